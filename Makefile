@@ -1,0 +1,30 @@
+# Thin wrapper over CMake: make (release build), make demo, make test, make bench.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build
+SANITIZE_DIR := build-sanitize
+
+.PHONY: all release sanitize demo test bench clean
+
+all: release
+
+release:
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+demo: release
+	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.tga +W320 +H240 +A0.2 -V
+	@echo "Wrote scenes/demo.tga"
+
+test: release sanitize
+	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: release
+	bash bench/run.sh
+
+clean:
+	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR)

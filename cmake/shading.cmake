@@ -1,0 +1,7 @@
+# shading sources and tests.
+list(APPEND ZORVEX_SOURCES
+)
+list(APPEND ZORVEX_UNIT_TESTS
+)
+list(APPEND ZORVEX_E2E_TESTS
+)

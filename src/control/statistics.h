@@ -1,0 +1,53 @@
+// The run's work counters, reset at start-up and printed by the statistics report.
+#pragma once
+
+namespace zorvex {
+
+struct Statistics_Record {
+    long Rays_Calculated = 0;
+    long Pixels_Calculated = 0;
+    long Pixels_Supersampled = 0;
+
+    // Ray-shape intersection tests and successes, in the report's order.
+    long Sphere_Tests = 0;
+    long Sphere_Tests_Succeeded = 0;
+    long Plane_Tests = 0;
+    long Plane_Tests_Succeeded = 0;
+    long Triangle_Tests = 0;
+    long Triangle_Tests_Succeeded = 0;
+    long Quadric_Tests = 0;
+    long Quadric_Tests_Succeeded = 0;
+    long Blob_Tests = 0;
+    long Blob_Tests_Succeeded = 0;
+    long Box_Tests = 0;
+    long Box_Tests_Succeeded = 0;
+    long Cone_Tests = 0;
+    long Cone_Tests_Succeeded = 0;
+    long Disc_Tests = 0;
+    long Disc_Tests_Succeeded = 0;
+    long Poly_Tests = 0;
+    long Poly_Tests_Succeeded = 0;
+    long Bezier_Tests = 0;
+    long Bezier_Tests_Succeeded = 0;
+    long Height_Field_Tests = 0;
+    long Height_Field_Hits = 0;
+    long Bounds_Tests = 0;
+    long Bounds_Tests_Succeeded = 0;
+    long Clips_Tests = 0;
+    long Clips_Tests_Succeeded = 0;
+
+    long Calls_To_Noise = 0;
+    long Calls_To_DNoise = 0;
+
+    long Shadow_Ray_Tests = 0;
+    long Shadow_Cache_Hits = 0;
+    long Shadow_Rays_Succeeded = 0;  // blocking objects found
+    long Reflected_Rays_Traced = 0;
+    long Refracted_Rays_Traced = 0;
+    long Transmitted_Rays_Traced = 0;
+    long Istack_Overflows = 0;
+};
+
+extern Statistics_Record Statistics;
+
+}  // namespace zorvex

@@ -1,0 +1,105 @@
+// The common header of every shape, CSG object, bounding node and light source, and
+// the ten operations each kind supplies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry/vectors.h"
+
+namespace zorvex {
+
+struct Texture;
+struct Istack;
+class Object;
+
+// A bounded_by or clipped_by list, in the order the scene text gives. An object's two
+// lists may be the very same list (the scene can link them); every operation then
+// treats the shared list once.
+using Object_List = std::vector<std::unique_ptr<Object>>;
+
+constexpr double HUGE_EXTENT = 1e30;
+
+// type_flags bits
+constexpr std::uint32_t PATCH_FLAG = 0x001;
+constexpr std::uint32_t TEXTURED_FLAG = 0x002;
+constexpr std::uint32_t COMPOUND_FLAG = 0x004;
+constexpr std::uint32_t STURM_OK_FLAG = 0x008;
+constexpr std::uint32_t WATER_LEVEL_OK_FLAG = 0x010;
+constexpr std::uint32_t LIGHT_SOURCE_FLAG = 0x020;
+constexpr std::uint32_t COMPOSITE_FLAG = 0x040;
+constexpr std::uint32_t SMOOTH_OK_FLAG = 0x080;
+constexpr std::uint32_t CHILD_FLAG = 0x100;
+constexpr std::uint32_t BOTH_SIDES_LIT_FLAG = 0x200;
+
+class Object {
+public:
+    explicit Object(std::uint32_t initial_flags);
+    virtual ~Object();  // releases the kind's own data and the header's lists
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Pushes onto the stack every hit of the ray whose depth lies in the kind's accepted
+    // range and whose point passes the clipped_by list; answers non-zero when at least
+    // one hit was pushed (some kinds answer the count). Hits are in world space.
+    virtual int all_intersections(const Ray& ray, Istack& stack) const = 0;
+    // Non-zero when the world-space point lies inside the solid, honouring inversion;
+    // kinds with no inside answer 0.
+    virtual int inside(const Vector& point) const = 0;
+    // Unit world-space surface normal at a point that lies on the surface.
+    virtual void normal(Vector& result, const Vector& point) const = 0;
+    // A new object of the same kind with its own data (and trans) copied; the header is
+    // completed by copy_object.
+    virtual std::unique_ptr<Object> copy() const = 0;
+    // Move, turn (degrees about x, then y, then z) or scale the object; each keeps the
+    // extent up to date.
+    virtual void translate(const Vector& offset) = 0;
+    virtual void rotate(const Vector& angles) = 0;
+    virtual void scale(const Vector& factors) = 0;
+    // Applies a general affine transform.
+    virtual void transform(const Transform& t) = 0;
+    // Exchanges inside and outside.
+    virtual void invert() = 0;
+
+    // The one question type_flags cannot answer; add_to_frame dissolves unions.
+    virtual bool is_union() const { return false; }
+
+    std::uint32_t type_flags;
+    std::unique_ptr<Texture> texture;  // top layer of the texture list; null for none
+    std::shared_ptr<Object_List> bounded_by;
+    std::shared_ptr<Object_List> clipped_by;  // may be the same list as bounded_by
+    Vector extent_low{-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
+    Vector extent_size{HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
+    std::int16_t no_shadow = 0;
+};
+
+// One hit; the entry type of the intersection stack.
+struct Intersection {
+    double depth = 0.0;
+    Vector point;
+    Vector normal;         // meaningful only when normal_valid is set
+    int normal_valid = 0;
+    const Object* object = nullptr;  // the primitive hit, never a CSG or composite node
+};
+
+// Closest hit of the ray with one object, through its bounding list; answers 1 or 0.
+int intersect_object(Intersection& result, const Object* object, const Ray& ray);
+int ray_in_bounds(const Ray& ray, const Object_List* bounds);
+int point_in_clips(const Vector& point, const Object_List* clips);
+int inside_object(const Vector& point, const Object& object);
+
+std::unique_ptr<Object> copy_object(const Object* object);
+// Copies every object of a list in order.
+std::shared_ptr<Object_List> copy_object_list(const Object_List* list);
+
+void translate_object(Object* object, const Vector& offset);
+void rotate_object(Object* object, const Vector& angles);
+void scale_object(Object* object, const Vector& factors);
+void transform_object(Object* object, const Transform& t);
+void invert_object(Object* object);
+
+// Replaces a box by the axis-aligned box of its transformed corners.
+void transform_extent(Vector& extent_low, Vector& extent_size, const Transform& t);
+
+}  // namespace zorvex

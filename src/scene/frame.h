@@ -1,0 +1,34 @@
+// The parsed scene: one global record that the parser fills and the renderer reads.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "render/camera.h"
+#include "render/colour.h"
+
+namespace zorvex {
+
+class Object;
+class Light_Source;
+
+struct Frame_Record {
+    std::unique_ptr<zorvex::Camera> Camera;
+    int Image_Height = 100;
+    int Image_Width = 100;
+    // Non-owning: each light also sits in Objects (or inside a compound object there).
+    // In light-list order: a finished light is put in front, so the first entry is the
+    // last light finished.
+    std::vector<Light_Source*> Light_Sources;
+    // The scene's objects in list order (see add_to_frame for how the order is built).
+    std::vector<std::unique_ptr<Object>> Objects;
+    double Outside_IOR = 1.0;
+    double Colour_Threshold = 0.3;
+    double Fog_Distance = 0.0;
+    Colour Fog_Colour;
+    Colour Backdrop_Colour;  // not reset by the parser
+};
+
+extern Frame_Record Frame;
+
+}  // namespace zorvex

@@ -1,0 +1,133 @@
+#include "e2e/run_zorvex.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zorvex_e2e {
+
+Scratch_Dir::Scratch_Dir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvex-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+Scratch_Dir::~Scratch_Dir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void Scratch_Dir::write(const std::string& name, const std::string& contents) const
+{
+    std::ofstream out(file(name), std::ios::binary);
+    out << contents;
+}
+
+std::string Scratch_Dir::read(const std::string& name) const
+{
+    std::ifstream in(file(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool Scratch_Dir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+std::string fixture(const std::string& name) { return std::string(ZORVEX_FIXTURES_DIR) + "/" + name; }
+
+namespace {
+
+void drain(int fd, std::string& into)
+{
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(n));
+}
+
+[[noreturn]] void exec_child(const Scratch_Dir& dir, const std::vector<std::string>& args,
+                             const char* env_zorvexopt, int out_fd, int err_fd)
+{
+    setsid();  // no controlling terminal: console output goes to stderr
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    if (env_zorvexopt)
+        setenv("ZORVEXOPT", env_zorvexopt, 1);
+    else
+        unsetenv("ZORVEXOPT");
+    std::vector<char*> argv;
+    std::string binary = ZORVEX_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = args;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args, const char* env_zorvexopt)
+{
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        exec_child(dir, args, env_zorvexopt, out_pipe[1], err_pipe[1]);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+
+    Run_Result result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool out_open = true;
+    bool err_open = true;
+    while (out_open || err_open) {
+        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+        poll(fds, 2, 200);
+        if (fds[0].revents) {
+            drain(out_pipe[0], result.out);
+            if (fds[0].revents & POLLHUP) out_open = false;
+        }
+        if (fds[1].revents) {
+            drain(err_pipe[0], result.err);
+            if (fds[1].revents & POLLHUP) err_open = false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    drain(out_pipe[0], result.out);
+    drain(err_pipe[0], result.err);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    return result;
+}
+
+}  // namespace zorvex_e2e

@@ -1,0 +1,42 @@
+// Runs the built zorvex executable as a user would, in a scratch directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorvex_e2e {
+
+struct Run_Result {
+    int status = -1;      // exit status; -1 when the process did not exit normally
+    int signal = 0;       // the signal that ended it, 0 for none
+    std::string out;      // everything written on stdout
+    std::string err;      // everything written on stderr (console lines land here too)
+};
+
+// A fresh directory under the system's temporary directory, removed when destroyed.
+class Scratch_Dir {
+public:
+    Scratch_Dir();
+    ~Scratch_Dir();
+    Scratch_Dir(const Scratch_Dir&) = delete;
+    Scratch_Dir& operator=(const Scratch_Dir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& contents) const;
+    std::string read(const std::string& name) const;  // the bytes, or "" when missing
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Runs zorvex with the arguments in dir, with no stdin and no controlling terminal,
+// an empty ZORVEXOPT unless env_zorvexopt is given, and a time limit of 60 seconds.
+Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args,
+                      const char* env_zorvexopt = nullptr);
+
+// Path of a file under tests/fixtures.
+std::string fixture(const std::string& name);
+
+}  // namespace zorvex_e2e
