@@ -1,0 +1,47 @@
+// The output file handle: one open image file and the operations of its format.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/colour.h"
+
+namespace zorvex {
+
+constexpr int OUTPUT_MODE_READ = 0;
+constexpr int OUTPUT_MODE_WRITE = 1;
+constexpr int OUTPUT_MODE_APPEND = 2;
+
+class Output_File_Handle {
+public:
+    virtual ~Output_File_Handle() = default;
+
+    // The format's file name when no +O name was given.
+    virtual const char* default_name() const = 0;
+    // Opens the file; answers 1 on success, 0 on failure. WRITE creates the file and
+    // writes the header from width and height; READ opens an existing file and, when the
+    // header records the size, replaces width and height by it; APPEND opens for appending.
+    // A buffer size other than 0 installs a fully buffered stdio buffer of that many bytes.
+    virtual int open(const std::string& name, int& width, int& height, int buffer_size, int mode) = 0;
+    // Writes the row's first Width pixels (components already clipped to 0..1); answers 1,
+    // or 0 when the file could not be written.
+    virtual int write_line(const Colour* row, int line_number) = 0;
+    // Reads the next row: 1 a whole row (its number stored), 0 clean end, -1 cut short or
+    // unreadable.
+    virtual int read_line(Colour* row, int& line_number) = 0;
+    // Closes the file and frees the buffer; answers 1, or 0 when the close failed. The
+    // handle may be opened again.
+    virtual int close() = 0;
+
+    std::string File_Name;
+    int Mode = OUTPUT_MODE_WRITE;
+    int Width = 0;
+    int Height = 0;
+    int Buffer_Size = 0;
+    std::vector<char> Buffer;
+    std::FILE* File = nullptr;
+};
+
+}  // namespace zorvex
