@@ -2,6 +2,7 @@
 list(APPEND ZORVEX_SOURCES
   src/control/driver.cpp
   src/control/program_exit.cpp
+  src/control/report_streams.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
 )

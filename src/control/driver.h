@@ -1,9 +1,30 @@
-// The main sequence of a run.
+// The main sequence of a run, and the run's output file and timing.
 #pragma once
+
+#include <ctime>
+#include <memory>
+
+#include "imagefile/output_file.h"
 
 namespace zorvex {
 
+struct Run_Record {
+    // The run's output file handle; null until created and whenever no file is written.
+    std::unique_ptr<Output_File_Handle> Output_File;
+    std::time_t Start_Time = 0;
+    double Elapsed_Seconds = 0.0;  // 0 until the render has finished
+};
+
+extern Run_Record Run;
+
 // Runs the whole program and answers its exit status.
 int run_program(int argc, char** argv);
+
+// Closes the output file when one is open, so that finished rows reach the disk.
+// Answers 1, or 0 when closing failed.
+int close_output_file();
+
+// With +@: replaces ("w") or appends to ("a") the status file with one formatted message.
+[[gnu::format(printf, 2, 3)]] void write_status(const char* mode, const char* format, ...);
 
 }  // namespace zorvex

@@ -66,7 +66,9 @@ public:
     virtual bool is_union() const { return false; }
 
     std::uint32_t type_flags;
-    std::unique_ptr<Texture> texture;  // top layer of the texture list; null for none
+    // Top layer of the texture list; null for none. Shared: the children of a compound
+    // object without a texture of their own use the parent's very list.
+    std::shared_ptr<Texture> texture;
     std::shared_ptr<Object_List> bounded_by;
     std::shared_ptr<Object_List> clipped_by;  // may be the same list as bounded_by
     Vector extent_low{-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
