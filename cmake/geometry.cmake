@@ -1,6 +1,11 @@
-# Vectors and transforms, object model, intersection stack, sphere and plane.
+# Vectors and transforms, object model, intersection stack, sphere and plane; noise.
 list(APPEND ZORVEX_SOURCES
+  src/geometry/istack.cpp
+  src/geometry/object_model.cpp
+  src/geometry/plane.cpp
+  src/geometry/sphere.cpp
   src/geometry/vectors.cpp
+  src/render/noise.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/geometry/vectors_test.cpp

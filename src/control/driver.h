@@ -13,6 +13,8 @@ struct Run_Record {
     std::unique_ptr<Output_File_Handle> Output_File;
     std::time_t Start_Time = 0;
     double Elapsed_Seconds = 0.0;  // 0 until the render has finished
+    // Set when closing the output file failed: the run then ends with status 1.
+    bool Output_Failed = false;
 };
 
 extern Run_Record Run;
@@ -21,7 +23,7 @@ extern Run_Record Run;
 int run_program(int argc, char** argv);
 
 // Closes the output file when one is open, so that finished rows reach the disk.
-// Answers 1, or 0 when closing failed.
+// Answers 1, or 0 when closing failed (after "Error writing output file").
 int close_output_file();
 
 // With +@: replaces ("w") or appends to ("a") the status file with one formatted message.

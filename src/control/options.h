@@ -1,7 +1,9 @@
 // The option globals: every setting of a run, with its default, in one record.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorvex {
@@ -20,6 +22,12 @@ constexpr int OPT_JITTER = 0x400;
 
 constexpr int MAX_LIBRARY_PATHS = 10;
 constexpr std::size_t MAX_FILE_NAME_LENGTH = 150;
+// A library path, the separator and a file name together.
+constexpr std::size_t MAX_LIBRARY_FILE_NAME_LENGTH = 151;
+// Longest option word in an option file or in the ZORVEXOPT variable.
+constexpr std::size_t MAX_OPTION_WORD_LENGTH = 79;
+// Largest image width or height the Targa and dump formats can record.
+constexpr int MAX_IMAGE_FILE_SIZE = 65535;
 
 struct Options_Record {
     int Option_Flags = OPT_JITTER;
@@ -54,8 +62,46 @@ struct Options_Record {
     std::string Status_File_Name = "ZORVSTAT.OUT";
     std::vector<std::string> Library_Paths;
     int Option_File_Count = 0;
+    // Set by a bare +I or +O word: the very next command-line argument is that name.
+    bool Input_Name_Follows = false;
+    bool Output_Name_Follows = false;
 };
 
 extern Options_Record Options;
+
+// Every option to its default; also clears the statistics counters, sets the frame's
+// image size to 100 x 100 and the intersection stack size to 64.
+void init_option_defaults();
+// Disk output in Targa format, then the ZORVEXOPT variable, then the file "zorvex.def".
+void read_default_options();
+// One option word: its first character is '+' or '-'.
+void apply_option_word(const std::string& word);
+// Splits a line or string into option words and applies each.
+void split_option_text(std::string_view text);
+// A command-line argument not starting with a sign: a name after a bare +I or +O, or
+// else the run's one option file.
+void process_file_argument(const std::string& argument);
+// Every command-line argument in order (argv[0] is skipped).
+void process_command_line(int argc, char** argv);
+// Answers the name, or refuses one over 150 characters with a message and status 1.
+const std::string& checked_file_name(const std::string& name);
+// Opens a file for reading: the name as given, then each library path + "/" + name.
+// Answers the stream or null.
+std::FILE* open_library_file(const std::string& name, const char* mode);
+
+// Refuses an image width or height below 1 (or, with limit_to_file_size, above what the
+// Targa and dump headers can hold) with "Illegal +W switch setting" and status 1.
+void check_image_size(bool limit_to_file_size);
+// Open ends (-1) become the image size; ends past the image are brought back to it, so
+// no row or column beyond the image is ever rendered.
+void resolve_row_column_limits();
+// Computes rows and columns again from the kept start and end values and the image size
+// now in force, then resolves them; used once a continued file has given its size.
+void recompute_row_column_limits();
+
+// The "Options in effect" line, on stdout.
+void echo_options();
+// The two usage screens, each followed by a pause; ends the run with status 1.
+[[noreturn]] void show_usage();
 
 }  // namespace zorvex

@@ -64,6 +64,10 @@ public:
 
     // The one question type_flags cannot answer; add_to_frame dissolves unions.
     virtual bool is_union() const { return false; }
+    // The child list of a CSG object, index 0 first in list order; null for every other
+    // kind (a light source's looks_like object is its own field). finish_object walks it;
+    // add_to_frame takes a dissolved union's children out of it.
+    virtual Object_List* children() { return nullptr; }
 
     std::uint32_t type_flags;
     // Top layer of the texture list; null for none. Shared: the children of a compound

@@ -39,6 +39,9 @@ public:
     int Mode = OUTPUT_MODE_WRITE;
     int Width = 0;
     int Height = 0;
+    // The image row of the file's first row (Targa records it as its y origin); set by
+    // open in write and read mode, 0 for formats that do not record it.
+    int Y_Origin = 0;
     int Buffer_Size = 0;
     std::vector<char> Buffer;
     std::FILE* File = nullptr;

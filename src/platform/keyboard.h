@@ -1,4 +1,7 @@
 // Key polling and reading without echo. Without a terminal there is never a key.
+// The keyboard is present when stdin is a terminal and /dev/tty opens; the terminal is
+// switched to non-canonical, no-echo input at the first poll and restored at the end of
+// the run or when SIGINT, SIGTERM or SIGHUP stops it.
 #pragma once
 
 namespace zorvex {
@@ -9,5 +12,7 @@ bool key_waiting();
 void read_key();
 // Waits for one key when a keyboard is present; returns at once otherwise.
 void wait_for_key();
+// Gives the terminal back its own mode (line input with echo) if polling changed it.
+void restore_keyboard();
 
 }  // namespace zorvex

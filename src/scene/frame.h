@@ -20,7 +20,9 @@ struct Frame_Record {
     // In light-list order: a finished light is put in front, so the first entry is the
     // last light finished.
     std::vector<Light_Source*> Light_Sources;
-    // The scene's objects in list order (see add_to_frame for how the order is built).
+    // The scene's object list, held back to front: add_to_frame appends, and the list
+    // (which runs in reverse order of the scene text) starts at Objects.back(). Walk it
+    // from the last index down to 0.
     std::vector<std::unique_ptr<Object>> Objects;
     double Outside_IOR = 1.0;
     double Colour_Threshold = 0.3;

@@ -1,0 +1,339 @@
+#include "control/options.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "control/program_exit.h"
+#include "control/report_streams.h"
+#include "scene/frame.h"
+
+namespace zorvex {
+
+Options_Record Options;
+
+namespace {
+
+constexpr int QUALITY_TABLE[10] = {3, 3, 2, 2, 6, 14, 28, 28, 124, 124};
+constexpr int MIN_OUTPUT_BUFFER_SIZE = 512;
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Numbers are read as the C conversions "%lf" and "%ld" read them: leading white space is
+// skipped and reading stops at the first character that does not belong to the number.
+// A value that is not a finite number counts as unreadable, so it never reaches an int.
+bool read_double(const std::string& text, double& value)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    double v = std::strtod(start, &end);
+    if (end == start || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+// Answers false when there is no number; a number beyond the range of long is brought
+// back to LONG_MIN or LONG_MAX, so callers range-check it like any other value.
+bool read_long(const std::string& text, long& value)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    long v = std::strtol(start, &end, 10);
+    if (end == start) return false;
+    value = v;
+    return true;
+}
+
+bool fits_int(long v) { return v >= INT_MIN && v <= INT_MAX; }
+
+// Truncates toward zero into an int, bringing values outside the int range back to it.
+// The caller's rules keep the usable values well inside that range.
+int truncate_to_int(double v)
+{
+    double t = std::trunc(v);
+    if (t <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (t >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(t);
+}
+
+[[noreturn]] void illegal_setting(const char* option)
+{
+    std::fprintf(Streams.Error, "Illegal +%s switch setting\n", option);
+    end_run(EXIT_STATUS_ERROR);
+}
+
+// A start value v: 0 < v < 1 is a fraction of the size, anything else counts from 1.
+int start_index(double v, int size)
+{
+    double first = (v > 0.0 && v < 1.0) ? v * size : v - 1.0;
+    if (first < 0.0) return 0;
+    // Echo prints the first row + 1, so keep one below the top of the int range.
+    if (first >= static_cast<double>(INT_MAX)) return INT_MAX - 1;
+    return truncate_to_int(first);
+}
+
+// An end value v: 0 < v < 1 is a fraction of the size, anything else is the exclusive end.
+int end_index(double v, int size)
+{
+    return truncate_to_int((v > 0.0 && v < 1.0) ? v * size : v);
+}
+
+void compute_starts()
+{
+    Options.First_Row = start_index(Options.Start_Row_Value, Frame.Image_Height);
+    Options.First_Column = start_index(Options.Start_Column_Value, Frame.Image_Width);
+}
+
+void compute_ends()
+{
+    Options.Last_Row = end_index(Options.End_Row_Value, Frame.Image_Height);
+    if (Options.Last_Row > Frame.Image_Height) Options.Last_Row = Frame.Image_Height;
+    Options.Last_Column = end_index(Options.End_Column_Value, Frame.Image_Width);
+    if (Options.Last_Column < 0 || Options.Last_Column > Frame.Image_Width)
+        Options.Last_Column = Frame.Image_Width;
+}
+
+void set_flag(int flag, bool on)
+{
+    if (on)
+        Options.Option_Flags |= flag;
+    else
+        Options.Option_Flags &= ~flag;
+}
+
+void set_start(double& kept, const std::string& value)
+{
+    if (read_double(value, kept)) compute_starts();
+}
+
+void set_end(double& kept, const std::string& value)
+{
+    if (read_double(value, kept)) compute_ends();
+}
+
+void set_image_size(int& size, const std::string& value, const char* option)
+{
+    long v;
+    if (!read_long(value, v)) return;
+    if (!fits_int(v)) illegal_setting(option);
+    size = static_cast<int>(v);
+}
+
+void set_output_buffer_size(const std::string& value)
+{
+    long kilobytes;
+    if (!read_long(value, kilobytes)) return;
+    // Compare before multiplying, so the product always fits.
+    if (kilobytes > INT_MAX / 1024) illegal_setting("B");
+    long bytes = kilobytes < 0 ? 0 : kilobytes * 1024;
+    Options.Output_Buffer_Size = bytes < MIN_OUTPUT_BUFFER_SIZE ? MIN_OUTPUT_BUFFER_SIZE : static_cast<int>(bytes);
+}
+
+void set_quality(const std::string& value)
+{
+    long level;
+    if (!read_long(value, level)) return;
+    // No scene file is open yet, so there is no file and line to report.
+    if (level < 0 || level > 9) {
+        std::fprintf(Streams.Error, "Illegal +Q switch setting\n");
+        end_run(EXIT_STATUS_ERROR);
+    }
+    Options.Quality_Level = static_cast<int>(level);
+    Options.Quality_Flags = QUALITY_TABLE[level];
+}
+
+void add_library_path(const std::string& path)
+{
+    if (Options.Library_Paths.size() >= MAX_LIBRARY_PATHS) {
+        std::fprintf(Streams.Error, "Too many library directories specified\n");
+        end_run(EXIT_STATUS_ERROR);
+    }
+    Options.Library_Paths.push_back(checked_file_name(path));
+}
+
+// The options whose letter is followed by a second one: SC, SR, MB, MS, EC, ER, MV.
+void apply_two_letter_option(char first, char second, bool sign, const std::string& value)
+{
+    switch (first) {
+    case 'S':
+        if (second == 'C')
+            set_start(Options.Start_Column_Value, value);
+        else
+            set_start(Options.Start_Row_Value, value);
+        return;
+    case 'E':
+        if (second == 'C')
+            set_end(Options.End_Column_Value, value);
+        else
+            set_end(Options.End_Row_Value, value);
+        return;
+    case 'M':
+        if (second == 'B') {
+            long threshold;
+            if (read_long(value, threshold)) Options.Bounding_Threshold = threshold;
+            Options.Use_Bounding_Slabs = sign ? 1 : 0;
+        } else if (second == 'S') {
+            long symbols;
+            if (read_long(value, symbols) && fits_int(symbols)) Options.Max_Symbols = static_cast<int>(symbols);
+        } else {
+            read_double(value, Options.Language_Version);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+bool is_two_letter_option(char first, char second)
+{
+    switch (first) {
+    case 'S':
+    case 'E': return second == 'C' || second == 'R';
+    case 'M': return second == 'B' || second == 'S' || second == 'V';
+    default: return false;
+    }
+}
+
+}  // namespace
+
+const std::string& checked_file_name(const std::string& name)
+{
+    if (name.size() > MAX_FILE_NAME_LENGTH) {
+        std::fprintf(Streams.Error, "File name too long (more than %zu characters): %s\n",
+                     MAX_FILE_NAME_LENGTH, name.c_str());
+        end_run(EXIT_STATUS_ERROR);
+    }
+    return name;
+}
+
+void apply_option_word(const std::string& word)
+{
+    Options.Input_Name_Follows = false;
+    Options.Output_Name_Follows = false;
+
+    const bool sign = word[0] != '-';
+    const char letter = word.size() > 1 ? upper(word[1]) : '\0';
+    const char second = word.size() > 2 ? upper(word[2]) : '\0';
+    const std::string value = word.size() > 2 ? word.substr(2) : std::string();
+
+    if (is_two_letter_option(letter, second)) {
+        apply_two_letter_option(letter, second, sign, word.substr(3));
+        return;
+    }
+
+    switch (letter) {
+    case 'A':
+        set_flag(OPT_ANTIALIAS, sign);
+        read_double(value, Options.Colour_Threshold);
+        break;
+    case 'B': set_output_buffer_size(value); break;
+    case 'C': set_flag(OPT_CONTINUE, sign); break;
+    case 'D':
+        set_flag(OPT_DISPLAY, sign);
+        Options.Display_Type = value.size() > 0 ? upper(value[0]) : '0';
+        Options.Display_Palette = value.size() > 1 ? upper(value[1]) : '3';
+        break;
+    case 'E': set_end(Options.End_Row_Value, value); break;
+    case 'F':
+        set_flag(OPT_DISK_OUTPUT, sign);
+        Options.Output_Format = value.empty() ? 't' : lower(value[0]);
+        break;
+    case 'H': set_image_size(Frame.Image_Height, value, "H"); break;
+    case 'I':
+        if (value.empty())
+            Options.Input_Name_Follows = true;
+        else
+            Options.Input_File_Name = checked_file_name(value);
+        break;
+    case 'J':
+        read_double(value, Options.Jitter_Amount);
+        set_flag(OPT_JITTER, sign && Options.Jitter_Amount > 0.0);
+        break;
+    case 'K': read_double(value, Options.Clock_Value); break;
+    case 'L': add_library_path(value); break;
+    case 'O':
+        if (value.empty())
+            Options.Output_Name_Follows = true;
+        else
+            Options.Output_File_Name = checked_file_name(value);
+        break;
+    case 'P': set_flag(OPT_PAUSE, sign); break;
+    case 'Q': set_quality(value); break;
+    case 'R': {
+        long depth;
+        if (read_long(value, depth)) Options.Supersample_Depth = depth < 1 ? 1 : (depth > 9 ? 9 : depth);
+        break;
+    }
+    case 'S': set_start(Options.Start_Row_Value, value); break;
+    case 'T': {
+        const char answer = value.empty() ? '\0' : upper(value[0]);
+        Options.Case_Sensitivity = answer == 'Y' ? 0 : (answer == 'N' ? 1 : 2);
+        break;
+    }
+    case 'V':
+        set_flag(OPT_VERBOSE, sign);
+        Options.Verbose_Style = value.empty() ? '1' : upper(value[0]);
+        break;
+    case 'W': set_image_size(Frame.Image_Width, value, "W"); break;
+    case 'X': set_flag(OPT_KEY_EXIT, sign); break;
+    case 'Y': Options.Use_Bounding_Slabs = sign ? 1 : 0; break;
+    case 'Z': set_flag(OPT_DEBUG, sign); break;
+    case '@':
+        set_flag(OPT_STATUS_FILE, sign);
+        Options.Status_File_Name = value.empty() ? std::string("ZORVSTAT.OUT") : checked_file_name(value);
+        break;
+    case '?': Options.Track_Pixels = 1; break;
+    default: std::fprintf(Streams.Error, "\nInvalid option: %s\n\n", word.c_str()); break;
+    }
+}
+
+void split_option_text(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c)) {
+            ++i;
+            continue;
+        }
+        if (c != '+' && c != '-') {
+            std::fprintf(Streams.Error, "\nCommand line or .DEF error. Bad character (%c), val: %d.\n", c, c);
+            end_run(EXIT_STATUS_ERROR);
+        }
+        std::size_t end = i;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+        std::string word(text.substr(i, end - i));
+        if (word.size() > MAX_OPTION_WORD_LENGTH) {
+            std::fprintf(Streams.Error, "\nOption too long (more than %zu characters): %s\n",
+                         MAX_OPTION_WORD_LENGTH, word.c_str());
+            end_run(EXIT_STATUS_ERROR);
+        }
+        apply_option_word(word);
+        i = end;
+    }
+}
+
+void check_image_size(bool limit_to_file_size)
+{
+    const int limit = limit_to_file_size ? MAX_IMAGE_FILE_SIZE : INT_MAX;
+    if (Frame.Image_Width < 1 || Frame.Image_Width > limit) illegal_setting("W");
+    if (Frame.Image_Height < 1 || Frame.Image_Height > limit) illegal_setting("H");
+}
+
+void resolve_row_column_limits()
+{
+    if (Options.Last_Row == -1 || Options.Last_Row > Frame.Image_Height) Options.Last_Row = Frame.Image_Height;
+    if (Options.Last_Column == -1 || Options.Last_Column > Frame.Image_Width)
+        Options.Last_Column = Frame.Image_Width;
+}
+
+void recompute_row_column_limits()
+{
+    compute_starts();
+    compute_ends();
+    resolve_row_column_limits();
+}
+
+}  // namespace zorvex

@@ -1,0 +1,7 @@
+#include "control/statistics.h"
+
+namespace zorvex {
+
+Statistics_Record Statistics;
+
+}  // namespace zorvex

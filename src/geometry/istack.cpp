@@ -1,0 +1,92 @@
+#include "geometry/istack.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "control/program_exit.h"
+#include "control/report_streams.h"
+#include "control/statistics.h"
+
+namespace zorvex {
+
+Istack_Pool_Record Istacks;
+
+namespace {
+
+[[noreturn]] void istack_out_of_memory(const char* item)
+{
+    std::fprintf(Streams.Error, "\nOut of memory. Cannot allocate %s", item);
+    end_run(EXIT_STATUS_ERROR);
+}
+
+// A new stack, owned by the pool and not yet idle. The pool's free list is given room
+// for every stack, so closing a stack never allocates.
+Istack& make_istack()
+{
+    // Fewer than two entries could keep no hit at all; the parser already raises the
+    // scene's value to 2.
+    const std::size_t size = static_cast<std::size_t>(std::max(Istacks.Max_Intersections, 2));
+    Istack* stack = nullptr;
+    try {
+        Istacks.Stacks.push_back(std::make_unique<Istack>());
+        stack = Istacks.Stacks.back().get();
+        Istacks.Free.reserve(Istacks.Stacks.size());
+    } catch (const std::bad_alloc&) {
+        istack_out_of_memory("istack");
+    }
+    try {
+        stack->entries.resize(size);
+    } catch (const std::bad_alloc&) {
+        istack_out_of_memory("istack entries");
+    }
+    return *stack;
+}
+
+}  // namespace
+
+Istack& open_istack()
+{
+    Istack* stack;
+    if (Istacks.Free.empty()) {
+        stack = &make_istack();
+    } else {
+        stack = Istacks.Free.back();
+        Istacks.Free.pop_back();
+    }
+    stack->top = 0;
+    return *stack;
+}
+
+void close_istack(Istack& stack) { Istacks.Free.push_back(&stack); }
+
+void push_intersection(Istack& stack)
+{
+    stack.top++;
+    if (stack.top >= stack.entries.size()) {
+        stack.top--;
+        Statistics.Istack_Overflows++;
+    }
+}
+
+void push_hit(Istack& stack, double depth, const Vector& point, const Object* object)
+{
+    Intersection& entry = stack.entries[stack.top];
+    entry.depth = depth;
+    entry.point = point;
+    entry.normal_valid = 0;
+    entry.object = object;
+    push_intersection(stack);
+}
+
+int pop_intersection(Istack& stack, Intersection& result)
+{
+    if (stack.top == 0) return 0;
+    stack.top--;
+    result = stack.entries[stack.top];
+    return 1;
+}
+
+void reset_istack_pool() { Istacks = Istack_Pool_Record{}; }
+
+}  // namespace zorvex

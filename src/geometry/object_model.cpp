@@ -1,0 +1,167 @@
+#include "geometry/object_model.h"
+
+#include <limits>
+
+#include "control/statistics.h"
+#include "geometry/istack.h"
+#include "render/textures.h"
+
+namespace zorvex {
+
+Object::Object(std::uint32_t initial_flags) : type_flags(initial_flags) {}
+
+Object::~Object() = default;
+
+int intersect_object(Intersection& result, const Object* object, const Ray& ray)
+{
+    if (object == nullptr || !ray_in_bounds(ray, object->bounded_by.get())) return 0;
+
+    Istack& stack = open_istack();
+    if (!object->all_intersections(ray, stack)) {
+        close_istack(stack);
+        return 0;
+    }
+    // Entries come out last pushed first, and only a strictly nearer one replaces the
+    // best, so among equal depths the one pushed last wins.
+    double best_depth = std::numeric_limits<double>::max();
+    int found = 0;
+    Intersection entry;
+    while (pop_intersection(stack, entry)) {
+        if (entry.depth < best_depth) {
+            result = entry;
+            best_depth = entry.depth;
+            found = 1;
+        }
+    }
+    close_istack(stack);
+    return found;
+}
+
+int ray_in_bounds(const Ray& ray, const Object_List* bounds)
+{
+    if (bounds == nullptr) return 1;
+    Intersection hit;
+    for (const auto& bound : *bounds) {
+        Statistics.Bounds_Tests++;
+        // A ray that starts inside the bound may still meet the object without leaving it.
+        if (!intersect_object(hit, bound.get(), ray) && !inside_object(ray.initial, *bound)) return 0;
+        Statistics.Bounds_Tests_Succeeded++;
+    }
+    return 1;
+}
+
+int point_in_clips(const Vector& point, const Object_List* clips)
+{
+    if (clips == nullptr) return 1;
+    for (const auto& clip : *clips) {
+        Statistics.Clips_Tests++;
+        if (!inside_object(point, *clip)) return 0;
+        Statistics.Clips_Tests_Succeeded++;
+    }
+    return 1;
+}
+
+int inside_object(const Vector& point, const Object& object)
+{
+    if (object.clipped_by != nullptr)
+        for (const auto& clip : *object.clipped_by)
+            if (!inside_object(point, *clip)) return 0;
+    return object.inside(point);
+}
+
+std::unique_ptr<Object> copy_object(const Object* object)
+{
+    if (object == nullptr) return nullptr;
+    std::unique_ptr<Object> result = object->copy();
+    result->type_flags = object->type_flags;
+    result->extent_low = object->extent_low;
+    result->extent_size = object->extent_size;
+    result->no_shadow = object->no_shadow;
+    result->texture = copy_texture(object->texture.get());
+    result->bounded_by = copy_object_list(object->bounded_by.get());
+    if (object->clipped_by != nullptr && object->clipped_by == object->bounded_by)
+        result->clipped_by = result->bounded_by;
+    else
+        result->clipped_by = copy_object_list(object->clipped_by.get());
+    return result;
+}
+
+std::shared_ptr<Object_List> copy_object_list(const Object_List* list)
+{
+    if (list == nullptr || list->empty()) return nullptr;
+    auto result = std::make_shared<Object_List>();
+    result->reserve(list->size());
+    for (const auto& object : *list) result->push_back(copy_object(object.get()));
+    return result;
+}
+
+namespace {
+
+// Applies one change to the object's bounding list, its clipping list (unless it is
+// the same list), its texture list and last the object itself.
+template <typename Object_Change, typename Texture_Change>
+void change_object(Object* object, const Object_Change& change_one, const Texture_Change& change_texture)
+{
+    if (object == nullptr) return;
+    if (object->bounded_by != nullptr)
+        for (const auto& bound : *object->bounded_by) change_object(bound.get(), change_one, change_texture);
+    if (object->clipped_by != nullptr && object->clipped_by != object->bounded_by)
+        for (const auto& clip : *object->clipped_by) change_object(clip.get(), change_one, change_texture);
+    change_texture(object->texture.get());
+    change_one(*object);
+}
+
+}  // namespace
+
+void translate_object(Object* object, const Vector& offset)
+{
+    change_object(
+        object, [&](Object& o) { o.translate(offset); },
+        [&](Texture* t) { translate_texture(t, offset); });
+}
+
+void rotate_object(Object* object, const Vector& angles)
+{
+    change_object(
+        object, [&](Object& o) { o.rotate(angles); }, [&](Texture* t) { rotate_texture(t, angles); });
+}
+
+void scale_object(Object* object, const Vector& factors)
+{
+    change_object(
+        object, [&](Object& o) { o.scale(factors); }, [&](Texture* t) { scale_texture(t, factors); });
+}
+
+void transform_object(Object* object, const Transform& t)
+{
+    change_object(
+        object, [&](Object& o) { o.transform(t); }, [&](Texture* texture) { transform_texture(texture, t); });
+}
+
+void invert_object(Object* object)
+{
+    if (object != nullptr) object->invert();
+}
+
+void transform_extent(Vector& extent_low, Vector& extent_size, const Transform& t)
+{
+    Vector minimum{HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
+    Vector maximum{-HUGE_EXTENT, -HUGE_EXTENT, -HUGE_EXTENT};
+    for (int corner = 0; corner < 8; corner++) {
+        const Vector point{extent_low.x + ((corner & 1) ? extent_size.x : 0.0),
+                           extent_low.y + ((corner & 2) ? extent_size.y : 0.0),
+                           extent_low.z + ((corner & 4) ? extent_size.z : 0.0)};
+        Vector moved;
+        transform_point(moved, point, t);
+        if (minimum.x > moved.x) minimum.x = moved.x;
+        if (minimum.y > moved.y) minimum.y = moved.y;
+        if (minimum.z > moved.z) minimum.z = moved.z;
+        if (maximum.x < moved.x) maximum.x = moved.x;
+        if (maximum.y < moved.y) maximum.y = moved.y;
+        if (maximum.z < moved.z) maximum.z = moved.z;
+    }
+    extent_low = minimum;
+    extent_size = maximum - minimum;
+}
+
+}  // namespace zorvex

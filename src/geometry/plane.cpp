@@ -1,0 +1,99 @@
+#include "geometry/plane.h"
+
+#include "control/statistics.h"
+#include "geometry/istack.h"
+#include "render/render_loop.h"
+
+namespace zorvex {
+
+namespace {
+
+constexpr double DEPTH_TOLERANCE = 1e-8;
+constexpr double MAX_DISTANCE = 1e7;
+
+}  // namespace
+
+Plane::Plane() : Object(0) {}
+
+std::unique_ptr<Plane> make_plane(const Vector& normal, double distance)
+{
+    auto plane = std::make_unique<Plane>();
+    plane->normal_vector = normal;
+    plane->distance = distance;
+    return plane;
+}
+
+int Plane::all_intersections(const Ray& ray, Istack& stack) const
+{
+    Statistics.Plane_Tests++;
+    const double normal_dot_direction = dot(normal_vector, ray.direction);
+    if (normal_dot_direction > -DEPTH_TOLERANCE && normal_dot_direction < DEPTH_TOLERANCE) return 0;
+
+    double depth;
+    if (&ray == camera_ray()) {
+        if (!camera_cached) {
+            camera_numerator = -(dot(normal_vector, ray.initial) + distance);
+            camera_cached = 1;
+        }
+        depth = camera_numerator / normal_dot_direction;
+    } else {
+        depth = -(distance + dot(normal_vector, ray.initial)) / normal_dot_direction;
+    }
+    if (!(depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE)) return 0;
+    Statistics.Plane_Tests_Succeeded++;
+
+    const Vector point = ray.initial + ray.direction * depth;
+    if (!point_in_clips(point, clipped_by.get())) return 0;
+    push_hit(stack, depth, point, this);
+    return 1;
+}
+
+int Plane::inside(const Vector& point) const { return dot(normal_vector, point) + distance <= DEPTH_TOLERANCE; }
+
+void Plane::normal(Vector& result, const Vector&) const { result = normal_vector; }
+
+std::unique_ptr<Object> Plane::copy() const
+{
+    auto result = make_plane(normal_vector, distance);
+    result->camera_numerator = camera_numerator;
+    result->camera_cached = camera_cached;
+    return result;
+}
+
+void Plane::translate(const Vector& offset) { distance -= dot(normal_vector, offset); }
+
+void Plane::rotate(const Vector& angles)
+{
+    Transform t;
+    compute_rotation_transform(t, angles);
+    transform(t);
+}
+
+void Plane::scale(const Vector& factors)
+{
+    const Vector scaled{normal_vector.x / factors.x, normal_vector.y / factors.y, normal_vector.z / factors.z};
+    const double scaled_length = length(scaled);
+    normal_vector = scaled / scaled_length;
+    distance /= scaled_length;
+}
+
+void Plane::transform(const Transform& t)
+{
+    // Normals go through the inverse transpose; a point of the plane goes through the
+    // forward matrix, and the new distance puts that point back on the plane.
+    const Vector point_on_plane = normal_vector * -distance;
+    Vector moved_normal;
+    transform_normal(moved_normal, normal_vector, t);
+    normal_vector = normalize(moved_normal);
+    Vector moved_point;
+    transform_point(moved_point, point_on_plane, t);
+    distance = -dot(normal_vector, moved_point);
+}
+
+void Plane::invert()
+{
+    normal_vector = -normal_vector;
+    distance = -distance;
+}
+
+}  // namespace zorvex

@@ -1,0 +1,36 @@
+// The plane: the points P with normal_vector . P + distance = 0; its inside is the half
+// space away from the normal. Kept in world space, never with a transform.
+#pragma once
+
+#include <memory>
+
+#include "geometry/object_model.h"
+
+namespace zorvex {
+
+class Plane final : public Object {
+public:
+    Plane();  // normal (0, 1, 0), distance 0, infinite extent
+
+    int all_intersections(const Ray& ray, Istack& stack) const override;
+    int inside(const Vector& point) const override;
+    void normal(Vector& result, const Vector& point) const override;
+    std::unique_ptr<Object> copy() const override;
+    void translate(const Vector& offset) override;
+    void rotate(const Vector& angles) override;
+    void scale(const Vector& factors) override;
+    void transform(const Transform& t) override;
+    void invert() override;
+
+    Vector normal_vector{0.0, 1.0, 0.0};  // unit length
+    double distance = 0.0;
+    // -(normal_vector . camera location + distance), computed at the first primary ray.
+    mutable double camera_numerator = 0.0;
+    mutable int camera_cached = 0;
+};
+
+// A plane with an already normalised normal and the stored distance (the negated scene
+// value: the plane y = 3 is normal (0, 1, 0), distance -3).
+std::unique_ptr<Plane> make_plane(const Vector& normal, double distance);
+
+}  // namespace zorvex

@@ -1,0 +1,103 @@
+#include "platform/keyboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace zorvex {
+
+namespace {
+
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct Keyboard_Record {
+    bool Probed = false;
+    int Fd = -1;  // the terminal, read for keys; -1 when there is no keyboard
+    // Read by the signal handler, so written before the handler is installed.
+    volatile sig_atomic_t Raw = 0;
+    termios Saved{};
+    struct sigaction Previous[3]{};
+};
+
+Keyboard_Record Keyboard;
+
+void restore_and_reraise(int signal_number)
+{
+    if (Keyboard.Raw) tcsetattr(Keyboard.Fd, TCSANOW, &Keyboard.Saved);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+bool keyboard_present()
+{
+    if (!Keyboard.Probed) {
+        Keyboard.Probed = true;
+        if (isatty(STDIN_FILENO)) Keyboard.Fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    return Keyboard.Fd >= 0;
+}
+
+// Switches the terminal to non-canonical, no-echo, non-blocking reads once; answers
+// false when there is no keyboard or the terminal refuses the change.
+bool enter_raw_mode()
+{
+    if (!keyboard_present()) return false;
+    if (Keyboard.Raw) return true;
+    if (tcgetattr(Keyboard.Fd, &Keyboard.Saved) != 0) return false;
+    termios raw = Keyboard.Saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(Keyboard.Fd, TCSANOW, &raw) != 0) return false;
+    Keyboard.Raw = 1;
+    struct sigaction action {};
+    action.sa_handler = restore_and_reraise;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &action, &Keyboard.Previous[i]);
+    return true;
+}
+
+// Reads whatever the key sent (a function key sends several bytes) and drops it.
+void discard_key()
+{
+    char bytes[16];
+    while (read(Keyboard.Fd, bytes, sizeof bytes) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+bool key_waiting()
+{
+    if (!enter_raw_mode()) return false;
+    pollfd fds{Keyboard.Fd, POLLIN, 0};
+    return poll(&fds, 1, 0) > 0 && (fds.revents & POLLIN);
+}
+
+void read_key()
+{
+    if (enter_raw_mode()) discard_key();
+}
+
+void wait_for_key()
+{
+    if (!enter_raw_mode()) return;
+    pollfd fds{Keyboard.Fd, POLLIN, 0};
+    while (poll(&fds, 1, -1) < 0 && errno == EINTR) {
+    }
+    discard_key();
+}
+
+void restore_keyboard()
+{
+    if (!Keyboard.Raw) return;
+    tcsetattr(Keyboard.Fd, TCSANOW, &Keyboard.Saved);
+    Keyboard.Raw = 0;
+    for (int i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &Keyboard.Previous[i], nullptr);
+}
+
+}  // namespace zorvex

@@ -1,0 +1,37 @@
+#include "render/camera.h"
+
+namespace zorvex {
+
+std::unique_ptr<Camera> new_camera() { return std::make_unique<Camera>(); }
+
+std::unique_ptr<Camera> duplicate_camera(const Camera* camera)
+{
+    if (!camera) return nullptr;
+    return std::make_unique<Camera>(*camera);
+}
+
+void camera_translate(Camera& camera, const Vector& offset) { camera.Location = camera.Location + offset; }
+
+void camera_rotate(Camera& camera, const Vector& angles)
+{
+    Transform t;
+    compute_rotation_transform(t, angles);
+    camera_transform(camera, t);
+}
+
+void camera_scale(Camera& camera, const Vector& factors)
+{
+    Transform t;
+    compute_scaling_transform(t, factors);
+    camera_transform(camera, t);
+}
+
+void camera_transform(Camera& camera, const Transform& t)
+{
+    transform_point(camera.Location, camera.Location, t);
+    transform_point(camera.Direction, camera.Direction, t);
+    transform_point(camera.Up, camera.Up, t);
+    transform_point(camera.Right, camera.Right, t);
+}
+
+}  // namespace zorvex

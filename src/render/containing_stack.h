@@ -1,0 +1,11 @@
+// The stack of textures and indices of refraction a ray is inside.
+#pragma once
+
+#include "geometry/vectors.h"
+
+namespace zorvex {
+
+// Empties the ray's containing stack.
+void init_containing_stack(Ray& ray);
+
+}  // namespace zorvex

@@ -1,0 +1,29 @@
+// The finish: how light reacts with a surface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace zorvex {
+
+// Every new finish gets these values; the keyword of the same name changes each one.
+struct Finish {
+    double reflection = 0.0;
+    double ambient = 0.1;
+    double diffuse = 0.6;
+    double brilliance = 1.0;
+    double ior = 1.0;
+    double refraction = 0.0;
+    double specular = 0.0;
+    double inverse_roughness = 20.0;  // the keyword roughness r stores 1/r; roughness 0.05
+    double phong = 0.0;
+    double phong_size = 40.0;
+    double crand = 0.0;
+    std::int16_t metallic = 0;  // the keyword metallic sets 1
+};
+
+std::unique_ptr<Finish> create_finish();
+// A new copy; null for null.
+std::unique_ptr<Finish> copy_finish(const Finish* finish);
+
+}  // namespace zorvex

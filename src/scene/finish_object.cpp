@@ -1,0 +1,82 @@
+// finish_object and add_to_frame, declared in scene/object_statements.h.
+
+#include "control/options.h"
+#include "render/light_source.h"
+#include "render/textures.h"
+#include "scene/frame.h"
+#include "scene/object_statements.h"
+#include "scene/parser.h"
+
+namespace zorvex {
+
+namespace {
+
+bool has_list(const std::shared_ptr<Object_List>& list)
+{
+    return list != nullptr && !list->empty();
+}
+
+void give_default_texture(Object& object)
+{
+    object.texture = copy_texture(Parser.Default_Texture.get());
+}
+
+}  // namespace
+
+void finish_object(Object& object, Object* parent)
+{
+    if (parent != nullptr) {
+        // A child without a texture of its own uses its parent's very list.
+        if (object.texture == nullptr) {
+            object.texture = parent->texture;
+        }
+        object.no_shadow |= parent->no_shadow;
+    }
+    if (object.texture == nullptr && !(object.type_flags & (TEXTURED_FLAG | LIGHT_SOURCE_FLAG))) {
+        give_default_texture(object);
+    }
+    if (object.type_flags & COMPOUND_FLAG) {
+        if (object.type_flags & LIGHT_SOURCE_FLAG) {
+            auto& light = static_cast<Light_Source&>(object);
+            // The light list is short, so putting each light in front is cheap.
+            Frame.Light_Sources.insert(Frame.Light_Sources.begin(), &light);
+            if (light.looks_like_object != nullptr) {
+                finish_object(*light.looks_like_object, &object);
+            }
+        } else if (Object_List* children = object.children()) {
+            for (auto& child : *children) {
+                finish_object(*child, &object);
+            }
+        }
+    } else {
+        if (object.texture == nullptr) {
+            give_default_texture(object);
+        }
+        if (object.texture->texture_type == PLAIN_TEXTURE && object.texture->normal_pattern != nullptr) {
+            object.type_flags |= BOTH_SIDES_LIT_FLAG;
+        }
+    }
+    post_process_texture(object.texture.get());
+}
+
+void add_to_frame(std::unique_ptr<Object> object)
+{
+    if (object->is_union() && !has_list(object->bounded_by) && !has_list(object->clipped_by) &&
+        Options.Use_Bounding_Slabs) {
+        // The union record goes; its children join the frame one by one, in their list
+        // order, so nested unions dissolve as well.
+        Object_List children = std::move(*object->children());
+        object.reset();
+        for (auto& child : children) {
+            add_to_frame(std::move(child));
+        }
+        return;
+    }
+    // The frame's object list is built by putting each new object in front, so it runs
+    // in reverse order of the scene text. Frame.Objects holds that list back to front:
+    // appending keeps adding 200,000 objects linear, and the list's first object is
+    // Frame.Objects.back(). Walk the list in order from the last index down to 0.
+    Frame.Objects.push_back(std::move(object));
+}
+
+}  // namespace zorvex
