@@ -16,7 +16,10 @@ list(APPEND ZORVEX_SOURCES
   src/platform/terminal.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/control/echo_options_test.cpp
   tests/unit/control/options_test.cpp
+  tests/unit/control/statistics_report_test.cpp
+  tests/unit/platform/terminal_test.cpp
 )
 list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/smoke_test.cpp

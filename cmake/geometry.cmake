@@ -8,7 +8,12 @@ list(APPEND ZORVEX_SOURCES
   src/render/noise.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/geometry/object_model_test.cpp
+  tests/unit/geometry/plane_test.cpp
+  tests/unit/geometry/shape_properties_test.cpp
+  tests/unit/geometry/sphere_test.cpp
   tests/unit/geometry/vectors_test.cpp
+  tests/unit/render/noise_test.cpp
 )
 list(APPEND ZORVEX_E2E_TESTS
 )

@@ -9,6 +9,9 @@ list(APPEND ZORVEX_SOURCES
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/imagefile/targa_test.cpp
+  tests/unit/render/camera_test.cpp
+  tests/unit/render/render_loop_test.cpp
 )
 list(APPEND ZORVEX_E2E_TESTS
+  tests/e2e/render_targa_test.cpp
 )

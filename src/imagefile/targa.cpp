@@ -135,7 +135,8 @@ int Targa_File_Handle::write_line(const Colour* row, int)
         // Without a buffer of our own every finished row goes to the disk at once, so
         // that a stopped render can be continued from the file.
         if (std::fflush(File) != 0) return 0;
-        File = std::freopen(File_Name.c_str(), "ab", File);
+        int closed = std::fclose(File);
+        File = closed == 0 ? std::fopen(File_Name.c_str(), "ab") : nullptr;
         if (!File) return 0;
     }
     return 1;

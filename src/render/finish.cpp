@@ -2,7 +2,10 @@
 
 namespace zorvex {
 
-std::unique_ptr<Finish> create_finish() { return std::make_unique<Finish>(); }
+std::unique_ptr<Finish> create_finish()
+{
+    return std::make_unique<Finish>();
+}
 
 std::unique_ptr<Finish> copy_finish(const Finish* finish)
 {

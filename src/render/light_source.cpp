@@ -4,9 +4,15 @@
 
 namespace zorvex {
 
-Light_Source::Light_Source() : Object(LIGHT_SOURCE_FLAG | COMPOUND_FLAG | PATCH_FLAG) { no_shadow = 1; }
+Light_Source::Light_Source() : Object(LIGHT_SOURCE_FLAG | COMPOUND_FLAG | PATCH_FLAG)
+{
+    no_shadow = 1;
+}
 
-std::unique_ptr<Light_Source> create_light_source() { return std::make_unique<Light_Source>(); }
+std::unique_ptr<Light_Source> create_light_source()
+{
+    return std::make_unique<Light_Source>();
+}
 
 int Light_Source::all_intersections(const Ray& ray, Istack& stack) const
 {
@@ -82,7 +88,10 @@ void Light_Source::transform(const Transform& t)
     transform_object(looks_like_object.get(), t);
 }
 
-void Light_Source::invert() { invert_object(looks_like_object.get()); }
+void Light_Source::invert()
+{
+    invert_object(looks_like_object.get());
+}
 
 bool set_area_light(Light_Source& light, const Vector& axis1, const Vector& axis2, double count1,
                     double count2)

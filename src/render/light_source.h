@@ -24,7 +24,7 @@ constexpr double MAX_AREA_LIGHT_SAMPLES = 4194304.0;
 // place. The frame keeps its own list of lights (Frame.Light_Sources), so the light
 // carries no link to the next one.
 class Light_Source final : public Object {
-public:
+   public:
     Light_Source();
 
     // The looks_like object's hits, when the ray passes its bounded_by list; otherwise none.
@@ -60,7 +60,7 @@ public:
     int light_type = POINT_LIGHT;
     int area_light = 0;
     int jitter = 0;
-    int track = 0;  // set by the keyword track; nothing reads it
+    int track = 0;       // set by the keyword track; nothing reads it
     int area_size1 = 0;  // samples along axis1; at least 1 for an area light
     int area_size2 = 0;  // samples along axis2; at least 1 for an area light
     int adaptive_level = 100;

@@ -2,7 +2,10 @@
 
 namespace zorvex {
 
-std::unique_ptr<Normal_Pattern> create_normal_pattern() { return std::make_unique<Normal_Pattern>(); }
+std::unique_ptr<Normal_Pattern> create_normal_pattern()
+{
+    return std::make_unique<Normal_Pattern>();
+}
 
 std::unique_ptr<Normal_Pattern> copy_normal_pattern(const Normal_Pattern* pattern)
 {

@@ -17,13 +17,13 @@ struct Pattern {
     int pattern_type = 0;  // 0: none yet; the numbers are given by Pigment and Normal_Pattern
     int octaves = 6;
     int pattern_flags = 0;
-    Vector turbulence;  // amount per axis
+    Vector turbulence;    // amount per axis
     double omega = 0.5;   // amplitude factor per octave
     double lambda = 2.0;  // frequency factor per octave
     double frequency = 1.0;
     double phase = 0.0;
-    std::shared_ptr<Picture> picture;     // shared with every copy
-    std::unique_ptr<Transform> transform; // pattern space; null for none
+    std::shared_ptr<Picture> picture;      // shared with every copy
+    std::unique_ptr<Transform> transform;  // pattern space; null for none
 };
 
 // Copies every header field into `to`, duplicating the transform and sharing the picture.

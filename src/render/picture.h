@@ -60,6 +60,9 @@ struct Picture {
     std::vector<std::vector<std::uint8_t>> rows;
 };
 
-inline std::shared_ptr<Picture> create_picture() { return std::make_shared<Picture>(); }
+inline std::shared_ptr<Picture> create_picture()
+{
+    return std::make_shared<Picture>();
+}
 
 }  // namespace zorvex

@@ -2,7 +2,10 @@
 
 namespace zorvex {
 
-std::unique_ptr<Pigment> create_pigment() { return std::make_unique<Pigment>(); }
+std::unique_ptr<Pigment> create_pigment()
+{
+    return std::make_unique<Pigment>();
+}
 
 std::unique_ptr<Pigment> copy_pigment(const Pigment* pigment)
 {

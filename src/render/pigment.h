@@ -32,12 +32,12 @@ constexpr int HEXAGON_PATTERN = 18;
 constexpr int RADIAL_PATTERN = 19;
 
 struct Pigment : Pattern {
-    std::optional<Colour> colour;  // the solid colour; empty for none
-    Colour quick_colour{0.5, 0.5, 0.5, 0.0};  // used under QUALITY_QUICK_COLOUR
+    std::optional<Colour> colour;                  // the solid colour; empty for none
+    Colour quick_colour{0.5, 0.5, 0.5, 0.0};       // used under QUALITY_QUICK_COLOUR
     std::shared_ptr<const Colour_Map> colour_map;  // shared; null for none
-    Vector gradient;          // gradient pattern: which axes count
-    double agate_turb = 1.0;  // agate turbulence scale
-    int iterations = 0;       // mandel iteration limit
+    Vector gradient;                               // gradient pattern: which axes count
+    double agate_turb = 1.0;                       // agate turbulence scale
+    int iterations = 0;                            // mandel iteration limit
 };
 
 std::unique_ptr<Pigment> create_pigment();

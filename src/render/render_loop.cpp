@@ -77,6 +77,14 @@ double jitter_fraction(int x, int y, int k)
     return r / 32768.0;
 }
 
+// The +? progress line: the row and the pixels done in it so far.
+void print_pixel_count(int y)
+{
+    std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d. Pixel: %4d", Frame.Image_Width,
+                 Frame.Image_Height, y - Options.First_Row + 1, Options.Last_Row - Options.First_Row,
+                 Render.Pixel_Counter);
+}
+
 void start_line(int y)
 {
     const bool antialias = antialiasing();
@@ -95,9 +103,7 @@ void start_line(int y)
     if (verbose() && Options.Verbose_Style == 'O') console_printf("Line %d", y);
     if (verbose() && Options.Verbose_Style == '1') {
         if (Options.Track_Pixels == 1)
-            std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d. Pixel: %4d", Frame.Image_Width,
-                         Frame.Image_Height, y - Options.First_Row + 1, Options.Last_Row - Options.First_Row,
-                         Render.Pixel_Counter);
+            print_pixel_count(y);
         else
             std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d.", Frame.Image_Width,
                          Frame.Image_Height, y - Options.First_Row + 1, Options.Last_Row - Options.First_Row);
@@ -189,8 +195,7 @@ void render_image()
             ++Statistics.Pixels_Calculated;
             if (Options.Track_Pixels == 1) {
                 ++Render.Pixel_Counter;
-                std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d. Pixel: %4d", Frame.Image_Width,
-                             Frame.Image_Height, y - first_row + 1, last_row - first_row, Render.Pixel_Counter);
+                print_pixel_count(y);
             }
             Colour colour;
             trace_sample(colour, x, y);

@@ -17,9 +17,18 @@ Texture::~Texture()
     }
 }
 
-std::shared_ptr<Texture> create_plain_texture() { return std::make_shared<Texture>(PLAIN_TEXTURE); }
-std::shared_ptr<Texture> create_tiles_texture() { return std::make_shared<Texture>(TILES_TEXTURE); }
-std::shared_ptr<Texture> create_material_texture() { return std::make_shared<Texture>(MATERIAL_TEXTURE); }
+std::shared_ptr<Texture> create_plain_texture()
+{
+    return std::make_shared<Texture>(PLAIN_TEXTURE);
+}
+std::shared_ptr<Texture> create_tiles_texture()
+{
+    return std::make_shared<Texture>(TILES_TEXTURE);
+}
+std::shared_ptr<Texture> create_material_texture()
+{
+    return std::make_shared<Texture>(MATERIAL_TEXTURE);
+}
 
 namespace {
 
@@ -54,7 +63,10 @@ void append_layer_transform(Texture& layer, const Transform& t)
 // Where the picture gives no position, the first material is used. Reading the picture
 // at a point comes with image mapping; until then every point is treated as having no
 // position.
-int material_index_at(const Picture*, const Vector&) { return 0; }
+int material_index_at(const Picture*, const Vector&)
+{
+    return 0;
+}
 
 }  // namespace
 
@@ -107,21 +119,21 @@ void transform_texture(Texture* texture, const Transform& t)
 {
     for (Texture* layer = texture; layer != nullptr; layer = layer->next_layer.get()) {
         switch (layer->texture_type) {
-        case PLAIN_TEXTURE:
-            transform_pigment(layer->pigment.get(), t);
-            transform_normal_pattern(layer->normal_pattern.get(), t);
-            break;
-        case TILES_TEXTURE:
-            append_layer_transform(*layer, t);
-            transform_texture(layer->tile1.get(), t);
-            transform_texture(layer->tile2.get(), t);
-            break;
-        case MATERIAL_TEXTURE:
-            append_layer_transform(*layer, t);
-            for (const auto& material : layer->materials) {
-                transform_texture(material.get(), t);
-            }
-            break;
+            case PLAIN_TEXTURE:
+                transform_pigment(layer->pigment.get(), t);
+                transform_normal_pattern(layer->normal_pattern.get(), t);
+                break;
+            case TILES_TEXTURE:
+                append_layer_transform(*layer, t);
+                transform_texture(layer->tile1.get(), t);
+                transform_texture(layer->tile2.get(), t);
+                break;
+            case MATERIAL_TEXTURE:
+                append_layer_transform(*layer, t);
+                for (const auto& material : layer->materials) {
+                    transform_texture(material.get(), t);
+                }
+                break;
         }
     }
 }
@@ -130,24 +142,27 @@ void post_process_texture(Texture* texture)
 {
     for (Texture* layer = texture; layer != nullptr; layer = layer->next_layer.get()) {
         switch (layer->texture_type) {
-        case PLAIN_TEXTURE:
-            post_process_pigment(layer->pigment.get());
-            post_process_normal_pattern(layer->normal_pattern.get());
-            break;
-        case TILES_TEXTURE:
-            post_process_texture(layer->tile1.get());
-            post_process_texture(layer->tile2.get());
-            break;
-        case MATERIAL_TEXTURE:
-            for (const auto& material : layer->materials) {
-                post_process_texture(material.get());
-            }
-            break;
+            case PLAIN_TEXTURE:
+                post_process_pigment(layer->pigment.get());
+                post_process_normal_pattern(layer->normal_pattern.get());
+                break;
+            case TILES_TEXTURE:
+                post_process_texture(layer->tile1.get());
+                post_process_texture(layer->tile2.get());
+                break;
+            case MATERIAL_TEXTURE:
+                for (const auto& material : layer->materials) {
+                    post_process_texture(material.get());
+                }
+                break;
         }
     }
 }
 
-double signed_floor(double x) { return x >= 0.0 ? std::floor(x) : -std::floor(-x) - 1.0; }
+double signed_floor(double x)
+{
+    return x >= 0.0 ? std::floor(x) : -std::floor(-x) - 1.0;
+}
 
 const Texture* select_tile(const Vector& point, const Texture& tiles)
 {

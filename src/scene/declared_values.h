@@ -66,9 +66,7 @@ const Camera* declared_camera(int symbol);
 // The declared map itself, shared with the caller; null for another kind.
 std::shared_ptr<const Colour_Map> declared_colour_map(int symbol);
 
-// Start of a parse: every entry empty, count 0.
-void reset_declared_values();
-// Frees every stored value (end of parsing).
+// Frees every stored value and empties the table (start and end of a parse).
 void release_declared_values();
 
 }  // namespace zorvex

@@ -277,17 +277,13 @@ void read_vector(Vector& result)
 void read_scale_vector(Vector& result)
 {
     read_vector_expression(result);
-    if (result.x == 0.0) {
-        result.x = 1.0;
-        scene_warning("Illegal Value: Scale X by 0.0. Changed to 1.0\n", 0.0);
-    }
-    if (result.y == 0.0) {
-        result.y = 1.0;
-        scene_warning("Illegal Value: Scale Y by 0.0. Changed to 1.0\n", 0.0);
-    }
-    if (result.z == 0.0) {
-        result.z = 1.0;
-        scene_warning("Illegal Value: Scale Z by 0.0. Changed to 1.0\n", 0.0);
+    double* const components[] = {&result.x, &result.y, &result.z};
+    const char axis_names[] = {'X', 'Y', 'Z'};
+    for (int i = 0; i < 3; i++) {
+        if (*components[i] == 0.0) {
+            *components[i] = 1.0;
+            scene_warning(0.0, "Illegal Value: Scale %c by 0.0. Changed to 1.0\n", axis_names[i]);
+        }
     }
 }
 
@@ -338,11 +334,11 @@ void read_colour(Colour& result)
             result.filter = read_float();
             break;
         case ALPHA_TOKEN:
-            scene_warning("Keyword ALPHA discontinued.  Use FILTER instead.", 1.55);
+            scene_warning(1.55, "Keyword ALPHA discontinued.  Use FILTER instead.");
             result.filter = read_float();
             break;
         case COLOUR_ID_TOKEN:
-            scene_warning("Previous color overwritten.", 1.5);
+            scene_warning(1.5, "Previous color overwritten.");
             result = current_declared_colour();
             break;
         default:

@@ -46,7 +46,6 @@ std::string text_of(double v) { return std::to_string(v); }
 std::string text_of(long v) { return std::to_string(v); }
 std::string text_of(int v) { return std::to_string(v); }
 std::string text_of(char v) { return std::string(1, v); }
-std::string text_of(const std::string& v) { return v; }
 
 // One option setting: the words applied after the defaults, and the value they leave.
 struct Setting_Case {
@@ -292,9 +291,9 @@ TEST_F(Option_Files_Test, BareInputAndOutputWordsTakeTheNextArgument)
     EXPECT_EQ(Frame.Image_Width, 64);
 
     init_option_defaults();
-    run_command_line({"+I", "-V"});
+    run_command_line({"+V", "+I", "-V"});
     EXPECT_EQ(Options.Input_File_Name, "object.zorv");
-    EXPECT_TRUE(Options.Option_Flags & OPT_VERBOSE);
+    EXPECT_FALSE(Options.Option_Flags & OPT_VERBOSE);
 }
 
 TEST_F(Option_Files_Test, OptionFileLinesAreReadWhole)

@@ -25,7 +25,9 @@ TEST(CreateColourMap, MergesOnlyAdjacentEntriesIdenticalInAllFiveNumbers)
         {"same value, new colour: a sharp edge", {{0.4, red}, {0.4, blue}}, {{0.4, red}, {0.4, blue}}},
         {"same colour, new value", {{0.0, red}, {1.0, red}}, {{0.0, red}, {1.0, red}}},
         {"only the filter differs", {{0.5, red}, {0.5, {1, 0, 0, 0.5}}}, {{0.5, red}, {0.5, {1, 0, 0, 0.5}}}},
-        {"identical but not adjacent", {{0.5, red}, {0.6, blue}, {0.5, red}}, {{0.5, red}, {0.6, blue}, {0.5, red}}},
+        {"identical but not adjacent",
+         {{0.5, red}, {0.6, blue}, {0.5, red}},
+         {{0.5, red}, {0.6, blue}, {0.5, red}}},
     };
     for (const Case& c : cases) {
         auto map = create_colour_map(c.read);

@@ -14,7 +14,7 @@ constexpr double PI = 3.14159265358979323846;
 // A stand-in for a looks_like object: a unit ball about `position` that moves as a point
 // and is hit once by every ray when `hit` is set.
 class Marker final : public Object {
-public:
+   public:
     Marker() : Object(0) {}
     int all_intersections(const Ray& ray, Istack& stack) const override
     {
@@ -80,7 +80,7 @@ Ray ray_towards(const Vector& from, const Vector& direction)
 }
 
 class LightSourceTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { reset_istack_pool(); }
     void TearDown() override { reset_istack_pool(); }
 };
@@ -197,12 +197,27 @@ TEST_F(LightSourceTest, TranslateKeepsTheAxesWhileRotateAndScaleTurnThem)
     const Vector a1{2, 0, 0};
     const Vector a2{0, 0, 4};
     const Case cases[] = {
-        {"translate", [](Light_Source& l, const Transform&) { l.translate({10, 0, 0}); },
-         {11, 2, 3}, {11, 2, 0}, a1, a2},
-        {"rotate", [](Light_Source& l, const Transform&) { l.rotate({0, 0, 90}); },
+        {"translate",
+         [](Light_Source& l, const Transform&) {
+             l.translate({10, 0, 0});
+         },
+         {11, 2, 3},
+         {11, 2, 0},
+         a1,
+         a2},
+        {"rotate",
+         [](Light_Source& l, const Transform&) {
+             l.rotate({0, 0, 90});
+         },
          turn(loc), turn(at), turn(a1), turn(a2)},
-        {"scale", [](Light_Source& l, const Transform&) { l.scale({2, 3, 0.5}); },
-         {2, 6, 1.5}, {2, 6, 0}, {4, 0, 0}, {0, 0, 2}},
+        {"scale",
+         [](Light_Source& l, const Transform&) {
+             l.scale({2, 3, 0.5});
+         },
+         {2, 6, 1.5},
+         {2, 6, 0},
+         {4, 0, 0},
+         {0, 0, 2}},
         {"transform holding a translation", [](Light_Source& l, const Transform& t) { l.transform(t); },
          turn(loc) + Vector{10, 0, 0}, turn(at) + Vector{10, 0, 0}, turn(a1), turn(a2)},
     };
@@ -353,7 +368,7 @@ TEST(SmoothRamp, IsCubicBetweenTheEdges)
         double lo, hi, x, expected;
     };
     const Case cases[] = {
-        {0.2, 0.6, 0.1, 0.0}, {0.2, 0.6, 0.7, 1.0}, {0.2, 0.6, 0.4, 0.5},
+        {0.2, 0.6, 0.1, 0.0},      {0.2, 0.6, 0.7, 1.0}, {0.2, 0.6, 0.4, 0.5},
         {0.0, 1.0, 0.25, 0.15625}, {0.5, 0.5, 0.5, 0.0}, {0.2, 0.6, 0.2, 0.0},
     };
     for (const Case& c : cases) {

@@ -107,8 +107,8 @@ protected:
         init_noise();
         auto recording = std::make_unique<Recording_File>();
         file = recording.get();
-        Run.Output_File = std::move(recording);
-        Run.Output_Failed = false;
+        zorvex::Run.Output_File = std::move(recording);
+        zorvex::Run.Output_Failed = false;
         Streams.Error = open_memstream(&error_text, &error_size);
         Streams.Output = open_memstream(&output_text, &output_size);
     }
@@ -119,12 +119,18 @@ protected:
         Streams = Report_Streams_Record{};
         std::free(error_text);
         std::free(output_text);
-        Run.Output_File.reset();
+        zorvex::Run.Output_File.reset();
         Frame = Frame_Record{};
         Render = Render_State_Record{};
         Options = Options_Record{};
     }
 
+    // A fresh state for the next case of a table.
+    void reset()
+    {
+        TearDown();
+        SetUp();
+    }
     void set_image(int width, int height)
     {
         Frame.Image_Width = width;
@@ -180,7 +186,7 @@ TEST_F(Render_Loop_Test, RowsAreWrittenOneRowLateAndTheLastAfterTheLoop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        reset();
         set_image(2, 3);
         if (c.antialias) Options.Option_Flags |= OPT_ANTIALIAS;
         Options.First_Row = c.first_row;
@@ -196,7 +202,6 @@ TEST_F(Render_Loop_Test, RowsAreWrittenOneRowLateAndTheLastAfterTheLoop)
         }
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(traced, c.pixels_traced);
-        TearDown();
     }
 }
 
@@ -209,6 +214,38 @@ TEST_F(Render_Loop_Test, WithoutDiskOutputEveryPixelIsStillTraced)
     EXPECT_TRUE(file->rows.empty());
     EXPECT_EQ(Statistics.Pixels_Calculated, 6);
     EXPECT_EQ(Statistics.Rays_Calculated, 6);
+}
+
+TEST_F(Render_Loop_Test, VerboseProgressLines)
+{
+    struct Case {
+        const char* what;
+        bool antialias;
+        int track_pixels;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", false, 0, "\rRes: 2 x 2. Calc line 1 of 2..\r\rRes: 2 x 2. Calc line 2 of 2..\r"},
+        {"antialiased: the extra row is line 0", true, 0,
+         "\rRes: 2 x 2. Calc line 0 of 2.  supersampled 0 times. \r"
+         "\rRes: 2 x 2. Calc line 1 of 2.  supersampled 0 times. \r"
+         "\rRes: 2 x 2. Calc line 2 of 2.  supersampled 0 times. \r"},
+        {"tracking pixels", false, 1,
+         "\rRes: 2 x 2. Calc line 1 of 2. Pixel:    0."
+         "\rRes: 2 x 2. Calc line 1 of 2. Pixel:    1\rRes: 2 x 2. Calc line 1 of 2. Pixel:    2\r"
+         "\rRes: 2 x 2. Calc line 2 of 2. Pixel:    0."
+         "\rRes: 2 x 2. Calc line 2 of 2. Pixel:    1\rRes: 2 x 2. Calc line 2 of 2. Pixel:    2\r"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        set_image(2, 2);
+        Options.Option_Flags |= OPT_VERBOSE;
+        if (c.antialias) Options.Option_Flags |= OPT_ANTIALIAS;
+        Options.Track_Pixels = c.track_pixels;
+        init_render_buffers();
+        render_image();
+        EXPECT_EQ(errors(), c.expected) << c.what;
+    }
 }
 
 TEST_F(Render_Loop_Test, RayWithoutHitSeesFogOrBackground)
@@ -373,7 +410,7 @@ TEST_F(Render_Loop_Test, SupersampledPixelsAtThresholds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        reset();
         set_image(4, 3);
         Options.Option_Flags |= OPT_ANTIALIAS;
         Options.First_Column = c.first_column;
@@ -382,14 +419,13 @@ TEST_F(Render_Loop_Test, SupersampledPixelsAtThresholds)
         render_image();
         EXPECT_EQ(Statistics.Pixels_Supersampled, c.expected);
         EXPECT_EQ(Statistics.Pixels_Calculated, 4 * (4 - c.first_column));
-        TearDown();
     }
 }
 
 TEST_F(Render_Loop_Test, DepthOneAntialiasingKeepsTheImage)
 {
     auto render_rows = [&](bool antialias) {
-        SetUp();
+        reset();
         set_image(6, 4);
         add_probe().hits = true;
         if (antialias) Options.Option_Flags |= OPT_ANTIALIAS;
@@ -401,9 +437,7 @@ TEST_F(Render_Loop_Test, DepthOneAntialiasingKeepsTheImage)
             reds.emplace_back();
             for (const Colour& colour : row.colours) reds.back().push_back(colour.red);
         }
-        long supersampled = Statistics.Pixels_Supersampled;
-        TearDown();
-        return std::make_pair(reds, supersampled);
+        return std::make_pair(reds, Statistics.Pixels_Supersampled);
     };
     auto plain = render_rows(false);
     auto antialiased = render_rows(true);
@@ -456,11 +490,11 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         name = (fs::path(dir) / "partial.tga").string();
-        Run.Output_File = new_targa_handle();
+        zorvex::Run.Output_File = new_targa_handle();
     }
     void TearDown() override
     {
-        Run.Output_File.reset();
+        zorvex::Run.Output_File.reset();
         fs::remove_all(dir);
         Render_Loop_Test::TearDown();
     }
@@ -505,10 +539,10 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start_frame(c.first_row);
-        ASSERT_EQ(Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
+        ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
         init_render_buffers();
         render_image();
-        ASSERT_EQ(Run.Output_File->close(), 1);
+        ASSERT_EQ(zorvex::Run.Output_File->close(), 1);
         const std::string complete = bytes();
         ASSERT_EQ(complete.size(), 18 + (6 - c.first_row) * row);
         {
@@ -519,7 +553,7 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         start_frame(c.first_row);
         Frame.Image_Width = 100;  // the file's header decides the size
         Frame.Image_Height = 100;
-        ASSERT_EQ(Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
+        ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
         ASSERT_EQ(Frame.Image_Width, 7);
         ASSERT_EQ(Frame.Image_Height, 6);
         Options.Last_Row = 6;
@@ -531,7 +565,7 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         EXPECT_EQ(Options.First_Row, c.resumed_row);
         EXPECT_EQ(errors().substr(errors_before), c.cut_short ? "Error reading aborted data file\n" : "");
         render_image();
-        ASSERT_EQ(Run.Output_File->close(), 1);
+        ASSERT_EQ(zorvex::Run.Output_File->close(), 1);
         EXPECT_EQ(bytes(), complete);
     }
 }
@@ -539,9 +573,9 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
 TEST_F(Continue_Trace_Test, FailedReopenEndsTheRun)
 {
     start_frame(0);
-    ASSERT_EQ(Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
-    ASSERT_EQ(Run.Output_File->close(), 1);
-    ASSERT_EQ(Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
+    ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
+    ASSERT_EQ(zorvex::Run.Output_File->close(), 1);
+    ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
     init_render_buffers();
     fs::remove_all(dir);
     try {

@@ -61,11 +61,11 @@ TEST(SelectTile, ChoosesByCellParityWithTheSmallShift)
     const Case cases[] = {
         {{0.5, 0.5, 0.5}, tiles->tile2.get()},
         {{1.5, 0.5, 0.5}, tiles->tile1.get()},
-        {{-0.5, 0.5, 0.5}, tiles->tile1.get()},   // -0.499 lies in cell -1
-        {{-0.0005, 0.5, 0.5}, tiles->tile2.get()}, // shifted into cell 0
+        {{-0.5, 0.5, 0.5}, tiles->tile1.get()},     // -0.499 lies in cell -1
+        {{-0.0005, 0.5, 0.5}, tiles->tile2.get()},  // shifted into cell 0
         {{1.5, 1.5, 0.5}, tiles->tile2.get()},
-        {{-1.0, 0.5, 0.5}, tiles->tile1.get()},    // -0.999 lies in cell -1
-        {{1e300, 0.5, 0.5}, tiles->tile2.get()},   // far away: no integer overflow
+        {{-1.0, 0.5, 0.5}, tiles->tile1.get()},   // -0.999 lies in cell -1
+        {{1e300, 0.5, 0.5}, tiles->tile2.get()},  // far away: no integer overflow
     };
     for (const Case& c : cases) {
         EXPECT_EQ(select_tile(c.point, *tiles), c.expected)
@@ -94,7 +94,8 @@ TEST(SelectMaterial, IndexBeyondTheCountWrapsAndTheCountSelectsTheLast)
         int index;
         double expected_marker;
     };
-    const Case cases[] = {{0, 10.0}, {1, 11.0}, {2, 12.0}, {3, 12.0}, {4, 11.0}, {6, 10.0}, {7, 11.0}, {-1, 10.0}};
+    const Case cases[] = {{0, 10.0}, {1, 11.0}, {2, 12.0}, {3, 12.0},
+                          {4, 11.0}, {6, 10.0}, {7, 11.0}, {-1, 10.0}};
     for (const Case& c : cases) {
         const Texture* chosen = select_material_by_index(*material, c.index);
         ASSERT_NE(chosen, nullptr);

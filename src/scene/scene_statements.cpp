@@ -1,0 +1,212 @@
+#include "scene/scene_statements.h"
+
+#include "control/options.h"
+#include "geometry/istack.h"
+#include "render/render_loop.h"
+#include "scene/camera_statement.h"
+#include "scene/colour_maps.h"
+#include "scene/declared_values.h"
+#include "scene/expressions.h"
+#include "scene/frame.h"
+#include "scene/object_statements.h"
+#include "scene/parser.h"
+#include "scene/reserved_words.h"
+#include "scene/scene_errors.h"
+#include "scene/tokenizer.h"
+
+namespace zorvex {
+
+namespace {
+
+// A stack needs room for one hit and the slot the next push writes into.
+constexpr int MIN_MAX_INTERSECTIONS = 2;
+// Every intersection stack is allocated at this size, so a huge value from a scene would
+// only fail later, while rendering.
+constexpr double MAX_MAX_INTERSECTIONS = 1000000.0;
+
+// The name being declared: its symbol, and the kind it held before (NO_VALUE when new).
+struct Declared_Name {
+    int symbol = 0;
+    int old_kind = NO_VALUE;
+};
+
+bool is_identifier_token(int token_kind)
+{
+    for (int kind = COLOUR_VALUE; kind <= CAMERA_VALUE; kind++) {
+        if (declared_kind_token(kind) == token_kind) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Declared_Name read_declared_name()
+{
+    next_token();
+    Declared_Name name;
+    if (is_identifier_token(Token.Kind)) {
+        name.symbol = Token.Symbol;
+        name.old_kind = declared_kind(Token.Symbol);
+    } else if (Token.Kind == IDENTIFIER_TOKEN) {
+        // The name stays undeclared until its value is stored, so the value cannot use it.
+        if (Token.Symbol >= MAX_DECLARED || declared_count() + 1 >= MAX_DECLARED) {
+            scene_error("Too many constants \"DECLARED\"");
+        }
+        name.symbol = Token.Symbol;
+    } else {
+        expected_token(IDENTIFIER_TOKEN);
+    }
+    return name;
+}
+
+// A name may be declared again only with a value of its old kind.
+void check_redefinition(const Declared_Name& name, int new_kind)
+{
+    if (name.old_kind != NO_VALUE && name.old_kind != new_kind) {
+        scene_error("Attempted to redefine %s as %s", token_name(declared_kind_token(name.old_kind)),
+                    token_name(declared_kind_token(new_kind)));
+    }
+}
+
+// The value of a declare statement, by its first token. Each new value is complete
+// before the old one (which the value may use) is destroyed by storing it.
+void read_declared_value(const Declared_Name& name)
+{
+    next_token();
+    switch (Token.Kind) {
+    case CAMERA_TOKEN: {
+        check_redefinition(name, CAMERA_VALUE);
+        std::unique_ptr<Camera> camera = duplicate_camera(Parser.Default_Camera.get());
+        read_camera_statement(camera);
+        store_declared_value(name.symbol, std::move(camera));
+        return;
+    }
+    case CLOCK_TOKEN:
+    case DASH_TOKEN:
+    case FLOAT_ID_TOKEN:
+    case FLOAT_TOKEN:
+    case LEFT_ANGLE_TOKEN:
+    case LEFT_PAREN_TOKEN:
+    case PLUS_TOKEN:
+    case VECTOR_ID_TOKEN:
+    case VERSION_TOKEN:
+    case X_TOKEN:
+    case Y_TOKEN:
+    case Z_TOKEN: {
+        push_back_token();
+        Vector value;
+        // Only the expression tells a float from a vector, so it is checked afterwards.
+        if (read_float_or_vector(value)) {
+            check_redefinition(name, VECTOR_VALUE);
+            store_declared_value(name.symbol, value);
+        } else {
+            check_redefinition(name, FLOAT_VALUE);
+            store_declared_value(name.symbol, value.x);
+        }
+        return;
+    }
+    case COLOUR_MAP_TOKEN:
+        check_redefinition(name, COLOUR_MAP_VALUE);
+        store_declared_value(name.symbol, read_colour_map());
+        return;
+    case COLOUR_TOKEN: {
+        check_redefinition(name, COLOUR_VALUE);
+        Colour colour;
+        read_colour(colour);
+        store_declared_value(name.symbol, colour);
+        return;
+    }
+    case TRANSFORM_TOKEN:
+        check_redefinition(name, TRANSFORM_VALUE);
+        store_declared_value(name.symbol, read_transform_statement());
+        return;
+    default: {
+        push_back_token();
+        check_redefinition(name, OBJECT_VALUE);
+        std::unique_ptr<Object> object = read_object();
+        if (object == nullptr) {
+            expected("object");
+        }
+        store_declared_value(name.symbol, std::move(object));
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+void read_declare_statement()
+{
+    Declared_Name name = read_declared_name();
+    next_token();
+    if (Token.Kind != EQUALS_TOKEN) {
+        expected_token(EQUALS_TOKEN);
+    }
+    read_declared_value(name);
+}
+
+void read_default_statement()
+{
+    Parser.Not_In_Default = 0;
+    open_brace(DEFAULT_TOKEN);
+    for (;;) {
+        next_token();
+        if (Token.Kind == CAMERA_TOKEN) {
+            read_camera_statement(Parser.Default_Camera);
+        } else {
+            push_back_token();
+            break;
+        }
+    }
+    close_brace();
+    Parser.Not_In_Default = 1;
+}
+
+void read_fog_statement()
+{
+    open_brace(FOG_TOKEN);
+    for (;;) {
+        next_token();
+        if (Token.Kind == DISTANCE_TOKEN) {
+            Frame.Fog_Distance = read_float();
+        } else if (begins_float_expression(Token.Kind)) {
+            scene_warning(1.5, "Should use distance keyword.");
+            push_back_token();
+            Frame.Fog_Distance = read_float();
+        } else if (Token.Kind == COLOUR_TOKEN) {
+            read_colour(Frame.Fog_Colour);
+        } else {
+            push_back_token();
+            break;
+        }
+    }
+    close_brace();
+}
+
+void read_background_statement()
+{
+    open_brace(BACKGROUND_TOKEN);
+    next_token();
+    if (Token.Kind != COLOUR_TOKEN) {
+        expected_token(COLOUR_TOKEN);
+    }
+    read_colour(Frame.Backdrop_Colour);
+    close_brace();
+}
+
+void read_max_intersections_statement()
+{
+    double value = read_float();
+    if (!(value <= MAX_MAX_INTERSECTIONS)) {
+        scene_error("max_intersections value out of range");
+    }
+    // Fewer than two entries leave no room for a hit: raised silently.
+    Istacks.Max_Intersections =
+        value < MIN_MAX_INTERSECTIONS ? MIN_MAX_INTERSECTIONS : static_cast<int>(value);
+}
+
+void read_max_trace_level_statement() { Render.Max_Trace_Level = read_float(); }
+
+void read_version_statement() { Options.Language_Version = read_float(); }
+
+}  // namespace zorvex

@@ -1,0 +1,75 @@
+// A run on a terminal: a key press stops the render, and the terminal gets its mode back.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "e2e/run_zorvex.h"
+
+namespace zorvex_e2e {
+namespace {
+
+TEST(Control_Keyboard, KeyStopsTheRenderAndTheTerminalIsRestored)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave_name = ptsname(master);
+    Scratch_Dir dir;
+    const std::string scene = "+I" + fixture("control/sphere.zorv");
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The pseudo-terminal becomes the child's controlling terminal and its stdin.
+        setsid();
+        const int slave = open(slave_name.c_str(), O_RDWR);
+        if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(slave, 0);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        unsetenv("ZORVEXOPT");
+        execl(ZORVEX_BINARY, ZORVEX_BINARY, scene.c_str(), "+X", "-F", "+W3000", "+H3000",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+
+    // Keep pressing a key until the program stops (at most 30 seconds).
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    char drain[256];
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        if (write(master, "q", 1) != 1) break;
+        while (read(master, drain, sizeof drain) > 0) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 2);
+
+    termios mode{};
+    ASSERT_EQ(tcgetattr(master, &mode), 0);
+    EXPECT_TRUE(mode.c_lflag & ICANON);
+    EXPECT_TRUE(mode.c_lflag & ECHO);
+    close(master);
+}
+
+}  // namespace
+}  // namespace zorvex_e2e

@@ -1,0 +1,63 @@
+// Where a run's options come from, as the user sees it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/run_zorvex.h"
+
+namespace zorvex_e2e {
+namespace {
+
+const std::string SCENE = "+I" + fixture("control/sphere.zorv");
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Control_Options, LaterSourcesOverrideEarlierOnes)
+{
+    Scratch_Dir dir;
+    dir.write("zorvex.def", "+W6 +Oout.tga\n");
+    dir.write("run.opt", "+H5\n-F\n");
+    const Run_Result result = run_zorvex(dir, {SCENE, "+H4", "run.opt"}, "+W9 +H9 -Q3");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Options in effect: +mb25 -q3 -w6 -h5 -s1 -e5\n")) << result.out;
+    EXPECT_FALSE(dir.exists("out.tga"));
+}
+
+TEST(Control_Options, BadCharacterInTheEnvironmentStopsTheRun)
+{
+    Scratch_Dir dir;
+    const Run_Result result = run_zorvex(dir, {SCENE}, "+W8 H8");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "\nCommand line or .DEF error. Bad character (H), val: 72.\n")) << result.err;
+    EXPECT_FALSE(dir.exists("data.tga"));
+}
+
+TEST(Control_Options, MissingOptionFileIsReportedOnTheConsoleAndTheRunGoesOn)
+{
+    Scratch_Dir dir;
+    const Run_Result result = run_zorvex(dir, {SCENE, "+W4", "+H4", "nothere.opt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "\nError opening option file nothere.opt.")) << result.err;
+    EXPECT_TRUE(dir.exists("data.tga"));
+}
+
+TEST(Control_Options, SecondOptionFileStopsTheRun)
+{
+    Scratch_Dir dir;
+    dir.write("a.opt", "+W4\n");
+    const Run_Result result = run_zorvex(dir, {SCENE, "a.opt", "a.opt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "\nOnly 1 option file names are allowed in a command line.")) << result.err;
+}
+
+TEST(Control_Options, InvalidOptionIsReportedAndTheRunGoesOn)
+{
+    Scratch_Dir dir;
+    const Run_Result result = run_zorvex(dir, {SCENE, "+W4", "+H4", "+G7"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "\nInvalid option: +G7\n\n"));
+    EXPECT_TRUE(dir.exists("data.tga"));
+}
+
+}  // namespace
+}  // namespace zorvex_e2e

@@ -1,0 +1,215 @@
+#include "control/statistics_report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/driver.h"
+#include "control/options.h"
+#include "control/report_streams.h"
+#include "control/statistics.h"
+#include "scene/frame.h"
+#include "unit/control/stream_capture.h"
+
+namespace zorvex {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A panel line as it must appear in a file: the borders in code page 437.
+std::string framed(const std::string& text)
+{
+    std::string padded = text;
+    padded.resize(72, ' ');
+    return "\xBA" + padded + "\xBA";
+}
+
+const std::string TOP_RULE = "\xC9" + std::string(72, '\xCD') + "\xBB";
+const std::string SEPARATOR = "\xBA" + std::string(72, '\xC4') + "\xBA";
+const std::string BOTTOM_RULE = "\xC8" + std::string(72, '\xCD') + "\xBC";
+
+class Statistics_Report_Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        init_option_defaults();
+        zorvex::Run = Run_Record{};
+        zorvex::Run.Start_Time = std::time(nullptr);
+    }
+    void TearDown() override { zorvex::Run = Run_Record{}; }
+
+    std::string report()
+    {
+        Stream_Capture out(Streams.Output);
+        report_statistics();
+        return out.text();
+    }
+};
+
+TEST_F(Statistics_Report_Test, CompleteRenderOfSpheres)
+{
+    Options.Input_File_Name = "balls.zorv";
+    Frame.Image_Width = 4;
+    Frame.Image_Height = 2;
+    Statistics.Rays_Calculated = 12;
+    Statistics.Pixels_Calculated = 8;
+    Statistics.Pixels_Supersampled = 1;
+    Statistics.Sphere_Tests = 12;
+    Statistics.Sphere_Tests_Succeeded = 3;
+    Statistics.Reflected_Rays_Traced = 2;
+    zorvex::Run.Elapsed_Seconds = 3725;
+
+    const std::vector<std::string> expected = {
+        "",
+        TOP_RULE,
+        framed("  Zorvex Raytracer Ver 2.2.ibmbc"),
+        SEPARATOR,
+        framed("  balls.zorv statistics"),
+        SEPARATOR,
+        framed(" Image Resolution 4 pixels wide x 2 pixels high"),
+        framed(" # Rays Calculated     :          12"),
+        framed(" # Pixels Calculated   :           8"),
+        framed(" # Pixels Supersampled :           1"),
+        SEPARATOR,
+        framed("   Ray -\xAF Shape Intersection Tests"),
+        framed("   Type             Tests    Succeeded   Percentage"),
+        SEPARATOR,
+        framed("  Sphere               12           3       25.00"),
+        SEPARATOR,
+        SEPARATOR,
+        framed("  Reflected Rays          :           2"),
+        SEPARATOR,
+        framed("  Rendering Time          :       1 hours  2 minutes 5.00 seconds"),
+        BOTTOM_RULE,
+    };
+    EXPECT_EQ(lines_of(report()), expected);
+}
+
+TEST_F(Statistics_Report_Test, EveryCounterLineIsSeventyFourColumns)
+{
+    Options.Input_File_Name = std::string(100, 'n') + ".zorv";
+    long value = 1;
+    for (long Statistics_Record::*counter : {
+        &Statistics_Record::Rays_Calculated,
+        &Statistics_Record::Pixels_Calculated,
+        &Statistics_Record::Pixels_Supersampled,
+        &Statistics_Record::Sphere_Tests,
+        &Statistics_Record::Sphere_Tests_Succeeded,
+        &Statistics_Record::Plane_Tests,
+        &Statistics_Record::Plane_Tests_Succeeded,
+        &Statistics_Record::Triangle_Tests,
+        &Statistics_Record::Triangle_Tests_Succeeded,
+        &Statistics_Record::Quadric_Tests,
+        &Statistics_Record::Quadric_Tests_Succeeded,
+        &Statistics_Record::Blob_Tests,
+        &Statistics_Record::Blob_Tests_Succeeded,
+        &Statistics_Record::Box_Tests,
+        &Statistics_Record::Box_Tests_Succeeded,
+        &Statistics_Record::Cone_Tests,
+        &Statistics_Record::Cone_Tests_Succeeded,
+        &Statistics_Record::Disc_Tests,
+        &Statistics_Record::Disc_Tests_Succeeded,
+        &Statistics_Record::Poly_Tests,
+        &Statistics_Record::Poly_Tests_Succeeded,
+        &Statistics_Record::Bezier_Tests,
+        &Statistics_Record::Bezier_Tests_Succeeded,
+        &Statistics_Record::Height_Field_Tests,
+        &Statistics_Record::Height_Field_Hits,
+        &Statistics_Record::Bounds_Tests,
+        &Statistics_Record::Bounds_Tests_Succeeded,
+        &Statistics_Record::Clips_Tests,
+        &Statistics_Record::Clips_Tests_Succeeded,
+        &Statistics_Record::Calls_To_Noise,
+        &Statistics_Record::Calls_To_DNoise,
+        &Statistics_Record::Shadow_Ray_Tests,
+        &Statistics_Record::Shadow_Cache_Hits,
+        &Statistics_Record::Shadow_Rays_Succeeded,
+        &Statistics_Record::Reflected_Rays_Traced,
+        &Statistics_Record::Refracted_Rays_Traced,
+        &Statistics_Record::Transmitted_Rays_Traced,
+        &Statistics_Record::Istack_Overflows})
+        Statistics.*counter = value++ * 1000003;
+    zorvex::Run.Elapsed_Seconds = 1e9;
+    const std::vector<std::string> lines = lines_of(report());
+    ASSERT_EQ(lines.size(), 41u);
+    EXPECT_EQ(lines[0], "");
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 74u) << lines[i];
+    EXPECT_EQ(lines[4], framed("  " + std::string(70, 'n')));
+}
+
+TEST_F(Statistics_Report_Test, PartialImageAndTimeLines)
+{
+    Frame.Image_Width = 10;
+    Frame.Image_Height = 10;
+    Statistics.Pixels_Calculated = 99;
+    // Early exit: the time is taken up to now from the start of the render.
+    zorvex::Run.Start_Time = std::time(nullptr) - 3725;
+    std::string text = report();
+    EXPECT_NE(text.find(framed("  Partial Image Rendered")), std::string::npos);
+    EXPECT_NE(text.find("  Rendering Time          :       1 hours  2 minutes "), std::string::npos);
+
+    // A whole image rendered in under a second: neither line.
+    Statistics.Pixels_Calculated = 100;
+    zorvex::Run.Start_Time = std::time(nullptr);
+    zorvex::Run.Elapsed_Seconds = 0;
+    text = report();
+    EXPECT_EQ(text.find("Partial"), std::string::npos);
+    EXPECT_EQ(text.find("Rendering Time"), std::string::npos);
+}
+
+TEST_F(Statistics_Report_Test, StatusFileReceivesTheReportInsteadOfStdout)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("zorvex-status-" + std::to_string(getpid()))).string();
+    std::ofstream(path) << "Line 7.\n";
+    Options.Option_Flags |= OPT_STATUS_FILE;
+    Options.Status_File_Name = path;
+    zorvex::Run.Elapsed_Seconds = 0;
+    EXPECT_EQ(report(), "");
+    const std::string in_file = (std::stringstream() << std::ifstream(path).rdbuf()).str();
+    std::filesystem::remove(path);
+    EXPECT_EQ(in_file.rfind("\n" + TOP_RULE + "\n", 0), 0u);
+    EXPECT_EQ(in_file.find("Line 7."), std::string::npos);
+    EXPECT_EQ(in_file.substr(in_file.size() - 75), BOTTOM_RULE + "\n");
+}
+
+TEST(Print_Framed, TextIsCutOrPaddedToTheBorder)
+{
+    Stream_Capture out(Streams.Output);
+    print_framed(Streams.Output, "%s", "");
+    print_framed(Streams.Output, "%s|", std::string(71, 'a').c_str());
+    print_framed(Streams.Output, "%s%d", std::string(80, 'b').c_str(), 42);
+    EXPECT_EQ(out.text(), framed("") + "\n" + framed(std::string(71, 'a') + "|") + "\n" +
+                              framed(std::string(72, 'b')) + "\n");
+}
+
+TEST(Banner, FramedPanelOnTheErrorStream)
+{
+    Stream_Capture err(Streams.Error);
+    show_banner();
+    const std::string text = err.text();
+    ASSERT_EQ(text.rfind(" \n", 0), 0u);
+    const std::vector<std::string> lines = lines_of(text.substr(2));
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[0], TOP_RULE);
+    EXPECT_EQ(lines[1], framed("  Zorvex Raytracer Ver 2.2.ibmbc"));
+    EXPECT_EQ(lines[2], framed(""));
+    EXPECT_EQ(lines.back(), BOTTOM_RULE);
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), 74u) << line;
+    EXPECT_NE(text.find("Zorvex authors"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvex

@@ -1,0 +1,279 @@
+#include "geometry/object_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "control/statistics.h"
+#include "geometry/istack.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "render/textures.h"
+
+namespace zorvex {
+namespace {
+
+Ray make_ray(const Vector& initial, const Vector& direction)
+{
+    Ray ray;
+    ray.initial = initial;
+    ray.direction = normalize(direction);
+    return ray;
+}
+
+// A kind that pushes a fixed list of depths, each tagged with its order of pushing.
+class Fixed_Hits final : public Object {
+public:
+    explicit Fixed_Hits(std::vector<double> depths) : Object(0), depths(std::move(depths)) {}
+    int all_intersections(const Ray& ray, Istack& stack) const override
+    {
+        for (std::size_t i = 0; i < depths.size(); i++) {
+            Intersection& entry = stack.entries[stack.top];
+            entry.depth = depths[i];
+            entry.point = ray.initial + ray.direction * depths[i];
+            entry.normal_valid = static_cast<int>(i);  // the tag
+            entry.object = this;
+            push_intersection(stack);
+        }
+        return !depths.empty();
+    }
+    int inside(const Vector&) const override { return 0; }
+    void normal(Vector& result, const Vector&) const override { result = {0, 1, 0}; }
+    std::unique_ptr<Object> copy() const override { return std::make_unique<Fixed_Hits>(depths); }
+    void translate(const Vector&) override {}
+    void rotate(const Vector&) override {}
+    void scale(const Vector&) override {}
+    void transform(const Transform&) override {}
+    void invert() override {}
+    std::vector<double> depths;
+};
+
+class ObjectModel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Statistics = Statistics_Record{};
+        reset_istack_pool();
+    }
+    void TearDown() override { reset_istack_pool(); }
+};
+
+std::shared_ptr<Object_List> list_of(std::unique_ptr<Object> object)
+{
+    auto list = std::make_shared<Object_List>();
+    list->push_back(std::move(object));
+    return list;
+}
+
+TEST_F(ObjectModel, NearestHitWinsAndEqualDepthsGoToTheLastPushed)
+{
+    struct Case {
+        std::vector<double> depths;
+        double depth;
+        int push_order;
+    };
+    const Case cases[] = {
+        {{5, 3, 4}, 3, 1},
+        {{2, 2}, 2, 1},
+        {{7, 1, 1, 1}, 1, 3},
+    };
+    for (const Case& c : cases) {
+        Fixed_Hits object(c.depths);
+        Intersection hit;
+        ASSERT_EQ(intersect_object(hit, &object, make_ray({0, 0, 0}, {0, 0, 1})), 1);
+        EXPECT_EQ(hit.depth, c.depth);
+        EXPECT_EQ(hit.normal_valid, c.push_order);  // the test kind's tag
+        EXPECT_EQ(hit.object, &object);
+    }
+    Intersection hit;
+    Fixed_Hits none({});
+    EXPECT_EQ(intersect_object(hit, &none, make_ray({0, 0, 0}, {0, 0, 1})), 0);
+    EXPECT_EQ(intersect_object(hit, nullptr, make_ray({0, 0, 0}, {0, 0, 1})), 0);
+    // Every stack went back to the pool.
+    EXPECT_EQ(Istacks.Free.size(), Istacks.Stacks.size());
+}
+
+TEST_F(ObjectModel, FullStackKeepsTheFirstHitsAndCountsEveryDroppedOne)
+{
+    Istacks.Max_Intersections = 4;
+    // Three spheres along the ray push six hits, far before near for each sphere.
+    Object_List spheres;
+    for (double z : {10.0, 20.0, 30.0}) spheres.push_back(make_sphere({0, 0, z}, 1));
+    const Ray ray = make_ray({0, 0, 0}, {0, 0, 1});
+    Istack& stack = open_istack();
+    ASSERT_EQ(stack.entries.size(), 4u);
+    for (const auto& sphere : spheres) sphere->all_intersections(ray, stack);
+    EXPECT_EQ(stack.top, 3u);
+    EXPECT_EQ(Statistics.Istack_Overflows, 3);
+    const double kept[] = {11, 9, 21};
+    for (unsigned i = 0; i < 3; i++) EXPECT_NEAR(stack.entries[i].depth, kept[i], 1e-12);
+    close_istack(stack);
+}
+
+TEST_F(ObjectModel, StacksAreReusedAndNestedOnesAreDistinct)
+{
+    Istack& first = open_istack();
+    Istack& nested = open_istack();
+    EXPECT_NE(&first, &nested);
+    close_istack(nested);
+    close_istack(first);
+    Istack& again = open_istack();
+    EXPECT_EQ(&again, &first);
+    close_istack(again);
+    EXPECT_EQ(Istacks.Stacks.size(), 2u);
+    // The parser raises the limit to 2; a stack never has fewer entries than that.
+    reset_istack_pool();
+    Istacks.Max_Intersections = 0;
+    Istack& small = open_istack();
+    EXPECT_EQ(small.entries.size(), 2u);
+    close_istack(small);
+}
+
+TEST_F(ObjectModel, BoundsRejectOnlyWhenMissedAndTheOriginIsOutside)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<Object> (*make_bound)();
+        int hit;
+        long bounds_succeeded;
+    };
+    const Case cases[] = {
+        {"bound crossed by the ray", []() -> std::unique_ptr<Object> { return make_sphere({0, 0, 5}, 3); }, 1, 1},
+        {"bound missed, origin outside", []() -> std::unique_ptr<Object> { return make_sphere({0, 50, 5}, 3); }, 0,
+         0},
+        // The half space z >= -20 lies behind the ray's origin, so the ray never meets
+        // its surface, but the origin is inside it.
+        {"bound missed, origin inside", []() -> std::unique_ptr<Object> { return make_plane({0, 0, -1}, -20); }, 1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Statistics = Statistics_Record{};
+        auto sphere = make_sphere({0, 0, 5}, 1);
+        sphere->bounded_by = list_of(c.make_bound());
+        Intersection hit;
+        EXPECT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, -10}, {0, 0, 1})), c.hit);
+        EXPECT_EQ(Statistics.Bounds_Tests, 1);
+        EXPECT_EQ(Statistics.Bounds_Tests_Succeeded, c.bounds_succeeded);
+        if (c.hit) {
+            EXPECT_NEAR(hit.depth, 14, 1e-12);
+        }
+    }
+}
+
+TEST_F(ObjectModel, FailedBoundStopsBeforeLaterBounds)
+{
+    auto sphere = make_sphere({0, 0, 5}, 1);
+    auto bounds = std::make_shared<Object_List>();
+    bounds->push_back(make_sphere({0, 50, 5}, 1));
+    bounds->push_back(make_sphere({0, 0, 5}, 2));
+    sphere->bounded_by = bounds;
+    Intersection hit;
+    EXPECT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, -10}, {0, 0, 1})), 0);
+    EXPECT_EQ(Statistics.Bounds_Tests, 1);
+    EXPECT_EQ(Statistics.Sphere_Tests, 1);  // the failed bound only
+}
+
+TEST_F(ObjectModel, ClipsKeepTheHitsInsideEveryClipAndItsOwnClips)
+{
+    // A unit sphere clipped by the half space z <= 0 keeps its hits at z <= 0; the clip
+    // itself clipped by y <= 0 narrows it further.
+    auto sphere = make_sphere({0, 0, 0}, 1);
+    sphere->clipped_by = list_of(make_plane({0, 0, 1}, 0));
+    Intersection hit;
+    ASSERT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, -5}, {0, 0, 1})), 1);
+    EXPECT_NEAR(hit.depth, 4, 1e-12);
+    EXPECT_EQ(Statistics.Clips_Tests, 2);
+    EXPECT_EQ(Statistics.Clips_Tests_Succeeded, 1);
+    // From above, the near side is clipped away and the far side is kept.
+    ASSERT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, 5}, {0, 0, -1})), 1);
+    EXPECT_NEAR(hit.depth, 6, 1e-12);
+
+    (*sphere->clipped_by)[0]->clipped_by = list_of(make_plane({0, 1, 0}, 0));
+    const Vector below_both{0, -0.5, -0.5};
+    const Vector above_second{0, 0.5, -0.5};
+    EXPECT_EQ(inside_object(below_both, *sphere), 1);
+    EXPECT_EQ(inside_object(above_second, *sphere), 0);
+    EXPECT_EQ(point_in_clips(above_second, sphere->clipped_by.get()), 0);
+    EXPECT_EQ(point_in_clips(below_both, sphere->clipped_by.get()), 1);
+    EXPECT_EQ(point_in_clips(below_both, nullptr), 1);
+}
+
+TEST_F(ObjectModel, LinkedBoundAndClipListIsCopiedMovedAndReleasedOnce)
+{
+    auto sphere = make_sphere({0, 0, 0}, 1);
+    auto shared = list_of(make_sphere({0, 0, 0}, 2));
+    sphere->bounded_by = shared;
+    sphere->clipped_by = shared;
+    sphere->texture = create_plain_texture();
+
+    std::unique_ptr<Object> copy = copy_object(sphere.get());
+    ASSERT_NE(copy->bounded_by, nullptr);
+    EXPECT_EQ(copy->bounded_by, copy->clipped_by);
+    EXPECT_NE(copy->bounded_by, shared);
+    ASSERT_NE(copy->texture, nullptr);
+    EXPECT_NE(copy->texture, sphere->texture);
+
+    translate_object(copy.get(), Vector{1, 2, 3});
+    const auto& copied_bound = static_cast<const Sphere&>(*(*copy->bounded_by)[0]);
+    EXPECT_EQ(copied_bound.center.x, 1.0);
+    EXPECT_EQ(copied_bound.center.y, 2.0);
+    EXPECT_EQ(copied_bound.center.z, 3.0);
+    EXPECT_EQ(static_cast<const Sphere&>(*(*shared)[0]).center.x, 0.0);  // the source is untouched
+
+    std::weak_ptr<Object_List> watch = copy->bounded_by;
+    copy.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(ObjectModel, CopyCompletesTheHeader)
+{
+    auto sphere = make_sphere({1, 2, 3}, 4);
+    sphere->type_flags = TEXTURED_FLAG;
+    sphere->no_shadow = 1;
+    sphere->extent_low = {9, 9, 9};
+    const auto copy = copy_object(sphere.get());
+    EXPECT_EQ(copy->type_flags, TEXTURED_FLAG);
+    EXPECT_EQ(copy->no_shadow, 1);
+    EXPECT_EQ(copy->extent_low.x, 9.0);
+    EXPECT_EQ(copy->bounded_by, nullptr);
+    EXPECT_EQ(copy->clipped_by, nullptr);
+    EXPECT_EQ(copy->texture, nullptr);
+    EXPECT_EQ(copy_object(nullptr), nullptr);
+}
+
+TEST_F(ObjectModel, TransformExtentBoxesTheTransformedCorners)
+{
+    struct Case {
+        Vector angles;
+        Vector offset;
+        Vector low, size;
+    };
+    const double half_diagonal = std::sqrt(2.0);
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 2, 3}, {0, 1, 2}, {2, 2, 2}},
+        {{0, 0, 45}, {0, 0, 0}, {-half_diagonal, -half_diagonal, -1}, {2 * half_diagonal, 2 * half_diagonal, 2}},
+        {{90, 0, 0}, {0, 0, 0}, {-1, -1, -1}, {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        Transform t;
+        compute_rotation_transform(t, c.angles);
+        Transform move;
+        compute_translation_transform(move, c.offset);
+        compose_transforms(t, move);
+        Vector low{-1, -1, -1};
+        Vector size{2, 2, 2};
+        transform_extent(low, size, t);
+        EXPECT_NEAR(low.x, c.low.x, 1e-12);
+        EXPECT_NEAR(low.y, c.low.y, 1e-12);
+        EXPECT_NEAR(low.z, c.low.z, 1e-12);
+        EXPECT_NEAR(size.x, c.size.x, 1e-12);
+        EXPECT_NEAR(size.y, c.size.y, 1e-12);
+        EXPECT_NEAR(size.z, c.size.z, 1e-12);
+    }
+}
+
+}  // namespace
+}  // namespace zorvex
