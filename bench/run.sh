@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Renders the benchmark scenes with build/zorvex and prints the whole-process time of
-# each run. Builds the release binary first only when it is missing.
+# Renders the benchmark scenes with build/zorvex (or the binary named by $ZORVEX) and
+# prints the whole-process time of each run. Builds the release binary first only when
+# it is missing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-zorvex="$root/build/zorvex"
+zorvex=${ZORVEX:-$root/build/zorvex}
 [ -x "$zorvex" ] || make -C "$root" release
 
 work=$(mktemp -d)

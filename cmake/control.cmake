@@ -22,5 +22,8 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/platform/terminal_test.cpp
 )
 list(APPEND ZORVEX_E2E_TESTS
+  tests/e2e/control_driver_test.cpp
+  tests/e2e/control_keyboard_test.cpp
+  tests/e2e/control_options_test.cpp
   tests/e2e/smoke_test.cpp
 )

@@ -18,8 +18,14 @@ namespace {
 constexpr int QUALITY_TABLE[10] = {3, 3, 2, 2, 6, 14, 28, 28, 124, 124};
 constexpr int MIN_OUTPUT_BUFFER_SIZE = 512;
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char upper(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+char lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 // Numbers are read as the C conversions "%lf" and "%ld" read them: leading white space is
 // skipped and reading stops at the first character that does not belong to the number.
@@ -46,7 +52,10 @@ bool read_long(const std::string& text, long& value)
     return true;
 }
 
-bool fits_int(long v) { return v >= INT_MIN && v <= INT_MAX; }
+bool fits_int(long v)
+{
+    return v >= INT_MIN && v <= INT_MAX;
+}
 
 // Truncates toward zero into an int, bringing values outside the int range back to it.
 // The caller's rules keep the usable values well inside that range.
@@ -128,7 +137,8 @@ void set_output_buffer_size(const std::string& value)
     // Compare before multiplying, so the product always fits.
     if (kilobytes > INT_MAX / 1024) illegal_setting("B");
     long bytes = kilobytes < 0 ? 0 : kilobytes * 1024;
-    Options.Output_Buffer_Size = bytes < MIN_OUTPUT_BUFFER_SIZE ? MIN_OUTPUT_BUFFER_SIZE : static_cast<int>(bytes);
+    Options.Output_Buffer_Size =
+        bytes < MIN_OUTPUT_BUFFER_SIZE ? MIN_OUTPUT_BUFFER_SIZE : static_cast<int>(bytes);
 }
 
 void set_quality(const std::string& value)
@@ -157,42 +167,46 @@ void add_library_path(const std::string& path)
 void apply_two_letter_option(char first, char second, bool sign, const std::string& value)
 {
     switch (first) {
-    case 'S':
-        if (second == 'C')
-            set_start(Options.Start_Column_Value, value);
-        else
-            set_start(Options.Start_Row_Value, value);
-        return;
-    case 'E':
-        if (second == 'C')
-            set_end(Options.End_Column_Value, value);
-        else
-            set_end(Options.End_Row_Value, value);
-        return;
-    case 'M':
-        if (second == 'B') {
-            long threshold;
-            if (read_long(value, threshold)) Options.Bounding_Threshold = threshold;
-            Options.Use_Bounding_Slabs = sign ? 1 : 0;
-        } else if (second == 'S') {
-            long symbols;
-            if (read_long(value, symbols) && fits_int(symbols)) Options.Max_Symbols = static_cast<int>(symbols);
-        } else {
-            read_double(value, Options.Language_Version);
-        }
-        return;
-    default:
-        return;
+        case 'S':
+            if (second == 'C')
+                set_start(Options.Start_Column_Value, value);
+            else
+                set_start(Options.Start_Row_Value, value);
+            return;
+        case 'E':
+            if (second == 'C')
+                set_end(Options.End_Column_Value, value);
+            else
+                set_end(Options.End_Row_Value, value);
+            return;
+        case 'M':
+            if (second == 'B') {
+                long threshold;
+                if (read_long(value, threshold)) Options.Bounding_Threshold = threshold;
+                Options.Use_Bounding_Slabs = sign ? 1 : 0;
+            } else if (second == 'S') {
+                long symbols;
+                if (read_long(value, symbols) && fits_int(symbols))
+                    Options.Max_Symbols = static_cast<int>(symbols);
+            } else {
+                read_double(value, Options.Language_Version);
+            }
+            return;
+        default:
+            return;
     }
 }
 
 bool is_two_letter_option(char first, char second)
 {
     switch (first) {
-    case 'S':
-    case 'E': return second == 'C' || second == 'R';
-    case 'M': return second == 'B' || second == 'S' || second == 'V';
-    default: return false;
+        case 'S':
+        case 'E':
+            return second == 'C' || second == 'R';
+        case 'M':
+            return second == 'B' || second == 'S' || second == 'V';
+        default:
+            return false;
     }
 }
 
@@ -224,68 +238,98 @@ void apply_option_word(const std::string& word)
     }
 
     switch (letter) {
-    case 'A':
-        set_flag(OPT_ANTIALIAS, sign);
-        read_double(value, Options.Colour_Threshold);
-        break;
-    case 'B': set_output_buffer_size(value); break;
-    case 'C': set_flag(OPT_CONTINUE, sign); break;
-    case 'D':
-        set_flag(OPT_DISPLAY, sign);
-        Options.Display_Type = value.size() > 0 ? upper(value[0]) : '0';
-        Options.Display_Palette = value.size() > 1 ? upper(value[1]) : '3';
-        break;
-    case 'E': set_end(Options.End_Row_Value, value); break;
-    case 'F':
-        set_flag(OPT_DISK_OUTPUT, sign);
-        Options.Output_Format = value.empty() ? 't' : lower(value[0]);
-        break;
-    case 'H': set_image_size(Frame.Image_Height, value, "H"); break;
-    case 'I':
-        if (value.empty())
-            Options.Input_Name_Follows = true;
-        else
-            Options.Input_File_Name = checked_file_name(value);
-        break;
-    case 'J':
-        read_double(value, Options.Jitter_Amount);
-        set_flag(OPT_JITTER, sign && Options.Jitter_Amount > 0.0);
-        break;
-    case 'K': read_double(value, Options.Clock_Value); break;
-    case 'L': add_library_path(value); break;
-    case 'O':
-        if (value.empty())
-            Options.Output_Name_Follows = true;
-        else
-            Options.Output_File_Name = checked_file_name(value);
-        break;
-    case 'P': set_flag(OPT_PAUSE, sign); break;
-    case 'Q': set_quality(value); break;
-    case 'R': {
-        long depth;
-        if (read_long(value, depth)) Options.Supersample_Depth = depth < 1 ? 1 : (depth > 9 ? 9 : depth);
-        break;
-    }
-    case 'S': set_start(Options.Start_Row_Value, value); break;
-    case 'T': {
-        const char answer = value.empty() ? '\0' : upper(value[0]);
-        Options.Case_Sensitivity = answer == 'Y' ? 0 : (answer == 'N' ? 1 : 2);
-        break;
-    }
-    case 'V':
-        set_flag(OPT_VERBOSE, sign);
-        Options.Verbose_Style = value.empty() ? '1' : upper(value[0]);
-        break;
-    case 'W': set_image_size(Frame.Image_Width, value, "W"); break;
-    case 'X': set_flag(OPT_KEY_EXIT, sign); break;
-    case 'Y': Options.Use_Bounding_Slabs = sign ? 1 : 0; break;
-    case 'Z': set_flag(OPT_DEBUG, sign); break;
-    case '@':
-        set_flag(OPT_STATUS_FILE, sign);
-        Options.Status_File_Name = value.empty() ? std::string("ZORVSTAT.OUT") : checked_file_name(value);
-        break;
-    case '?': Options.Track_Pixels = 1; break;
-    default: std::fprintf(Streams.Error, "\nInvalid option: %s\n\n", word.c_str()); break;
+        case 'A':
+            set_flag(OPT_ANTIALIAS, sign);
+            read_double(value, Options.Colour_Threshold);
+            break;
+        case 'B':
+            set_output_buffer_size(value);
+            break;
+        case 'C':
+            set_flag(OPT_CONTINUE, sign);
+            break;
+        case 'D':
+            set_flag(OPT_DISPLAY, sign);
+            Options.Display_Type = value.size() > 0 ? upper(value[0]) : '0';
+            Options.Display_Palette = value.size() > 1 ? upper(value[1]) : '3';
+            break;
+        case 'E':
+            set_end(Options.End_Row_Value, value);
+            break;
+        case 'F':
+            set_flag(OPT_DISK_OUTPUT, sign);
+            Options.Output_Format = value.empty() ? 't' : lower(value[0]);
+            break;
+        case 'H':
+            set_image_size(Frame.Image_Height, value, "H");
+            break;
+        case 'I':
+            if (value.empty())
+                Options.Input_Name_Follows = true;
+            else
+                Options.Input_File_Name = checked_file_name(value);
+            break;
+        case 'J':
+            read_double(value, Options.Jitter_Amount);
+            set_flag(OPT_JITTER, sign && Options.Jitter_Amount > 0.0);
+            break;
+        case 'K':
+            read_double(value, Options.Clock_Value);
+            break;
+        case 'L':
+            add_library_path(value);
+            break;
+        case 'O':
+            if (value.empty())
+                Options.Output_Name_Follows = true;
+            else
+                Options.Output_File_Name = checked_file_name(value);
+            break;
+        case 'P':
+            set_flag(OPT_PAUSE, sign);
+            break;
+        case 'Q':
+            set_quality(value);
+            break;
+        case 'R': {
+            long depth;
+            if (read_long(value, depth)) Options.Supersample_Depth = depth < 1 ? 1 : (depth > 9 ? 9 : depth);
+            break;
+        }
+        case 'S':
+            set_start(Options.Start_Row_Value, value);
+            break;
+        case 'T': {
+            const char answer = value.empty() ? '\0' : upper(value[0]);
+            Options.Case_Sensitivity = answer == 'Y' ? 0 : (answer == 'N' ? 1 : 2);
+            break;
+        }
+        case 'V':
+            set_flag(OPT_VERBOSE, sign);
+            Options.Verbose_Style = value.empty() ? '1' : upper(value[0]);
+            break;
+        case 'W':
+            set_image_size(Frame.Image_Width, value, "W");
+            break;
+        case 'X':
+            set_flag(OPT_KEY_EXIT, sign);
+            break;
+        case 'Y':
+            Options.Use_Bounding_Slabs = sign ? 1 : 0;
+            break;
+        case 'Z':
+            set_flag(OPT_DEBUG, sign);
+            break;
+        case '@':
+            set_flag(OPT_STATUS_FILE, sign);
+            Options.Status_File_Name = value.empty() ? std::string("ZORVSTAT.OUT") : checked_file_name(value);
+            break;
+        case '?':
+            Options.Track_Pixels = 1;
+            break;
+        default:
+            std::fprintf(Streams.Error, "\nInvalid option: %s\n\n", word.c_str());
+            break;
     }
 }
 
@@ -315,16 +359,16 @@ void split_option_text(std::string_view text)
     }
 }
 
-void check_image_size(bool limit_to_file_size)
+void check_image_size()
 {
-    const int limit = limit_to_file_size ? MAX_IMAGE_FILE_SIZE : INT_MAX;
-    if (Frame.Image_Width < 1 || Frame.Image_Width > limit) illegal_setting("W");
-    if (Frame.Image_Height < 1 || Frame.Image_Height > limit) illegal_setting("H");
+    if (Frame.Image_Width < 1 || Frame.Image_Width > MAX_IMAGE_SIZE) illegal_setting("W");
+    if (Frame.Image_Height < 1 || Frame.Image_Height > MAX_IMAGE_SIZE) illegal_setting("H");
 }
 
 void resolve_row_column_limits()
 {
-    if (Options.Last_Row == -1 || Options.Last_Row > Frame.Image_Height) Options.Last_Row = Frame.Image_Height;
+    if (Options.Last_Row == -1 || Options.Last_Row > Frame.Image_Height)
+        Options.Last_Row = Frame.Image_Height;
     if (Options.Last_Column == -1 || Options.Last_Column > Frame.Image_Width)
         Options.Last_Column = Frame.Image_Width;
 }

@@ -26,8 +26,9 @@ constexpr std::size_t MAX_FILE_NAME_LENGTH = 150;
 constexpr std::size_t MAX_LIBRARY_FILE_NAME_LENGTH = 151;
 // Longest option word in an option file or in the ZORVEXOPT variable.
 constexpr std::size_t MAX_OPTION_WORD_LENGTH = 79;
-// Largest image width or height the Targa and dump formats can record.
-constexpr int MAX_IMAGE_FILE_SIZE = 65535;
+// Largest image width or height: what the Targa and dump headers can record, and far
+// beyond any image the row buffers are meant for.
+constexpr int MAX_IMAGE_SIZE = 65535;
 
 struct Options_Record {
     int Option_Flags = OPT_JITTER;
@@ -89,9 +90,9 @@ const std::string& checked_file_name(const std::string& name);
 // Answers the stream or null.
 std::FILE* open_library_file(const std::string& name, const char* mode);
 
-// Refuses an image width or height below 1 (or, with limit_to_file_size, above what the
-// Targa and dump headers can hold) with "Illegal +W switch setting" and status 1.
-void check_image_size(bool limit_to_file_size);
+// Refuses an image width or height below 1 or above MAX_IMAGE_SIZE with
+// "Illegal +W switch setting" (or +H) and status 1.
+void check_image_size();
 // Open ends (-1) become the image size; ends past the image are brought back to it, so
 // no row or column beyond the image is ever rendered.
 void resolve_row_column_limits();

@@ -31,15 +31,24 @@ constexpr unsigned char ARROW = 0xAF;
 const char* utf8_form(unsigned char c)
 {
     switch (c) {
-    case UPPER_LEFT: return "\u2554";
-    case UPPER_RIGHT: return "\u2557";
-    case LOWER_LEFT: return "\u255A";
-    case LOWER_RIGHT: return "\u255D";
-    case DOUBLE_HORIZONTAL: return "\u2550";
-    case DOUBLE_VERTICAL: return "\u2551";
-    case SINGLE_HORIZONTAL: return "\u2500";
-    case ARROW: return "\u00BB";
-    default: return nullptr;
+        case UPPER_LEFT:
+            return "\u2554";
+        case UPPER_RIGHT:
+            return "\u2557";
+        case LOWER_LEFT:
+            return "\u255A";
+        case LOWER_RIGHT:
+            return "\u255D";
+        case DOUBLE_HORIZONTAL:
+            return "\u2550";
+        case DOUBLE_VERTICAL:
+            return "\u2551";
+        case SINGLE_HORIZONTAL:
+            return "\u2500";
+        case ARROW:
+            return "\u00BB";
+        default:
+            return nullptr;
     }
 }
 
@@ -68,9 +77,18 @@ void print_rule(std::FILE* stream, unsigned char left, unsigned char middle, uns
     write_panel_line(stream, line, std::string(line.size(), 1));
 }
 
-void print_top_rule(std::FILE* stream) { print_rule(stream, UPPER_LEFT, DOUBLE_HORIZONTAL, UPPER_RIGHT); }
-void print_separator(std::FILE* stream) { print_rule(stream, DOUBLE_VERTICAL, SINGLE_HORIZONTAL, DOUBLE_VERTICAL); }
-void print_bottom_rule(std::FILE* stream) { print_rule(stream, LOWER_LEFT, DOUBLE_HORIZONTAL, LOWER_RIGHT); }
+void print_top_rule(std::FILE* stream)
+{
+    print_rule(stream, UPPER_LEFT, DOUBLE_HORIZONTAL, UPPER_RIGHT);
+}
+void print_separator(std::FILE* stream)
+{
+    print_rule(stream, DOUBLE_VERTICAL, SINGLE_HORIZONTAL, DOUBLE_VERTICAL);
+}
+void print_bottom_rule(std::FILE* stream)
+{
+    print_rule(stream, LOWER_LEFT, DOUBLE_HORIZONTAL, LOWER_RIGHT);
+}
 
 // The text cut after 72 characters and padded with spaces, between the two borders.
 // With text_is_drawing the text's own drawing bytes are translated as well.
@@ -97,7 +115,10 @@ void print_framed_text(std::FILE* stream, std::string text, bool text_is_drawing
     return text;
 }
 
-void print_title(std::FILE* stream) { print_framed(stream, "  Zorvex Raytracer Ver %s%s", "2.2", ".ibmbc"); }
+void print_title(std::FILE* stream)
+{
+    print_framed(stream, "  Zorvex Raytracer Ver %s%s", "2.2", ".ibmbc");
+}
 
 // "  Sphere       %10ld  %10ld  %10.2f" and its like: the kind's name in 13 columns.
 void print_test_line(std::FILE* stream, const char* kind, long tests, long succeeded)
@@ -120,14 +141,17 @@ void print_nonzero_count(std::FILE* stream, const char* name, long count)
 
 void print_rendering_time(std::FILE* stream)
 {
-    if (Run.Elapsed_Seconds == 0.0) Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
+    // A report on early exit takes the time up to now, once the render has started.
+    if (Run.Elapsed_Seconds == 0.0 && Run.Start_Time != 0)
+        Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
     const double seconds = Run.Elapsed_Seconds;
     if (seconds == 0.0) return;
     const long hours = static_cast<long>(seconds) / 3600;
     const int minutes = static_cast<int>((seconds - static_cast<double>(hours) * 3600.0) / 60.0);
     const double rest = seconds - static_cast<double>(hours) * 3600.0 - minutes * 60.0;
     print_separator(stream);
-    print_framed(stream, "  Rendering Time          :   %5ld hours %2d minutes %4.2f seconds", hours, minutes, rest);
+    print_framed(stream, "  Rendering Time          :   %5ld hours %2d minutes %4.2f seconds", hours, minutes,
+                 rest);
 }
 
 void write_report(std::FILE* stream)
@@ -143,7 +167,8 @@ void write_report(std::FILE* stream)
     if (s.Pixels_Calculated < pixels) print_framed(stream, "  Partial Image Rendered");
     print_separator(stream);
 
-    print_framed(stream, " Image Resolution %d pixels wide x %d pixels high", Frame.Image_Width, Frame.Image_Height);
+    print_framed(stream, " Image Resolution %d pixels wide x %d pixels high", Frame.Image_Width,
+                 Frame.Image_Height);
     print_framed(stream, " # Rays Calculated     :  %10ld", s.Rays_Calculated);
     print_framed(stream, " # Pixels Calculated   :  %10ld", s.Pixels_Calculated);
     print_framed(stream, " # Pixels Supersampled :  %10ld", s.Pixels_Supersampled);

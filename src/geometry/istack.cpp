@@ -58,7 +58,10 @@ Istack& open_istack()
     return *stack;
 }
 
-void close_istack(Istack& stack) { Istacks.Free.push_back(&stack); }
+void close_istack(Istack& stack)
+{
+    Istacks.Free.push_back(&stack);
+}
 
 void push_intersection(Istack& stack)
 {
@@ -87,6 +90,9 @@ int pop_intersection(Istack& stack, Intersection& result)
     return 1;
 }
 
-void reset_istack_pool() { Istacks = Istack_Pool_Record{}; }
+void reset_istack_pool()
+{
+    Istacks = Istack_Pool_Record{};
+}
 
 }  // namespace zorvex

@@ -20,9 +20,9 @@ struct Istack {
 // open at the same time) and reused for the rest of the run; none is released before
 // reset_istack_pool.
 struct Istack_Pool_Record {
-    int Max_Intersections = 64;                  // entries of each new stack
+    int Max_Intersections = 64;                   // entries of each new stack
     std::vector<std::unique_ptr<Istack>> Stacks;  // every stack made, in making order
-    std::vector<Istack*> Free;                   // idle stacks; the last one is reused first
+    std::vector<Istack*> Free;                    // idle stacks; the last one is reused first
 };
 
 extern Istack_Pool_Record Istacks;

@@ -116,8 +116,7 @@ void change_object(Object* object, const Object_Change& change_one, const Textur
 void translate_object(Object* object, const Vector& offset)
 {
     change_object(
-        object, [&](Object& o) { o.translate(offset); },
-        [&](Texture* t) { translate_texture(t, offset); });
+        object, [&](Object& o) { o.translate(offset); }, [&](Texture* t) { translate_texture(t, offset); });
 }
 
 void rotate_object(Object* object, const Vector& angles)

@@ -48,9 +48,15 @@ int Plane::all_intersections(const Ray& ray, Istack& stack) const
     return 1;
 }
 
-int Plane::inside(const Vector& point) const { return dot(normal_vector, point) + distance <= DEPTH_TOLERANCE; }
+int Plane::inside(const Vector& point) const
+{
+    return dot(normal_vector, point) + distance <= DEPTH_TOLERANCE;
+}
 
-void Plane::normal(Vector& result, const Vector&) const { result = normal_vector; }
+void Plane::normal(Vector& result, const Vector&) const
+{
+    result = normal_vector;
+}
 
 std::unique_ptr<Object> Plane::copy() const
 {
@@ -60,7 +66,10 @@ std::unique_ptr<Object> Plane::copy() const
     return result;
 }
 
-void Plane::translate(const Vector& offset) { distance -= dot(normal_vector, offset); }
+void Plane::translate(const Vector& offset)
+{
+    distance -= dot(normal_vector, offset);
+}
 
 void Plane::rotate(const Vector& angles)
 {
@@ -71,7 +80,8 @@ void Plane::rotate(const Vector& angles)
 
 void Plane::scale(const Vector& factors)
 {
-    const Vector scaled{normal_vector.x / factors.x, normal_vector.y / factors.y, normal_vector.z / factors.z};
+    const Vector scaled{normal_vector.x / factors.x, normal_vector.y / factors.y,
+                        normal_vector.z / factors.z};
     const double scaled_length = length(scaled);
     normal_vector = scaled / scaled_length;
     distance /= scaled_length;

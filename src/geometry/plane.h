@@ -9,7 +9,7 @@
 namespace zorvex {
 
 class Plane final : public Object {
-public:
+   public:
     Plane();  // normal (0, 1, 0), distance 0, infinite extent
 
     int all_intersections(const Ray& ray, Istack& stack) const override;

@@ -13,7 +13,10 @@ namespace {
 constexpr double DEPTH_TOLERANCE = 1e-8;
 constexpr double MAX_DISTANCE = 1e7;
 
-bool acceptable_depth(double depth) { return depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE; }
+bool acceptable_depth(double depth)
+{
+    return depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE;
+}
 
 }  // namespace
 
@@ -242,6 +245,9 @@ void Sphere::become_transformed()
     if (!trans) trans = create_transform();
 }
 
-void Sphere::invert() { inverted = !inverted; }
+void Sphere::invert()
+{
+    inverted = !inverted;
+}
 
 }  // namespace zorvex

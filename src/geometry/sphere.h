@@ -11,7 +11,7 @@
 namespace zorvex {
 
 class Sphere final : public Object {
-public:
+   public:
     Sphere();  // centre (0, 0, 0), radius 1, untransformed, default extent
 
     int all_intersections(const Ray& ray, Istack& stack) const override;
@@ -36,13 +36,13 @@ public:
     double radius_squared = 1.0;
     double inverse_radius = 1.0;
     // Terms of the camera ray's origin, computed at the first primary ray.
-    mutable Vector camera_offset;               // center - camera location
+    mutable Vector camera_offset;  // center - camera location
     mutable double camera_offset_squared = 0.0;
-    mutable std::int16_t camera_inside = 0;     // the camera lies strictly inside
-    mutable std::int16_t camera_cached = 0;     // the three fields above are valid
+    mutable std::int16_t camera_inside = 0;  // the camera lies strictly inside
+    mutable std::int16_t camera_cached = 0;  // the three fields above are valid
     std::int16_t inverted = 0;
 
-private:
+   private:
     // The two depths (far root first) of a unit-direction ray with the untransformed
     // sphere; answers 0 when the ray misses or neither root lies in 1e-8..1e7, and sets
     // both depths to the one that does when only one does. The camera ray reuses the

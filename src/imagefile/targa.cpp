@@ -73,6 +73,8 @@ bool Targa_File_Handle::read_header(int& width, int& height)
 
 bool Targa_File_Handle::write_header(int width, int height)
 {
+    // The header holds sizes of 1 to 65535 only.
+    if (width < 1 || width > 0xFFFF || height < 1 || height > 0xFFFF) return false;
     unsigned char header[TARGA_HEADER_SIZE] = {};
     header[2] = TARGA_TRUE_COLOUR;
     put_word(header + 10, Options.First_Row);

@@ -14,7 +14,8 @@ bool names_utf8(const char* locale)
 {
     std::string folded;
     for (const char* p = locale; *p; ++p)
-        if (*p != '-' && *p != '_') folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+        if (*p != '-' && *p != '_')
+            folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
     return folded.find("utf8") != std::string::npos;
 }
 

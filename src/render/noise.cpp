@@ -17,7 +17,10 @@ unsigned short crc16(const unsigned char* bytes, std::size_t length)
     return static_cast<unsigned short>(h);
 }
 
-void seed_random(std::uint32_t seed) { Noise.Random_State = seed; }
+void seed_random(std::uint32_t seed)
+{
+    Noise.Random_State = seed;
+}
 
 int random_number()
 {

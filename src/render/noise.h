@@ -50,10 +50,16 @@ void init_noise();
 
 // Smooth noise in 0..1.
 double noise(double x, double y, double z);
-inline double noise(const Vector& p) { return noise(p.x, p.y, p.z); }
+inline double noise(const Vector& p)
+{
+    return noise(p.x, p.y, p.z);
+}
 // The vector form of the same lattice, components roughly in -1..1, not normalised.
 Vector dnoise(double x, double y, double z);
-inline Vector dnoise(const Vector& p) { return dnoise(p.x, p.y, p.z); }
+inline Vector dnoise(const Vector& p)
+{
+    return dnoise(p.x, p.y, p.z);
+}
 
 // Sums of noise (dnoise) over octaves, each lambda times the frequency and omega times
 // the amplitude of the one before.

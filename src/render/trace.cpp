@@ -24,13 +24,14 @@ void trace_ray(const Ray& ray, Colour& colour)
     // Compared in double: the limit comes from the scene and may not fit an int.
     if (std::trunc(Render.Max_Trace_Level) < Render.Trace_Level) return;
 
-    // The first of several objects at the same depth wins.
+    // The frame holds its object list back to front; walk it in list order, so that the
+    // first of several objects at the same depth in the list wins.
     Intersection best;
     best.depth = NO_HIT_DEPTH;
     bool hit = false;
     Intersection candidate;
-    for (const auto& object : Frame.Objects) {
-        if (intersect_object(candidate, object.get(), ray) && candidate.depth < best.depth) {
+    for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
+        if (intersect_object(candidate, object->get(), ray) && candidate.depth < best.depth) {
             best = candidate;
             hit = true;
         }

@@ -5,6 +5,7 @@
 
 #include "scene/expressions.h"
 #include "scene/object_statements.h"
+#include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/tokenizer.h"

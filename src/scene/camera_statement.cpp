@@ -56,44 +56,44 @@ void read_camera_statement(std::unique_ptr<Camera>& camera)
         next_token();
         Vector v;
         switch (Token.Kind) {
-        case LOCATION_TOKEN:
-            read_vector(camera->Location);
-            break;
-        case DIRECTION_TOKEN:
-            read_vector(camera->Direction);
-            break;
-        case UP_TOKEN:
-            read_vector(camera->Up);
-            break;
-        case RIGHT_TOKEN:
-            read_vector(camera->Right);
-            break;
-        case SKY_TOKEN:
-            read_vector(camera->Sky);
-            break;
-        case LOOK_AT_TOKEN:
-            read_vector(v);
-            camera_look_at(*camera, v);
-            break;
-        case ROTATE_TOKEN:
-            read_vector(v);
-            camera_rotate(*camera, v);
-            break;
-        case SCALE_TOKEN:
-            read_scale_vector(v);
-            camera_scale(*camera, v);
-            break;
-        case TRANSLATE_TOKEN:
-            read_vector(v);
-            camera_translate(*camera, v);
-            break;
-        case TRANSFORM_TOKEN:
-            camera_transform(*camera, read_transform_identifier());
-            break;
-        default:
-            push_back_token();
-            close_brace();
-            return;
+            case LOCATION_TOKEN:
+                read_vector(camera->Location);
+                break;
+            case DIRECTION_TOKEN:
+                read_vector(camera->Direction);
+                break;
+            case UP_TOKEN:
+                read_vector(camera->Up);
+                break;
+            case RIGHT_TOKEN:
+                read_vector(camera->Right);
+                break;
+            case SKY_TOKEN:
+                read_vector(camera->Sky);
+                break;
+            case LOOK_AT_TOKEN:
+                read_vector(v);
+                camera_look_at(*camera, v);
+                break;
+            case ROTATE_TOKEN:
+                read_vector(v);
+                camera_rotate(*camera, v);
+                break;
+            case SCALE_TOKEN:
+                read_scale_vector(v);
+                camera_scale(*camera, v);
+                break;
+            case TRANSLATE_TOKEN:
+                read_vector(v);
+                camera_translate(*camera, v);
+                break;
+            case TRANSFORM_TOKEN:
+                camera_transform(*camera, read_transform_identifier());
+                break;
+            default:
+                push_back_token();
+                close_brace();
+                return;
         }
     }
 }

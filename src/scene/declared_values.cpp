@@ -19,8 +19,8 @@ Declared_Table_Record Declared;
 
 // The identifier token of each value kind, in kind order.
 constexpr int KIND_TOKENS[] = {
-    COLOUR_ID_TOKEN,  VECTOR_ID_TOKEN,  FLOAT_ID_TOKEN,     PIGMENT_ID_TOKEN,
-    NORMAL_ID_TOKEN,  FINISH_ID_TOKEN,  TEXTURE_ID_TOKEN,   OBJECT_ID_TOKEN,
+    COLOUR_ID_TOKEN,     VECTOR_ID_TOKEN,    FLOAT_ID_TOKEN,   PIGMENT_ID_TOKEN,
+    NORMAL_ID_TOKEN,     FINISH_ID_TOKEN,    TEXTURE_ID_TOKEN, OBJECT_ID_TOKEN,
     COLOUR_MAP_ID_TOKEN, TRANSFORM_ID_TOKEN, CAMERA_ID_TOKEN,
 };
 static_assert(std::size(KIND_TOKENS) == CAMERA_VALUE + 1);
@@ -43,7 +43,10 @@ const T* value_of(int symbol)
 
 }  // namespace
 
-int declared_count() { return Declared.Declared_Count; }
+int declared_count()
+{
+    return Declared.Declared_Count;
+}
 
 int declared_kind(int symbol)
 {
@@ -51,7 +54,10 @@ int declared_kind(int symbol)
     return found ? static_cast<int>(found->index()) - 1 : NO_VALUE;
 }
 
-int declared_kind_token(int kind) { return KIND_TOKENS[kind]; }
+int declared_kind_token(int kind)
+{
+    return KIND_TOKENS[kind];
+}
 
 void store_declared_value(int symbol, Declared_Value value)
 {
@@ -62,9 +68,18 @@ void store_declared_value(int symbol, Declared_Value value)
     set_symbol_kind(symbol, declared_kind_token(declared_kind(symbol)));
 }
 
-const Colour* declared_colour(int symbol) { return value_of<Colour>(symbol); }
-const Vector* declared_vector(int symbol) { return value_of<Vector>(symbol); }
-const double* declared_float(int symbol) { return value_of<double>(symbol); }
+const Colour* declared_colour(int symbol)
+{
+    return value_of<Colour>(symbol);
+}
+const Vector* declared_vector(int symbol)
+{
+    return value_of<Vector>(symbol);
+}
+const double* declared_float(int symbol)
+{
+    return value_of<double>(symbol);
+}
 
 const Pigment* declared_pigment(int symbol)
 {

@@ -20,7 +20,7 @@ constexpr double VERSION_WITH_OPERATORS = 1.5;
 // brackets and unary minus signs all recurse through the factor readers, so a scene
 // that nests them thousands deep is stopped here rather than by the stack.
 class Nesting_Level {
-public:
+   public:
     Nesting_Level()
     {
         if (++Expressions.Depth > MAX_EXPRESSION_DEPTH) {
@@ -77,16 +77,16 @@ void read_bracketed_floats(double* const components[], int n)
 bool begins_float_expression(int token_kind)
 {
     switch (token_kind) {
-    case CLOCK_TOKEN:
-    case DASH_TOKEN:
-    case FLOAT_ID_TOKEN:
-    case FLOAT_TOKEN:
-    case LEFT_PAREN_TOKEN:
-    case PLUS_TOKEN:
-    case VERSION_TOKEN:
-        return true;
-    default:
-        return false;
+        case CLOCK_TOKEN:
+        case DASH_TOKEN:
+        case FLOAT_ID_TOKEN:
+        case FLOAT_TOKEN:
+        case LEFT_PAREN_TOKEN:
+        case PLUS_TOKEN:
+        case VERSION_TOKEN:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -96,25 +96,25 @@ double read_float_factor()
     for (;;) {
         next_token();
         switch (Token.Kind) {
-        case CLOCK_TOKEN:
-            return Options.Clock_Value;
-        case VERSION_TOKEN:
-            return Options.Language_Version;
-        case FLOAT_TOKEN:
-            return Token.Value;
-        case FLOAT_ID_TOKEN:
-            return current_declared_float();
-        case DASH_TOKEN:
-            return -read_float_factor();
-        case PLUS_TOKEN:
-            break;  // a unary plus changes nothing
-        case LEFT_PAREN_TOKEN: {
-            double value = read_float();
-            read_required_token(RIGHT_PAREN_TOKEN);
-            return value;
-        }
-        default:
-            expected("float factor");
+            case CLOCK_TOKEN:
+                return Options.Clock_Value;
+            case VERSION_TOKEN:
+                return Options.Language_Version;
+            case FLOAT_TOKEN:
+                return Token.Value;
+            case FLOAT_ID_TOKEN:
+                return current_declared_float();
+            case DASH_TOKEN:
+                return -read_float_factor();
+            case PLUS_TOKEN:
+                break;  // a unary plus changes nothing
+            case LEFT_PAREN_TOKEN: {
+                double value = read_float();
+                read_required_token(RIGHT_PAREN_TOKEN);
+                return value;
+            }
+            default:
+                expected("float factor");
         }
     }
 }
@@ -170,55 +170,55 @@ void read_vector_factor(Vector& result)
     for (;;) {
         next_token();
         switch (Token.Kind) {
-        case CLOCK_TOKEN:
-        case FLOAT_ID_TOKEN:
-        case FLOAT_TOKEN:
-        case VERSION_TOKEN: {
-            // A float stands for all three components.
-            push_back_token();
-            double value = read_float_factor();
-            result = {value, value, value};
-            return;
-        }
-        case DASH_TOKEN:
-            read_vector_factor(result);
-            result = -result;
-            return;
-        case LEFT_ANGLE_TOKEN: {
-            Expressions.Vector_Seen = 1;
-            double* const components[] = {&result.x, &result.y, &result.z};
-            read_bracketed_floats(components, 3);
-            return;
-        }
-        case LEFT_PAREN_TOKEN:
-            read_vector_expression(result);
-            read_required_token(RIGHT_PAREN_TOKEN);
-            return;
-        case PLUS_TOKEN:
-            break;
-        case VECTOR_ID_TOKEN: {
-            const Vector* value = declared_vector(Token.Symbol);
-            if (value == nullptr) {
-                expected_token(VECTOR_ID_TOKEN);
+            case CLOCK_TOKEN:
+            case FLOAT_ID_TOKEN:
+            case FLOAT_TOKEN:
+            case VERSION_TOKEN: {
+                // A float stands for all three components.
+                push_back_token();
+                double value = read_float_factor();
+                result = {value, value, value};
+                return;
             }
-            result = *value;
-            Expressions.Vector_Seen = 1;
-            return;
-        }
-        case X_TOKEN:
-            result = {1.0, 0.0, 0.0};
-            Expressions.Vector_Seen = 1;
-            return;
-        case Y_TOKEN:
-            result = {0.0, 1.0, 0.0};
-            Expressions.Vector_Seen = 1;
-            return;
-        case Z_TOKEN:
-            result = {0.0, 0.0, 1.0};
-            Expressions.Vector_Seen = 1;
-            return;
-        default:
-            expected("vector factor");
+            case DASH_TOKEN:
+                read_vector_factor(result);
+                result = -result;
+                return;
+            case LEFT_ANGLE_TOKEN: {
+                Expressions.Vector_Seen = 1;
+                double* const components[] = {&result.x, &result.y, &result.z};
+                read_bracketed_floats(components, 3);
+                return;
+            }
+            case LEFT_PAREN_TOKEN:
+                read_vector_expression(result);
+                read_required_token(RIGHT_PAREN_TOKEN);
+                return;
+            case PLUS_TOKEN:
+                break;
+            case VECTOR_ID_TOKEN: {
+                const Vector* value = declared_vector(Token.Symbol);
+                if (value == nullptr) {
+                    expected_token(VECTOR_ID_TOKEN);
+                }
+                result = *value;
+                Expressions.Vector_Seen = 1;
+                return;
+            }
+            case X_TOKEN:
+                result = {1.0, 0.0, 0.0};
+                Expressions.Vector_Seen = 1;
+                return;
+            case Y_TOKEN:
+                result = {0.0, 1.0, 0.0};
+                Expressions.Vector_Seen = 1;
+                return;
+            case Z_TOKEN:
+                result = {0.0, 0.0, 1.0};
+                Expressions.Vector_Seen = 1;
+                return;
+            default:
+                expected("vector factor");
         }
     }
 }
@@ -299,51 +299,51 @@ void read_colour(Colour& result)
     result = Colour{};
     next_token();
     switch (Token.Kind) {
-    case COLOUR_ID_TOKEN:
-        result = current_declared_colour();
-        break;
-    case RGBF_TOKEN: {
-        read_required_token(LEFT_ANGLE_TOKEN);
-        double* const components[] = {&result.red, &result.green, &result.blue, &result.filter};
-        read_bracketed_floats(components, 4);
-        break;
-    }
-    case RGB_TOKEN: {
-        read_required_token(LEFT_ANGLE_TOKEN);
-        double* const components[] = {&result.red, &result.green, &result.blue};
-        read_bracketed_floats(components, 3);
-        break;
-    }
-    default:
-        push_back_token();
-        break;
+        case COLOUR_ID_TOKEN:
+            result = current_declared_colour();
+            break;
+        case RGBF_TOKEN: {
+            read_required_token(LEFT_ANGLE_TOKEN);
+            double* const components[] = {&result.red, &result.green, &result.blue, &result.filter};
+            read_bracketed_floats(components, 4);
+            break;
+        }
+        case RGB_TOKEN: {
+            read_required_token(LEFT_ANGLE_TOKEN);
+            double* const components[] = {&result.red, &result.green, &result.blue};
+            read_bracketed_floats(components, 3);
+            break;
+        }
+        default:
+            push_back_token();
+            break;
     }
     for (;;) {
         next_token();
         switch (Token.Kind) {
-        case RED_TOKEN:
-            result.red = read_float();
-            break;
-        case GREEN_TOKEN:
-            result.green = read_float();
-            break;
-        case BLUE_TOKEN:
-            result.blue = read_float();
-            break;
-        case FILTER_TOKEN:
-            result.filter = read_float();
-            break;
-        case ALPHA_TOKEN:
-            scene_warning(1.55, "Keyword ALPHA discontinued.  Use FILTER instead.");
-            result.filter = read_float();
-            break;
-        case COLOUR_ID_TOKEN:
-            scene_warning(1.5, "Previous color overwritten.");
-            result = current_declared_colour();
-            break;
-        default:
-            push_back_token();
-            return;
+            case RED_TOKEN:
+                result.red = read_float();
+                break;
+            case GREEN_TOKEN:
+                result.green = read_float();
+                break;
+            case BLUE_TOKEN:
+                result.blue = read_float();
+                break;
+            case FILTER_TOKEN:
+                result.filter = read_float();
+                break;
+            case ALPHA_TOKEN:
+                scene_warning(1.55, "Keyword ALPHA discontinued.  Use FILTER instead.");
+                result.filter = read_float();
+                break;
+            case COLOUR_ID_TOKEN:
+                scene_warning(1.5, "Previous color overwritten.");
+                result = current_declared_colour();
+                break;
+            default:
+                push_back_token();
+                return;
         }
     }
 }

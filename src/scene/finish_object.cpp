@@ -38,7 +38,7 @@ void finish_object(Object& object, Object* parent)
     if (object.type_flags & COMPOUND_FLAG) {
         if (object.type_flags & LIGHT_SOURCE_FLAG) {
             auto& light = static_cast<Light_Source&>(object);
-            // The light list is short, so putting each light in front is cheap.
+            // Lights are few next to objects, so putting each in front costs little.
             Frame.Light_Sources.insert(Frame.Light_Sources.begin(), &light);
             if (light.looks_like_object != nullptr) {
                 finish_object(*light.looks_like_object, &object);
@@ -52,7 +52,8 @@ void finish_object(Object& object, Object* parent)
         if (object.texture == nullptr) {
             give_default_texture(object);
         }
-        if (object.texture->texture_type == PLAIN_TEXTURE && object.texture->normal_pattern != nullptr) {
+        const Texture* top = object.texture.get();
+        if (top != nullptr && top->texture_type == PLAIN_TEXTURE && top->normal_pattern != nullptr) {
             object.type_flags |= BOTH_SIDES_LIT_FLAG;
         }
     }
@@ -61,11 +62,12 @@ void finish_object(Object& object, Object* parent)
 
 void add_to_frame(std::unique_ptr<Object> object)
 {
-    if (object->is_union() && !has_list(object->bounded_by) && !has_list(object->clipped_by) &&
+    Object_List* union_children = object->is_union() ? object->children() : nullptr;
+    if (union_children != nullptr && !has_list(object->bounded_by) && !has_list(object->clipped_by) &&
         Options.Use_Bounding_Slabs) {
         // The union record goes; its children join the frame one by one, in their list
         // order, so nested unions dissolve as well.
-        Object_List children = std::move(*object->children());
+        Object_List children = std::move(*union_children);
         object.reset();
         for (auto& child : children) {
             add_to_frame(std::move(child));

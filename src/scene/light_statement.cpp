@@ -18,7 +18,10 @@ namespace zorvex {
 namespace {
 
 // Spotlight angles are given in degrees and kept as cosines.
-double read_angle_cosine() { return std::cos(read_float() * std::numbers::pi / 180.0); }
+double read_angle_cosine()
+{
+    return std::cos(read_float() * std::numbers::pi / 180.0);
+}
 
 void require_spotlight(const Light_Source& light)
 {
@@ -86,59 +89,59 @@ std::unique_ptr<Object> read_light_source()
         next_token();
         Vector v;
         switch (Token.Kind) {
-        case ADAPTIVE_TOKEN:
-            light->adaptive_level = read_integer();
-            break;
-        case AREA_LIGHT_TOKEN:
-            read_area_light(*light);
-            break;
-        case FALLOFF_TOKEN:
-            require_spotlight(*light);
-            light->falloff_cosine = read_angle_cosine();
-            break;
-        case JITTER_TOKEN:
-            light->jitter = 1;
-            break;
-        case LOOKS_LIKE_TOKEN:
-            read_looks_like(*light);
-            break;
-        case POINT_AT_TOKEN:
-            require_spotlight(*light);
-            read_vector(light->points_at);
-            break;
-        case RADIUS_TOKEN:
-            require_spotlight(*light);
-            light->radius_cosine = read_angle_cosine();
-            break;
-        case ROTATE_TOKEN:
-            read_vector(v);
-            rotate_object(light.get(), v);
-            break;
-        case SCALE_TOKEN:
-            read_scale_vector(v);
-            scale_object(light.get(), v);
-            break;
-        case SPOTLIGHT_TOKEN:
-            light->light_type = SPOT_LIGHT;
-            break;
-        case TIGHTNESS_TOKEN:
-            require_spotlight(*light);
-            light->tightness = read_float();
-            break;
-        case TRACK_TOKEN:
-            light->track = 1;
-            break;
-        case TRANSFORM_TOKEN:
-            transform_object(light.get(), read_transform_identifier());
-            break;
-        case TRANSLATE_TOKEN:
-            read_vector(v);
-            translate_object(light.get(), v);
-            break;
-        default:
-            push_back_token();
-            close_brace();
-            return light;
+            case ADAPTIVE_TOKEN:
+                light->adaptive_level = read_integer();
+                break;
+            case AREA_LIGHT_TOKEN:
+                read_area_light(*light);
+                break;
+            case FALLOFF_TOKEN:
+                require_spotlight(*light);
+                light->falloff_cosine = read_angle_cosine();
+                break;
+            case JITTER_TOKEN:
+                light->jitter = 1;
+                break;
+            case LOOKS_LIKE_TOKEN:
+                read_looks_like(*light);
+                break;
+            case POINT_AT_TOKEN:
+                require_spotlight(*light);
+                read_vector(light->points_at);
+                break;
+            case RADIUS_TOKEN:
+                require_spotlight(*light);
+                light->radius_cosine = read_angle_cosine();
+                break;
+            case ROTATE_TOKEN:
+                read_vector(v);
+                rotate_object(light.get(), v);
+                break;
+            case SCALE_TOKEN:
+                read_scale_vector(v);
+                scale_object(light.get(), v);
+                break;
+            case SPOTLIGHT_TOKEN:
+                light->light_type = SPOT_LIGHT;
+                break;
+            case TIGHTNESS_TOKEN:
+                require_spotlight(*light);
+                light->tightness = read_float();
+                break;
+            case TRACK_TOKEN:
+                light->track = 1;
+                break;
+            case TRANSFORM_TOKEN:
+                transform_object(light.get(), read_transform_identifier());
+                break;
+            case TRANSLATE_TOKEN:
+                read_vector(v);
+                translate_object(light.get(), v);
+                break;
+            default:
+                push_back_token();
+                close_brace();
+                return light;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "scene/object_statements.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "control/options.h"
@@ -47,6 +48,28 @@ std::unique_ptr<Object> read_sphere()
     return sphere;
 }
 
+// Divides the normal by its length. A zero normal, or one with a component that is not
+// a finite number, has no direction: the answer is false (dividing would give a plane
+// of NaNs). Components whose squares overflow or vanish are scaled down or up first.
+bool normalise_plane_normal(Vector& normal)
+{
+    double normal_length = length(normal);
+    if (normal_length > 0.0 && std::isfinite(normal_length)) {
+        normal = normal / normal_length;
+        return true;
+    }
+    if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) {
+        return false;
+    }
+    double largest = std::max({std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)});
+    if (largest == 0.0) {
+        return false;
+    }
+    Vector scaled = normal / largest;
+    normal = scaled / length(scaled);
+    return true;
+}
+
 // plane { normal, distance modifiers }
 std::unique_ptr<Object> read_plane()
 {
@@ -58,13 +81,10 @@ std::unique_ptr<Object> read_plane()
     read_vector(normal);
     skip_comma();
     double distance = read_float();
-    // A normal of no length (or one too large to measure) has no direction: dividing by
-    // its length would leave a plane of NaNs that no ray can hit sensibly.
-    double normal_length = length(normal);
-    if (!(normal_length > 0.0) || !std::isfinite(normal_length)) {
+    if (!normalise_plane_normal(normal)) {
         scene_error("Plane normal must have a non-zero length");
     }
-    std::unique_ptr<Object> plane = make_plane(normal / normal_length, -distance);
+    std::unique_ptr<Object> plane = make_plane(normal, -distance);
     read_object_modifiers(*plane);
     return plane;
 }

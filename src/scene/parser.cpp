@@ -97,39 +97,39 @@ void parse_scene()
     for (;;) {
         next_token();
         switch (Token.Kind) {
-        case CAMERA_TOKEN:
-            read_camera_statement(Frame.Camera);
-            break;
-        case DECLARE_TOKEN:
-            read_declare_statement();
-            break;
-        case DEFAULT_TOKEN:
-            read_default_statement();
-            break;
-        case FOG_TOKEN:
-            read_fog_statement();
-            break;
-        case MAX_INTERSECTIONS_TOKEN:
-            read_max_intersections_statement();
-            break;
-        case MAX_TRACE_LEVEL_TOKEN:
-            read_max_trace_level_statement();
-            break;
-        case VERSION_TOKEN:
-            read_version_statement();
-            break;
-        case BACKGROUND_TOKEN:
-            read_background_statement();
-            break;
-        case END_OF_FILE_TOKEN:
-            if (Frame.Objects.empty()) {
-                scene_error("No objects in scene");
-            }
-            end_parse();
-            return;
-        default:
-            read_scene_object();
-            break;
+            case CAMERA_TOKEN:
+                read_camera_statement(Frame.Camera);
+                break;
+            case DECLARE_TOKEN:
+                read_declare_statement();
+                break;
+            case DEFAULT_TOKEN:
+                read_default_statement();
+                break;
+            case FOG_TOKEN:
+                read_fog_statement();
+                break;
+            case MAX_INTERSECTIONS_TOKEN:
+                read_max_intersections_statement();
+                break;
+            case MAX_TRACE_LEVEL_TOKEN:
+                read_max_trace_level_statement();
+                break;
+            case VERSION_TOKEN:
+                read_version_statement();
+                break;
+            case BACKGROUND_TOKEN:
+                read_background_statement();
+                break;
+            case END_OF_FILE_TOKEN:
+                if (Frame.Objects.empty()) {
+                    scene_error("No objects in scene");
+                }
+                end_parse();
+                return;
+            default:
+                read_scene_object();
+                break;
         }
     }
 }

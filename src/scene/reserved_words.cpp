@@ -6,7 +6,7 @@
 
 namespace zorvex {
 
-const std::array<Reserved_Word, RESERVED_WORD_COUNT> Reserved_Words = {{
+constexpr std::array<Reserved_Word, RESERVED_WORD_COUNT> Reserved_Words = {{
     {ADAPTIVE_TOKEN, "adaptive"},
     {AGATE_TOKEN, "agate"},
     {AGATE_TURB_TOKEN, "agate_turb"},
@@ -206,6 +206,17 @@ const std::array<Reserved_Word, RESERVED_WORD_COUNT> Reserved_Words = {{
 }};
 
 namespace {
+
+// Every one of the 196 entries is written out (a short initializer list would leave
+// empty entries) and names a token number in range.
+constexpr bool table_is_complete()
+{
+    for (const Reserved_Word& entry : Reserved_Words) {
+        if (entry.Name == nullptr || entry.Kind < 0 || entry.Kind >= TOKEN_KIND_COUNT) return false;
+    }
+    return true;
+}
+static_assert(table_is_complete());
 
 // Slots of the word hash: a power of two well above the number of entries.
 constexpr std::size_t WORD_HASH_SIZE = 512;

@@ -29,6 +29,9 @@ void print_error_header();
 // warning header on Streams.Error; parsing goes on.
 void misplaced_warning(int found, int statement);
 
+// "Error in %s line %d\n" with the file being read and its 1-based line: the header
+// of lexical errors and of the illegal-character report.
+void print_lexical_header();
 // Errors of the tokenizer itself: "Error in %s line %d\n" with the file being read and
 // its 1-based line, the message, then "\n\n".
 [[noreturn]] [[gnu::format(printf, 1, 2)]] void lexical_error(const char* format, ...);

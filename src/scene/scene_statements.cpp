@@ -74,62 +74,64 @@ void read_declared_value(const Declared_Name& name)
 {
     next_token();
     switch (Token.Kind) {
-    case CAMERA_TOKEN: {
-        check_redefinition(name, CAMERA_VALUE);
-        std::unique_ptr<Camera> camera = duplicate_camera(Parser.Default_Camera.get());
-        read_camera_statement(camera);
-        store_declared_value(name.symbol, std::move(camera));
-        return;
-    }
-    case CLOCK_TOKEN:
-    case DASH_TOKEN:
-    case FLOAT_ID_TOKEN:
-    case FLOAT_TOKEN:
-    case LEFT_ANGLE_TOKEN:
-    case LEFT_PAREN_TOKEN:
-    case PLUS_TOKEN:
-    case VECTOR_ID_TOKEN:
-    case VERSION_TOKEN:
-    case X_TOKEN:
-    case Y_TOKEN:
-    case Z_TOKEN: {
-        push_back_token();
-        Vector value;
-        // Only the expression tells a float from a vector, so it is checked afterwards.
-        if (read_float_or_vector(value)) {
-            check_redefinition(name, VECTOR_VALUE);
-            store_declared_value(name.symbol, value);
-        } else {
-            check_redefinition(name, FLOAT_VALUE);
-            store_declared_value(name.symbol, value.x);
+        case CAMERA_TOKEN: {
+            check_redefinition(name, CAMERA_VALUE);
+            std::unique_ptr<Camera> camera = duplicate_camera(Parser.Default_Camera.get());
+            read_camera_statement(camera);
+            store_declared_value(name.symbol, std::move(camera));
+            return;
         }
-        return;
-    }
-    case COLOUR_MAP_TOKEN:
-        check_redefinition(name, COLOUR_MAP_VALUE);
-        store_declared_value(name.symbol, read_colour_map());
-        return;
-    case COLOUR_TOKEN: {
-        check_redefinition(name, COLOUR_VALUE);
-        Colour colour;
-        read_colour(colour);
-        store_declared_value(name.symbol, colour);
-        return;
-    }
-    case TRANSFORM_TOKEN:
-        check_redefinition(name, TRANSFORM_VALUE);
-        store_declared_value(name.symbol, read_transform_statement());
-        return;
-    default: {
-        push_back_token();
-        check_redefinition(name, OBJECT_VALUE);
-        std::unique_ptr<Object> object = read_object();
-        if (object == nullptr) {
-            expected("object");
+        case CLOCK_TOKEN:
+        case DASH_TOKEN:
+        case FLOAT_ID_TOKEN:
+        case FLOAT_TOKEN:
+        case LEFT_ANGLE_TOKEN:
+        case LEFT_PAREN_TOKEN:
+        case PLUS_TOKEN:
+        case VECTOR_ID_TOKEN:
+        case VERSION_TOKEN:
+        case X_TOKEN:
+        case Y_TOKEN:
+        case Z_TOKEN: {
+            push_back_token();
+            Vector value;
+            // Only the expression tells a float from a vector, so it is checked afterwards.
+            if (read_float_or_vector(value)) {
+                check_redefinition(name, VECTOR_VALUE);
+                store_declared_value(name.symbol, value);
+            } else {
+                check_redefinition(name, FLOAT_VALUE);
+                store_declared_value(name.symbol, value.x);
+            }
+            return;
         }
-        store_declared_value(name.symbol, std::move(object));
-        return;
-    }
+        case COLOUR_MAP_TOKEN:
+            check_redefinition(name, COLOUR_MAP_VALUE);
+            store_declared_value(name.symbol, read_colour_map());
+            return;
+        case COLOUR_TOKEN: {
+            check_redefinition(name, COLOUR_VALUE);
+            Colour colour;
+            read_colour(colour);
+            store_declared_value(name.symbol, colour);
+            return;
+        }
+        case TRANSFORM_TOKEN:
+            check_redefinition(name, TRANSFORM_VALUE);
+            store_declared_value(name.symbol, read_transform_statement());
+            return;
+        // Texture, pigment, normal and finish values come with the texture statements;
+        // until then those keywords are reported here as a missing object.
+        default: {
+            push_back_token();
+            check_redefinition(name, OBJECT_VALUE);
+            std::unique_ptr<Object> object = read_object();
+            if (object == nullptr) {
+                expected("object");
+            }
+            store_declared_value(name.symbol, std::move(object));
+            return;
+        }
     }
 }
 
@@ -145,6 +147,8 @@ void read_declare_statement()
     read_declared_value(name);
 }
 
+// The camera is the one item of a default statement so far; its texture, pigment, normal
+// and finish items come with the texture statements.
 void read_default_statement()
 {
     Parser.Not_In_Default = 0;
@@ -205,8 +209,14 @@ void read_max_intersections_statement()
         value < MIN_MAX_INTERSECTIONS ? MIN_MAX_INTERSECTIONS : static_cast<int>(value);
 }
 
-void read_max_trace_level_statement() { Render.Max_Trace_Level = read_float(); }
+void read_max_trace_level_statement()
+{
+    Render.Max_Trace_Level = read_float();
+}
 
-void read_version_statement() { Options.Language_Version = read_float(); }
+void read_version_statement()
+{
+    Options.Language_Version = read_float();
+}
 
 }  // namespace zorvex

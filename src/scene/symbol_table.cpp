@@ -18,9 +18,9 @@ constexpr std::size_t INITIAL_BUCKETS = 1024;
 struct Symbol_Table_Record {
     std::vector<std::string> Names{1};
     std::vector<int> Kinds{IDENTIFIER_TOKEN};
-    std::vector<int> Next{0};     // next symbol in the same bucket, 0 at the end
-    std::vector<int> Heads;       // first symbol of each bucket, 0 when empty
-    std::vector<int> Tails;       // last symbol of each bucket
+    std::vector<int> Next{0};  // next symbol in the same bucket, 0 at the end
+    std::vector<int> Heads;    // first symbol of each bucket, 0 when empty
+    std::vector<int> Tails;    // last symbol of each bucket
 };
 
 Symbol_Table_Record Symbols;
@@ -59,9 +59,15 @@ void clear_symbol_table()
     Symbols.Tails.assign(INITIAL_BUCKETS, 0);
 }
 
-void release_symbol_table() { Symbols = Symbol_Table_Record{}; }
+void release_symbol_table()
+{
+    Symbols = Symbol_Table_Record{};
+}
 
-int symbol_count() { return static_cast<int>(Symbols.Names.size()) - 1; }
+int symbol_count()
+{
+    return static_cast<int>(Symbols.Names.size()) - 1;
+}
 
 int find_symbol(std::string_view name, bool ignore_case)
 {

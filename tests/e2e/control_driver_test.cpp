@@ -21,7 +21,10 @@ std::size_t files_in(const Scratch_Dir& dir)
     return count;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 TEST(Control_Driver, NoArgumentsShowsBannerAndUsageThenStops)
 {
@@ -68,10 +71,11 @@ TEST(Control_Driver, DefaultRunWritesDataTgaAndTheStatistics)
     Scratch_Dir dir;
     const Run_Result result = run_zorvex(dir, {SCENE, "+W8", "+H6"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.rfind("\nZorvex Options in effect: +ft +mb25 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
-                                   fixture("control/sphere.zorv") + " -odata.tga \n",
-                               0),
-              0u)
+    EXPECT_EQ(
+        result.out.rfind("\nZorvex Options in effect: +ft +mb25 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
+                             fixture("control/sphere.zorv") + " -odata.tga \n",
+                         0),
+        0u)
         << result.out;
     EXPECT_TRUE(contains(result.err, "Parsing...")) << result.err;
     EXPECT_EQ(dir.read("data.tga").size(), 18u + 8 * 6 * 3);
@@ -87,8 +91,9 @@ TEST(Control_Driver, DiskOutputOffWritesNoFileButTracesTheImage)
     Scratch_Dir dir;
     const Run_Result result = run_zorvex(dir, {"-F", SCENE, "+W8", "+H6"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.out, "\nZorvex Options in effect: +mb25 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
-                                         fixture("control/sphere.zorv") + " \n"))
+    EXPECT_TRUE(
+        contains(result.out, "\nZorvex Options in effect: +mb25 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
+                                 fixture("control/sphere.zorv") + " \n"))
         << result.out;
     EXPECT_TRUE(contains(result.out, " # Pixels Calculated   :          48"));
     EXPECT_EQ(files_in(dir), 0u);
@@ -99,7 +104,8 @@ TEST(Control_Driver, ContinueWithoutAPartialFileStartsANewOne)
     Scratch_Dir dir;
     const Run_Result result = run_zorvex(dir, {"+C", SCENE, "+W8", "+H6"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.err, "Error opening continue trace output file\nOpening new output file data.tga.\n"))
+    EXPECT_TRUE(
+        contains(result.err, "Error opening continue trace output file\nOpening new output file data.tga.\n"))
         << result.err;
     EXPECT_EQ(dir.read("data.tga").size(), 18u + 8 * 6 * 3);
     EXPECT_TRUE(contains(result.out, " # Pixels Calculated   :          48"));
@@ -142,6 +148,7 @@ TEST(Control_Driver, FatalErrorsStopWithStatusOneAndNoImage)
     const Failure_Case cases[] = {
         {{SCENE, "+FX"}, "Unrecognized output file format x\n"},
         {{SCENE, "+W70000"}, "Illegal +W switch setting\n"},
+        {{SCENE, "-F", "+W70000"}, "Illegal +W switch setting\n"},
         {{SCENE, "+H0"}, "Illegal +H switch setting\n"},
         // Straight after the banner: no scene file is open, so no "Error in file" header.
         {{SCENE, "+Q12"}, BOTTOM_RULE + "Illegal +Q switch setting\n"},

@@ -10,7 +10,10 @@ namespace {
 
 const std::string SCENE = "+I" + fixture("control/sphere.zorv");
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 TEST(Control_Options, LaterSourcesOverrideEarlierOnes)
 {
@@ -28,7 +31,8 @@ TEST(Control_Options, BadCharacterInTheEnvironmentStopsTheRun)
     Scratch_Dir dir;
     const Run_Result result = run_zorvex(dir, {SCENE}, "+W8 H8");
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(contains(result.err, "\nCommand line or .DEF error. Bad character (H), val: 72.\n")) << result.err;
+    EXPECT_TRUE(contains(result.err, "\nCommand line or .DEF error. Bad character (H), val: 72.\n"))
+        << result.err;
     EXPECT_FALSE(dir.exists("data.tga"));
 }
 
@@ -47,7 +51,8 @@ TEST(Control_Options, SecondOptionFileStopsTheRun)
     dir.write("a.opt", "+W4\n");
     const Run_Result result = run_zorvex(dir, {SCENE, "a.opt", "a.opt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(contains(result.err, "\nOnly 1 option file names are allowed in a command line.")) << result.err;
+    EXPECT_TRUE(contains(result.err, "\nOnly 1 option file names are allowed in a command line."))
+        << result.err;
 }
 
 TEST(Control_Options, InvalidOptionIsReportedAndTheRunGoesOn)

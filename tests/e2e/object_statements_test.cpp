@@ -82,6 +82,17 @@ TEST(ObjectStatementScenes, DeclaredObjectInShapeStatementWarns)
     EXPECT_NE(result.err.find(warning), std::string::npos) << result.err;
 }
 
+TEST(ObjectStatementScenes, DemoSceneRenders)
+{
+    Scratch_Dir dir;
+    Run_Result result =
+        run_zorvex(dir, {"+I" + std::string(ZORVEX_SOURCE_DIR) + "/scenes/demo.zorv", "+W8", "+H6", "-F"});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  Sphere       "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Plane        "), std::string::npos) << result.out;
+}
+
 struct Error_Case {
     const char* fixture;
     int line;

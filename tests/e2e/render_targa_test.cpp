@@ -77,25 +77,27 @@ TEST(Render_Targa, SphereCoversTheCentreOfTheImage)
 
 TEST(Render_Targa, ContinuedRenderEqualsUninterruptedOne)
 {
-    Scratch_Dir dir;
-    ASSERT_EQ(run_zorvex(dir, {"+W8", "+H6", "+Ofull.tga", SPHERE_SCENE}).status, 0);
-    const std::string complete = dir.read("full.tga");
-    ASSERT_EQ(complete.size(), 18u + 8 * 6 * 3);
-
     struct Case {
         const char* what;
-        std::size_t kept;
+        std::string start_row;
+        std::size_t kept;  // bytes of the uninterrupted file left for the continued run
         const char* message;
     };
+    const std::size_t row = 8 * 3;
     const Case cases[] = {
-        {"stopped between rows", 18 + 2 * 24, ""},
-        {"killed inside a row", 18 + 3 * 24 + 7, "Error reading aborted data file\n"},
+        {"stopped between rows", "+SR1", 18 + 2 * row, ""},
+        {"killed inside a row", "+SR1", 18 + 3 * row + 7, "Error reading aborted data file\n"},
+        {"begun at row 3, killed inside its second row", "+SR3", 18 + row + 1,
+         "Error reading aborted data file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Scratch_Dir dir;
+        ASSERT_EQ(run_zorvex(dir, {"+W8", "+H6", c.start_row, "+Ofull.tga", SPHERE_SCENE}).status, 0);
+        const std::string complete = dir.read("full.tga");
         dir.write("part.tga", complete.substr(0, c.kept));
         // The file's header decides the size, whatever +W and +H say.
-        Run_Result result = run_zorvex(dir, {"+W100", "+H100", "+C", "+Opart.tga", SPHERE_SCENE});
+        Run_Result result = run_zorvex(dir, {"+W100", "+H100", c.start_row, "+C", "+Opart.tga", SPHERE_SCENE});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(dir.read("part.tga"), complete);
         if (*c.message)

@@ -20,7 +20,7 @@ namespace zorvex {
 namespace {
 
 class Options_Test : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { init_option_defaults(); }
 
     static void apply(const std::vector<std::string>& words)
@@ -42,10 +42,22 @@ protected:
     Stream_Capture errors{Streams.Error};
 };
 
-std::string text_of(double v) { return std::to_string(v); }
-std::string text_of(long v) { return std::to_string(v); }
-std::string text_of(int v) { return std::to_string(v); }
-std::string text_of(char v) { return std::string(1, v); }
+std::string text_of(double v)
+{
+    return std::to_string(v);
+}
+std::string text_of(long v)
+{
+    return std::to_string(v);
+}
+std::string text_of(int v)
+{
+    return std::to_string(v);
+}
+std::string text_of(char v)
+{
+    return std::string(1, v);
+}
 
 // One option setting: the words applied after the defaults, and the value they leave.
 struct Setting_Case {
@@ -54,14 +66,21 @@ struct Setting_Case {
     std::string expected;
 };
 
-std::string flag(int bit) { return (Options.Option_Flags & bit) ? "on" : "off"; }
+std::string flag(int bit)
+{
+    return (Options.Option_Flags & bit) ? "on" : "off";
+}
 
 TEST_F(Options_Test, EveryLetterSetsItsValue)
 {
     const Setting_Case cases[] = {
         {{"+A"}, [] { return flag(OPT_ANTIALIAS) + " " + text_of(Options.Colour_Threshold); }, "on 0.300000"},
-        {{"+a0.2"}, [] { return flag(OPT_ANTIALIAS) + " " + text_of(Options.Colour_Threshold); }, "on 0.200000"},
-        {{"+A0.2", "-A"}, [] { return flag(OPT_ANTIALIAS) + " " + text_of(Options.Colour_Threshold); }, "off 0.200000"},
+        {{"+a0.2"},
+         [] { return flag(OPT_ANTIALIAS) + " " + text_of(Options.Colour_Threshold); },
+         "on 0.200000"},
+        {{"+A0.2", "-A"},
+         [] { return flag(OPT_ANTIALIAS) + " " + text_of(Options.Colour_Threshold); },
+         "off 0.200000"},
         {{"+Ax"}, [] { return text_of(Options.Colour_Threshold); }, "0.300000"},
         {{"+B0"}, [] { return text_of(Options.Output_Buffer_Size); }, "512"},
         {{"-B4"}, [] { return text_of(Options.Output_Buffer_Size); }, "4096"},
@@ -70,9 +89,13 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"+B2097151"}, [] { return text_of(Options.Output_Buffer_Size); }, "2147482624"},
         {{"+C"}, [] { return flag(OPT_CONTINUE); }, "on"},
         {{"+C", "-c"}, [] { return flag(OPT_CONTINUE); }, "off"},
-        {{"+D"}, [] { return flag(OPT_DISPLAY) + text_of(Options.Display_Type) + text_of(Options.Display_Palette); }, "on03"},
+        {{"+D"},
+         [] { return flag(OPT_DISPLAY) + text_of(Options.Display_Type) + text_of(Options.Display_Palette); },
+         "on03"},
         {{"+dgh"}, [] { return text_of(Options.Display_Type) + text_of(Options.Display_Palette); }, "GH"},
-        {{"-Dx"}, [] { return flag(OPT_DISPLAY) + text_of(Options.Display_Type) + text_of(Options.Display_Palette); }, "offX3"},
+        {{"-Dx"},
+         [] { return flag(OPT_DISPLAY) + text_of(Options.Display_Type) + text_of(Options.Display_Palette); },
+         "offX3"},
         {{"+F"}, [] { return flag(OPT_DISK_OUTPUT) + text_of(Options.Output_Format); }, "ont"},
         {{"+FT"}, [] { return text_of(Options.Output_Format); }, "t"},
         {{"+F", "-FD"}, [] { return flag(OPT_DISK_OUTPUT) + text_of(Options.Output_Format); }, "offd"},
@@ -85,16 +108,26 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"-J", "+J"}, [] { return flag(OPT_JITTER); }, "on"},
         {{"+J0", "+J"}, [] { return flag(OPT_JITTER); }, "off"},
         {{"+K1.5"}, [] { return text_of(Options.Clock_Value); }, "1.500000"},
-        {{"+L/one", "-L/two"}, [] { return Options.Library_Paths.at(0) + Options.Library_Paths.at(1); }, "/one/two"},
-        {{"-MB"}, [] { return text_of(Options.Use_Bounding_Slabs) + " " + text_of(Options.Bounding_Threshold); }, "0 25"},
-        {{"-MB", "+MB100"}, [] { return text_of(Options.Use_Bounding_Slabs) + " " + text_of(Options.Bounding_Threshold); }, "1 100"},
+        {{"+L/one", "-L/two"},
+         [] { return Options.Library_Paths.at(0) + Options.Library_Paths.at(1); },
+         "/one/two"},
+        {{"-MB"},
+         [] { return text_of(Options.Use_Bounding_Slabs) + " " + text_of(Options.Bounding_Threshold); },
+         "0 25"},
+        {{"-MB", "+MB100"},
+         [] { return text_of(Options.Use_Bounding_Slabs) + " " + text_of(Options.Bounding_Threshold); },
+         "1 100"},
         {{"+MS500"}, [] { return text_of(Options.Max_Symbols); }, "500"},
         {{"+MS99999999999"}, [] { return text_of(Options.Max_Symbols); }, "1000"},
         {{"+MV1.0"}, [] { return text_of(Options.Language_Version); }, "1.000000"},
         {{"+Oout.tga"}, [] { return Options.Output_File_Name; }, "out.tga"},
         {{"+P"}, [] { return flag(OPT_PAUSE); }, "on"},
-        {{"+Q5"}, [] { return text_of(Options.Quality_Level) + " " + text_of(Options.Quality_Flags); }, "5 14"},
-        {{"-Q0"}, [] { return text_of(Options.Quality_Level) + " " + text_of(Options.Quality_Flags); }, "0 3"},
+        {{"+Q5"},
+         [] { return text_of(Options.Quality_Level) + " " + text_of(Options.Quality_Flags); },
+         "5 14"},
+        {{"-Q0"},
+         [] { return text_of(Options.Quality_Level) + " " + text_of(Options.Quality_Flags); },
+         "0 3"},
         {{"+Qx"}, [] { return text_of(Options.Quality_Level); }, "9"},
         {{"+R12"}, [] { return text_of(Options.Supersample_Depth); }, "9"},
         {{"+R0"}, [] { return text_of(Options.Supersample_Depth); }, "1"},
@@ -114,7 +147,9 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"+Z"}, [] { return flag(OPT_DEBUG); }, "on"},
         {{"+@"}, [] { return flag(OPT_STATUS_FILE) + " " + Options.Status_File_Name; }, "on ZORVSTAT.OUT"},
         {{"+@run.txt"}, [] { return Options.Status_File_Name; }, "run.txt"},
-        {{"+@run.txt", "-@"}, [] { return flag(OPT_STATUS_FILE) + " " + Options.Status_File_Name; }, "off ZORVSTAT.OUT"},
+        {{"+@run.txt", "-@"},
+         [] { return flag(OPT_STATUS_FILE) + " " + Options.Status_File_Name; },
+         "off ZORVSTAT.OUT"},
         {{"-?"}, [] { return text_of(Options.Track_Pixels); }, "1"},
     };
     for (const Setting_Case& c : cases) {
@@ -220,8 +255,10 @@ TEST_F(Options_Test, BadSettingsStopTheRunWithStatusOne)
 {
     const std::string long_name(151, 'x');
     const Error_Case cases[] = {
-        {[] { split_option_text("+W320 x"); }, "\nCommand line or .DEF error. Bad character (x), val: 120.\n"},
-        {[] { split_option_text("\xe9"); }, "\nCommand line or .DEF error. Bad character (\xe9), val: 233.\n"},
+        {[] { split_option_text("+W320 x"); },
+         "\nCommand line or .DEF error. Bad character (x), val: 120.\n"},
+        {[] { split_option_text("\xe9"); },
+         "\nCommand line or .DEF error. Bad character (\xe9), val: 233.\n"},
         {[] { split_option_text("+I" + std::string(78, 'n')); },
          "\nOption too long (more than 79 characters): +I" + std::string(78, 'n') + "\n"},
         {[] { apply_option_word("+Q10"); }, "Illegal +Q switch setting\n"},
@@ -233,10 +270,20 @@ TEST_F(Options_Test, BadSettingsStopTheRunWithStatusOne)
          "File name too long (more than 150 characters): " + long_name + "\n"},
         {[&] { apply_option_word("+O" + long_name); },
          "File name too long (more than 150 characters): " + long_name + "\n"},
-        {[] { for (int i = 0; i <= MAX_LIBRARY_PATHS; ++i) apply_option_word("+L/lib"); },
+        {[] {
+             for (int i = 0; i <= MAX_LIBRARY_PATHS; ++i) apply_option_word("+L/lib");
+         },
          "Too many library directories specified\n"},
-        {[] { apply_option_word("+W0"); check_image_size(false); }, "Illegal +W switch setting\n"},
-        {[] { apply_option_word("+H65536"); check_image_size(true); }, "Illegal +H switch setting\n"},
+        {[] {
+             apply_option_word("+W0");
+             check_image_size();
+         },
+         "Illegal +W switch setting\n"},
+        {[] {
+             apply_option_word("+H65536");
+             check_image_size();
+         },
+         "Illegal +H switch setting\n"},
     };
     for (const Error_Case& c : cases) {
         init_option_defaults();
@@ -249,14 +296,12 @@ TEST_F(Options_Test, BadSettingsStopTheRunWithStatusOne)
 TEST_F(Options_Test, LargestImageSizesAreAccepted)
 {
     apply({"+W65535", "+H1"});
-    EXPECT_EQ(exit_status_of([] { check_image_size(true); }), -1);
-    apply({"+W70000"});
-    EXPECT_EQ(exit_status_of([] { check_image_size(false); }), -1);
+    EXPECT_EQ(exit_status_of([] { check_image_size(); }), -1);
 }
 
 // A scratch directory for option and library files, removed afterwards.
 class Option_Files_Test : public Options_Test {
-protected:
+   protected:
     void SetUp() override
     {
         Options_Test::SetUp();

@@ -8,7 +8,7 @@
 namespace zorvex {
 
 class Stream_Capture {
-public:
+   public:
     explicit Stream_Capture(std::FILE*& target) : target_(target), saved_(target)
     {
         stream_ = open_memstream(&buffer_, &size_);
@@ -29,7 +29,7 @@ public:
         return std::string(buffer_, size_);
     }
 
-private:
+   private:
     std::FILE*& target_;
     std::FILE* saved_;
     std::FILE* stream_ = nullptr;

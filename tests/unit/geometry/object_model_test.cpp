@@ -25,7 +25,7 @@ Ray make_ray(const Vector& initial, const Vector& direction)
 
 // A kind that pushes a fixed list of depths, each tagged with its order of pushing.
 class Fixed_Hits final : public Object {
-public:
+   public:
     explicit Fixed_Hits(std::vector<double> depths) : Object(0), depths(std::move(depths)) {}
     int all_intersections(const Ray& ray, Istack& stack) const override
     {
@@ -51,7 +51,7 @@ public:
 };
 
 class ObjectModel : public testing::Test {
-protected:
+   protected:
     void SetUp() override
     {
         Statistics = Statistics_Record{};
@@ -140,13 +140,23 @@ TEST_F(ObjectModel, BoundsRejectOnlyWhenMissedAndTheOriginIsOutside)
         long bounds_succeeded;
     };
     const Case cases[] = {
-        {"bound crossed by the ray", []() -> std::unique_ptr<Object> { return make_sphere({0, 0, 5}, 3); }, 1, 1},
-        {"bound missed, origin outside", []() -> std::unique_ptr<Object> { return make_sphere({0, 50, 5}, 3); }, 0,
-         0},
+        {"bound crossed by the ray",
+         []() -> std::unique_ptr<Object> {
+             return make_sphere({0, 0, 5}, 3);
+         },
+         1, 1},
+        {"bound missed, origin outside",
+         []() -> std::unique_ptr<Object> {
+             return make_sphere({0, 50, 5}, 3);
+         },
+         0, 0},
         // The half space z >= -20 lies behind the ray's origin, so the ray never meets
         // its surface, but the origin is inside it.
-        {"bound missed, origin inside", []() -> std::unique_ptr<Object> { return make_plane({0, 0, -1}, -20); }, 1,
-         1},
+        {"bound missed, origin inside",
+         []() -> std::unique_ptr<Object> {
+             return make_plane({0, 0, -1}, -20);
+         },
+         1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +264,10 @@ TEST_F(ObjectModel, TransformExtentBoxesTheTransformedCorners)
     const double half_diagonal = std::sqrt(2.0);
     const Case cases[] = {
         {{0, 0, 0}, {1, 2, 3}, {0, 1, 2}, {2, 2, 2}},
-        {{0, 0, 45}, {0, 0, 0}, {-half_diagonal, -half_diagonal, -1}, {2 * half_diagonal, 2 * half_diagonal, 2}},
+        {{0, 0, 45},
+         {0, 0, 0},
+         {-half_diagonal, -half_diagonal, -1},
+         {2 * half_diagonal, 2 * half_diagonal, 2}},
         {{90, 0, 0}, {0, 0, 0}, {-1, -1, -1}, {2, 2, 2}},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace zorvex {
 namespace {
 
 class PlaneTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override
     {
         Statistics = Statistics_Record{};
@@ -30,7 +30,10 @@ Ray make_ray(const Vector& initial, const Vector& direction)
 }
 
 // The plane y = 3 as the scene gives it: normal <0, 2, 0>, value 3.
-std::unique_ptr<Plane> plane_y3() { return make_plane(normalize(Vector{0, 2, 0}), -3); }
+std::unique_ptr<Plane> plane_y3()
+{
+    return make_plane(normalize(Vector{0, 2, 0}), -3);
+}
 
 TEST_F(PlaneTest, HitsOnceWithinRangeAndNeverWhenParallel)
 {
@@ -105,18 +108,18 @@ TEST_F(PlaneTest, GeneralTransformAgreesWithTranslateRotateAndScale)
         auto by_transform = make_plane(normalize(Vector{1, 2, -2}), 1.5);
         Transform t;
         switch (c.kind) {
-        case TRANSLATE:
-            by_operation->translate(c.v);
-            compute_translation_transform(t, c.v);
-            break;
-        case ROTATE:
-            by_operation->rotate(c.v);
-            compute_rotation_transform(t, c.v);
-            break;
-        case SCALE:
-            by_operation->scale(c.v);
-            compute_scaling_transform(t, c.v);
-            break;
+            case TRANSLATE:
+                by_operation->translate(c.v);
+                compute_translation_transform(t, c.v);
+                break;
+            case ROTATE:
+                by_operation->rotate(c.v);
+                compute_rotation_transform(t, c.v);
+                break;
+            case SCALE:
+                by_operation->scale(c.v);
+                compute_scaling_transform(t, c.v);
+                break;
         }
         by_transform->transform(t);
         EXPECT_NEAR(length(by_transform->normal_vector - by_operation->normal_vector), 0.0, 1e-12);
@@ -137,7 +140,8 @@ TEST_F(PlaneTest, GeneralTransformCarriesThePlanesPoints)
     compose_transforms(t, step);
 
     auto plane = make_plane(normalize(Vector{1, 1, 0}), -2);
-    const Vector points[] = {{std::sqrt(2.0), std::sqrt(2.0), 0}, {2 * std::sqrt(2.0), 0, 5}, {0, 2 * std::sqrt(2.0), -7}};
+    const Vector points[] = {
+        {std::sqrt(2.0), std::sqrt(2.0), 0}, {2 * std::sqrt(2.0), 0, 5}, {0, 2 * std::sqrt(2.0), -7}};
     const auto original = make_plane(plane->normal_vector, plane->distance);
     plane->transform(t);
     EXPECT_NEAR(length(plane->normal_vector), 1.0, 1e-12);

@@ -19,15 +19,17 @@ inline Transform random_transform(std::mt19937& generator)
     for (int step = 0; step < 4; step++) {
         Transform t;
         switch (step % 3) {
-        case 0:
-            compute_scaling_transform(t, Vector{negative(generator) ? -factor(generator) : factor(generator),
-                                                factor(generator), factor(generator)});
-            break;
-        case 1:
-            compute_rotation_transform(t, Vector{angle(generator), angle(generator), angle(generator)});
-            break;
-        default:
-            compute_translation_transform(t, Vector{offset(generator), offset(generator), offset(generator)});
+            case 0:
+                compute_scaling_transform(
+                    t, Vector{negative(generator) ? -factor(generator) : factor(generator), factor(generator),
+                              factor(generator)});
+                break;
+            case 1:
+                compute_rotation_transform(t, Vector{angle(generator), angle(generator), angle(generator)});
+                break;
+            default:
+                compute_translation_transform(
+                    t, Vector{offset(generator), offset(generator), offset(generator)});
         }
         compose_transforms(result, t);
     }

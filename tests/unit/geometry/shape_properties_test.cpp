@@ -38,9 +38,9 @@ void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds)
         // The extent of a plane is infinite: sample near the origin then.
         const bool finite = shape->extent_size.x < HUGE_EXTENT;
         const Vector centre = finite ? shape->extent_low + shape->extent_size * 0.5 : Vector{};
-        const double half = finite ? 0.5 * std::max({shape->extent_size.x, shape->extent_size.y,
-                                                     shape->extent_size.z})
-                                   : 20.0;
+        const double half =
+            finite ? 0.5 * std::max({shape->extent_size.x, shape->extent_size.y, shape->extent_size.z})
+                   : 20.0;
         Vector target;
         Vector origin;
         do target = random_point(generator, centre, half);
@@ -60,7 +60,8 @@ void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds)
         if (finite) {
             const Vector from_low = hit.point - shape->extent_low;
             EXPECT_TRUE(from_low.x >= -1e-9 && from_low.y >= -1e-9 && from_low.z >= -1e-9 &&
-                        from_low.x <= shape->extent_size.x + 1e-9 && from_low.y <= shape->extent_size.y + 1e-9 &&
+                        from_low.x <= shape->extent_size.x + 1e-9 &&
+                        from_low.y <= shape->extent_size.y + 1e-9 &&
                         from_low.z <= shape->extent_size.z + 1e-9)
                 << "seed " << seed << ": hit outside the extent";
         }
@@ -102,7 +103,8 @@ TEST(ShapeProperties, SpheresMovedByElementaryOperations)
             scale_object(sphere.get(), Vector{uniform, uniform, uniform});
             translate_object(sphere.get(), random_point(generator, {}, 5));
             // Every other sphere becomes an ellipsoid.
-            if (generator() % 2) scale_object(sphere.get(), Vector{value(generator), value(generator), value(generator)});
+            if (generator() % 2)
+                scale_object(sphere.get(), Vector{value(generator), value(generator), value(generator)});
             rotate_object(sphere.get(), Vector{angle(generator), angle(generator), angle(generator)});
             return sphere;
         },

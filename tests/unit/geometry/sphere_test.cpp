@@ -13,7 +13,7 @@ namespace zorvex {
 namespace {
 
 class SphereTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override
     {
         Statistics = Statistics_Record{};
@@ -166,7 +166,8 @@ TEST_F(SphereTest, TransformedSphereReportsWorldDepths)
         {{0, 0, 0}, {0, 1, 0}, {2}},
         {{0, 2.5, 0}, {0, 1, 0}, {}},
     };
-    for (const Case& c : cases) expect_depths(pushed_depths(*ellipsoid, make_ray(c.origin, c.direction)), c.depths);
+    for (const Case& c : cases)
+        expect_depths(pushed_depths(*ellipsoid, make_ray(c.origin, c.direction)), c.depths);
     // Stored hit points lie at the stored depth along the world ray.
     Intersection hit;
     const Ray ray = make_ray({-5, -5, 0}, {1, 1, 0});

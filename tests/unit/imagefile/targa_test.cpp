@@ -80,6 +80,16 @@ TEST_F(Targa_Test, HeaderRecordsSizeAndFirstRow)
     }
 }
 
+TEST_F(Targa_Test, SizeTheHeaderCannotHoldIsRefused)
+{
+    const int sizes[][2] = {{0, 10}, {10, 0}, {-1, 10}, {65536, 1}, {1, 65536}};
+    for (const auto& size : sizes) {
+        int w = size[0], h = size[1];
+        EXPECT_EQ(handle->open(name, w, h, 0, OUTPUT_MODE_WRITE), 0) << w << " x " << h;
+        EXPECT_EQ(handle->File, nullptr);
+    }
+}
+
 TEST_F(Targa_Test, FileHoldsHeaderAndThreeBytesPerPixel)
 {
     for (int buffer_size : {0, 64 * 1024}) {

@@ -20,7 +20,7 @@ namespace {
 
 // A pseudo-terminal: writes to `stream` come out unchanged at the master side.
 class Pseudo_Terminal {
-public:
+   public:
     Pseudo_Terminal()
     {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
@@ -54,13 +54,13 @@ public:
 
     std::FILE* stream = nullptr;
 
-private:
+   private:
     int master_ = -1;
 };
 
 // Sets the three locale variables for the length of a test (null: unset).
 class Locale_Environment {
-public:
+   public:
     Locale_Environment(const char* lc_all, const char* lc_ctype, const char* lang)
     {
         set("LC_ALL", lc_all, 0);
@@ -78,7 +78,7 @@ public:
         }
     }
 
-private:
+   private:
     void set(const char* name, const char* value, int index)
     {
         if (const char* old = std::getenv(name)) saved_[index] = old;
@@ -99,12 +99,9 @@ TEST(Utf8_Terminal, FirstNonEmptyLocaleVariableDecides)
         bool expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "en_US.UTF-8", true},
-        {"", "", "de_DE.utf8", true},
-        {"C", nullptr, "en_US.UTF-8", false},
-        {nullptr, "C.UTF-8", "C", true},
-        {"", "POSIX", "en_US.UTF-8", false},
-        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, "en_US.UTF-8", true}, {"", "", "de_DE.utf8", true},
+        {"C", nullptr, "en_US.UTF-8", false},    {nullptr, "C.UTF-8", "C", true},
+        {"", "POSIX", "en_US.UTF-8", false},     {nullptr, nullptr, "en_US.ISO-8859-1", false},
         {nullptr, nullptr, nullptr, false},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@ namespace zorvex {
 namespace {
 
 class NoiseTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override
     {
         init_noise();
@@ -185,8 +185,8 @@ TEST_F(NoiseTest, TurbulenceSumsTheOctaves)
     std::mt19937 generator(11);
     std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
     for (int i = 0; i < 2000; i++) {
-        const double t = scalar_turbulence({coordinate(generator), coordinate(generator), coordinate(generator)},
-                                           0.5, 2.0, 6);
+        const double t = scalar_turbulence(
+            {coordinate(generator), coordinate(generator), coordinate(generator)}, 0.5, 2.0, 6);
         ASSERT_GE(t, 0.0);
         ASSERT_LE(t, 1.97);
     }
@@ -222,7 +222,7 @@ TEST(TriangleWave, RisesToOneAtHalvesAndFallsToZeroAtWholeNumbers)
         double v, expected;
     };
     const Case cases[] = {
-        {0.25, 0.5}, {0.75, 0.5}, {-0.25, 0.5}, {1.0, 0.0}, {0.0, 0.0},
+        {0.25, 0.5}, {0.75, 0.5}, {-0.25, 0.5}, {1.0, 0.0},  {0.0, 0.0},
         {0.5, 1.0},  {-1.0, 0.0}, {0.1, 0.2},   {-0.9, 0.2}, {3.5, 1.0},
     };
     for (const Case& c : cases) EXPECT_NEAR(triangle_wave(c.v), c.expected, 1e-12) << c.v;

@@ -90,11 +90,18 @@ protected:
         Frame.Objects.clear();
     }
 
-    // Parses a whole scene; the frame then holds its objects.
+    // Parses a whole scene; the frame then holds its objects and errors_ what the
+    // error stream got.
     void parse(const std::string& text)
     {
+        Captured_Stream errors(Streams.Error);
         open_text(text);
-        parse_scene();
+        try {
+            parse_scene();
+        } catch (const Program_Exit&) {
+            ADD_FAILURE() << "scene stopped: " << errors.text();
+        }
+        errors_ = errors.text();
     }
 
     // Parses a scene that must stop with an error; answers what the error stream got.
@@ -132,6 +139,7 @@ protected:
     Captured_Stream quiet_errors_{Streams.Error};
     Captured_Stream quiet_output_{Streams.Output};
     std::string scene_name_;
+    std::string errors_;
     bool open_ = false;
 };
 
@@ -149,7 +157,7 @@ void expect_vector(const Vector& actual, const Vector& expected)
 
 TEST_F(ObjectStatements, SphereTakesCentreRadiusAndAnExtentOfItsAbsoluteRadius)
 {
-    parse("sphere { <1, 2, 3>, 2 }\nsphere { <0, 0, 0> -2 }\n");
+    parse("sphere { <1, 2, 3>, 2 }\nsphere { <0, 0, 0>, -2 }\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     Sphere* first = as_sphere(Frame.Objects[0]);
     ASSERT_NE(first, nullptr);
@@ -165,12 +173,17 @@ TEST_F(ObjectStatements, SphereTakesCentreRadiusAndAnExtentOfItsAbsoluteRadius)
 
 TEST_F(ObjectStatements, PlaneNormalIsNormalisedAndDistanceNegated)
 {
-    parse("plane { <0, 2, 0>, 3 }\n");
-    ASSERT_EQ(Frame.Objects.size(), 1u);
-    auto* plane = dynamic_cast<Plane*>(Frame.Objects[0].get());
-    ASSERT_NE(plane, nullptr);
-    expect_vector(plane->normal_vector, {0, 1, 0});
-    EXPECT_DOUBLE_EQ(plane->distance, -3.0);
+    // Normals whose squared length overflows or vanishes still give their direction.
+    for (const char* normal : {"<0, 2, 0>", "<0, 1e200, 0>", "<0, 1e-200, 0>"}) {
+        SCOPED_TRACE(normal);
+        parse(std::string("plane { ") + normal + ", 3 }\n");
+        ASSERT_EQ(Frame.Objects.size(), 1u);
+        auto* plane = dynamic_cast<Plane*>(Frame.Objects[0].get());
+        ASSERT_NE(plane, nullptr);
+        expect_vector(plane->normal_vector, {0, 1, 0});
+        EXPECT_DOUBLE_EQ(plane->distance, -3.0);
+        close_text();
+    }
 }
 
 struct Error_Case {
@@ -182,32 +195,33 @@ struct Error_Case {
 TEST_F(ObjectStatements, BadStatementsStopWithTheirMessages)
 {
     const std::vector<Error_Case> cases = {
-        {"sphere { 0, 1 sturm }", 1, "Cannot use STRUM here"},
+        {"sphere { <0, 0, 0>, 1 sturm }", 1, "Cannot use STRUM here"},
         {"plane { y, 0 smooth }", 1, "Cannot use SMOOTH here"},
-        {"sphere { 0, 1 water_level 1 }", 1, "Cannot use WATER_LEVEL here"},
-        {"sphere { 0, 1\nlight_source { 0 colour rgb 1 } }", 2,
+        {"sphere { <0, 0, 0>, 1 water_level 1 }", 1, "Cannot use WATER_LEVEL here"},
+        {"sphere { <0, 0, 0>, 1\nlight_source { <0, 0, 0> colour rgb <1, 1, 1> } }", 2,
          "Light source must be defined using new syntax"},
         {"plane { <0, 0, 0>, 1 }", 1, "Plane normal must have a non-zero length"},
+        {"plane { <1e400, 0, 0>, 1 }", 1, "Plane normal must have a non-zero length"},
         {"object { }", 1, "object expected but } found instead.\n"},
-        {"sphere { 0, 1 transform x }", 1, "transform identifier expected but x found instead.\n"},
-        {"sphere { 0, 1 bounded_by { light_source { 0 colour rgb 1 } } }", 1,
+        {"sphere { <0, 0, 0>, 1 transform x }", 1, "transform identifier expected but x found instead.\n"},
+        {"sphere { <0, 0, 0>, 1 bounded_by { light_source { <0, 0, 0> colour rgb <1, 1, 1> } } }", 1,
          "Illegal texture or patch in clip or bound"},
         {"#declare T = transform { translate x }\n#declare U = transform { T rotate x }", 2,
          "No matching } in transform, rotate found instead.\n"},
         // Surface statements come with textures; until then they end the modifiers.
-        {"sphere { 0, 1 pigment { colour rgb 1 } }", 1,
+        {"sphere { <0, 0, 0>, 1 pigment { colour rgb <1, 1, 1> } }", 1,
          "No matching } in sphere, pigment found instead.\n"},
         // Linked lists refuse further additions to either side.
-        {"sphere { 0, 1 clipped_by { plane { y, 0 } } bounded_by { clipped_by }\n"
-         "bounded_by { sphere { 0, 2 } } }",
+        {"sphere { <0, 0, 0>, 1 clipped_by { plane { y, 0 } } bounded_by { clipped_by }\n"
+         "bounded_by { sphere { <0, 0, 0>, 2 } } }",
          2, "Cannot add bounds after linking bounds and clips"},
-        {"sphere { 0, 1 bounded_by { sphere { 0, 2 } } clipped_by { bounded_by }\n"
+        {"sphere { <0, 0, 0>, 1 bounded_by { sphere { <0, 0, 0>, 2 } } clipped_by { bounded_by }\n"
          "clipped_by { plane { y, 0 } } }",
          2, "Cannot add clips after linking bounds and clips"},
-        {"sphere { 0, 1 bounded_by { sphere { 0, 2 } } clipped_by { plane { y, 0 } }\n"
+        {"sphere { <0, 0, 0>, 1 bounded_by { sphere { <0, 0, 0>, 2 } } clipped_by { plane { y, 0 } }\n"
          "bounded_by { clipped_by } }",
          2, "Cannot link clips with previous bounds"},
-        {"sphere { 0, 1 clipped_by { plane { y, 0 } } bounded_by { sphere { 0, 2 } }\n"
+        {"sphere { <0, 0, 0>, 1 clipped_by { plane { y, 0 } } bounded_by { sphere { <0, 0, 0>, 2 } }\n"
          "clipped_by { bounded_by } }",
          2, "Cannot link bounds with previous clips"},
     };
@@ -232,13 +246,13 @@ std::vector<double> radii(const Object_List* list)
 
 TEST_F(ObjectStatements, BoundsAndClipsKeepTheirOrderAndTheirTransformations)
 {
-    parse("sphere { 0, 1\n"
-          "  bounded_by { sphere { 0, 2 } sphere { x, 3 } translate y }\n"
+    parse("sphere { <0, 0, 0>, 1\n"
+          "  bounded_by { sphere { <0, 0, 0>, 2 } sphere { x, 3 } translate y }\n"
           "  bounded_by { sphere { <1, 1, 1>, 4 } }\n"
-          "  clipped_by { sphere { 0, 5 } }\n"
+          "  clipped_by { sphere { <0, 0, 0>, 5 } }\n"
           "  clipped_by { }\n"
           "}\n"
-          "sphere { 0, 1 bounded_by { } }\n");
+          "sphere { <0, 0, 0>, 1 bounded_by { } }\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     const Object& object = *Frame.Objects[0];
     // A later bounded_by goes in front; a list's own translate moves all of its objects.
@@ -257,10 +271,10 @@ TEST_F(ObjectStatements, BoundsAndClipsKeepTheirOrderAndTheirTransformations)
 
 TEST_F(ObjectStatements, LinkedBoundsAndClipsAreOneListInEveryCopy)
 {
-    for (const char* link : {"clipped_by { sphere { 0, 2 } } bounded_by { clipped_by }",
-                             "bounded_by { sphere { 0, 2 } } clipped_by { bounded_by }"}) {
+    for (const char* link : {"clipped_by { sphere { <0, 0, 0>, 2 } } bounded_by { clipped_by }",
+                             "bounded_by { sphere { <0, 0, 0>, 2 } } clipped_by { bounded_by }"}) {
         SCOPED_TRACE(link);
-        parse(std::string("#declare Linked = sphere { 0, 1 ") + link + " }\n" +
+        parse(std::string("#declare Linked = sphere { <0, 0, 0>, 1 ") + link + " }\n" +
               "object { Linked translate <0, 0, 5> }\n"
               "object { Linked }\n");
         ASSERT_EQ(Frame.Objects.size(), 2u);
@@ -280,8 +294,7 @@ TEST_F(ObjectStatements, LinkedBoundsAndClipsAreOneListInEveryCopy)
 
 TEST_F(ObjectStatements, DeclaredObjectsAreCopiedAndTheStatementKeywordIsIgnored)
 {
-    Captured_Stream errors(Streams.Error);
-    parse("#declare Ball = sphere { 0, 1 }\n"
+    parse("#declare Ball = sphere { <0, 0, 0>, 1 }\n"
           "plane { Ball translate x }\n"
           "Ball\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
@@ -292,10 +305,10 @@ TEST_F(ObjectStatements, DeclaredObjectsAreCopiedAndTheStatementKeywordIsIgnored
     Sphere* plain = as_sphere(Frame.Objects[1]);
     ASSERT_NE(plain, nullptr);
     expect_vector(plain->center, {0, 0, 0});
-    EXPECT_NE(errors.text().find("\nWarning in file " + scene_name_ +
-                                 " line 2\nFound object identifier that should be in object statement"),
+    EXPECT_NE(errors_.find("\nWarning in file " + scene_name_ +
+                           " line 2\nFound object identifier that should be in object statement"),
               std::string::npos)
-        << errors.text();
+        << errors_;
 }
 
 struct Transform_Case {
@@ -314,7 +327,7 @@ TEST_F(ObjectStatements, TransformStatementComposesItsItemsInOrder)
     for (const Transform_Case& c : cases) {
         SCOPED_TRACE(c.items);
         parse(std::string("#declare S = transform { scale 2 }\n#declare T = transform { ") + c.items +
-              " }\nsphere { 0, 1 transform T }\n");
+              " }\nsphere { <0, 0, 0>, 1 transform T }\n");
         ASSERT_EQ(Frame.Objects.size(), 1u);
         const Object& sphere = *Frame.Objects[0];
         EXPECT_NEAR(sphere.extent_low.x, c.extent_low.x, 1e-12);
@@ -327,7 +340,7 @@ TEST_F(ObjectStatements, TransformStatementComposesItsItemsInOrder)
 TEST_F(ObjectStatements, FlagsAndTheQuickColourModifier)
 {
     Captured_Stream output(Streams.Output);
-    parse("sphere { 0, 1 no_shadow inverse }\nsphere { 0, 1 colour red 1 }\n");
+    parse("sphere { <0, 0, 0>, 1 no_shadow inverse }\nsphere { <0, 0, 0>, 1 colour red 1 }\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     const Object& flagged = *Frame.Objects[0];
     EXPECT_EQ(flagged.no_shadow, 1);
@@ -339,7 +352,7 @@ TEST_F(ObjectStatements, FlagsAndTheQuickColourModifier)
 
 TEST_F(ObjectStatements, FrameListRunsInReverseOrderOfTheText)
 {
-    parse("sphere { 0, 1 }\nsphere { 0, 2 }\nplane { y, 0 }\nsphere { 0, 3 }\n");
+    parse("sphere { <0, 0, 0>, 1 }\nsphere { <0, 0, 0>, 2 }\nplane { y, 0 }\nsphere { <0, 0, 0>, 3 }\n");
     std::vector<Object*> list = frame_list();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_DOUBLE_EQ(dynamic_cast<Sphere&>(*list[0]).radius, 3.0);
@@ -356,8 +369,8 @@ TEST_F(ObjectStatements, FrameListRunsInReverseOrderOfTheText)
 
 TEST_F(ObjectStatements, LightsJoinTheLightListAndTheirLooksLikeIsFinished)
 {
-    parse("light_source { <1, 0, 0> colour rgb 1 }\n"
-          "light_source { <2, 0, 0> colour rgb 1 looks_like { sphere { 0, 1 } } }\n");
+    parse("light_source { <1, 0, 0> colour rgb <1, 1, 1> }\n"
+          "light_source { <2, 0, 0> colour rgb <1, 1, 1> looks_like { sphere { <0, 0, 0>, 1 } } }\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     ASSERT_EQ(Frame.Light_Sources.size(), 2u);
     // Each finished light is put in front of the light list.
@@ -424,8 +437,9 @@ TEST_F(ObjectStatements, UnionsDissolveIntoTheFrameOnlyWhenUnboundedUnclippedAnd
     Frame.Objects.clear();
     add_to_frame(ball(9));
     add_to_frame(nested_union());
-    // Children keep their list order, nested unions included, in front of earlier objects.
-    EXPECT_EQ(frame_radii(), (std::vector<double>{4, 3, 1, 2, 9}));
+    // Each child is put in front in its list order, which reverses that order back to
+    // the text's: 1, 2, then the inner union's 3 and 4, all before the earlier object.
+    EXPECT_EQ(frame_radii(), (std::vector<double>{1, 2, 3, 4, 9}));
 
     Frame.Objects.clear();
     Options.Use_Bounding_Slabs = 0;

@@ -1,0 +1,484 @@
+#include "scene/tokenizer.h"
+
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+#include "control/options.h"
+#include "control/program_exit.h"
+#include "control/report_streams.h"
+#include "render/render_loop.h"
+#include "scene/reserved_words.h"
+#include "scene/scene_errors.h"
+#include "scene/symbol_table.h"
+#include "scene/word_hash.h"
+
+namespace zorvex {
+
+Token_Record Token;
+
+namespace {
+
+// Width of "Parsing..." that precedes the first progress dot, and the widest row.
+constexpr int FIRST_DOT_COLUMN = 10;
+constexpr int LAST_DOT_COLUMN = 78;
+
+// Ignored wherever a token may start: a leading '#' on a directive has no effect.
+constexpr int END_OF_FILE_MARK = 26;
+
+struct Include_File_Record {
+    std::FILE* Stream = nullptr;
+    const char* Name = "";  // one of Opened_Names
+    int Line_Number = 0;    // 0-based
+};
+
+struct Tokenizer_State_Record {
+    // Entry 0 is the scene file, entries 1 to MAX_INCLUDE_DEPTH the nested include files.
+    std::array<Include_File_Record, MAX_INCLUDE_DEPTH + 1> Files;
+    int Include_Depth = 0;
+    int Text_Length = 0;
+    int Token_Count = 0;
+    int Dot_Count = FIRST_DOT_COLUMN;
+    // Every file name opened during the run; the set's nodes never move, so the names
+    // handed out as Token.Source_Name stay valid until the program ends.
+    std::set<std::string> Opened_Names;
+};
+
+Tokenizer_State_Record Tokenizer;
+
+Include_File_Record& current_file()
+{
+    return Tokenizer.Files[static_cast<std::size_t>(Tokenizer.Include_Depth)];
+}
+
+int read_char()
+{
+    return getc_unlocked(current_file().Stream);
+}
+
+void unread_char(int c)
+{
+    if (c != EOF) std::ungetc(c, current_file().Stream);
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_letter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_word_char(int c)
+{
+    return is_letter(c) || is_digit(c) || c == '_';
+}
+
+// The C library's isspace set in the C locale.
+bool is_space(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+const char* keep_name(const std::string& name)
+{
+    return Tokenizer.Opened_Names.insert(name).first->c_str();
+}
+
+void close_open_files()
+{
+    for (; Tokenizer.Include_Depth >= 0; --Tokenizer.Include_Depth) {
+        Include_File_Record& file = current_file();
+        if (file.Stream != nullptr) std::fclose(file.Stream);
+        file = Include_File_Record{};
+    }
+    Tokenizer.Include_Depth = 0;
+}
+
+void begin_text()
+{
+    Tokenizer.Text_Length = 0;
+    Token.Text[0] = '\0';
+}
+
+void append_text_char(int c)
+{
+    if (Tokenizer.Text_Length + 1 >= MAX_TOKEN_TEXT) lexical_error("String too long");
+    Token.Text[Tokenizer.Text_Length++] = static_cast<char>(c);
+    Token.Text[Tokenizer.Text_Length] = '\0';
+}
+
+// Skips white space, counting lines; answers the first other character or EOF.
+int skip_space()
+{
+    int c;
+    while ((c = read_char()) != EOF && is_space(c)) {
+        if (c == '\n') current_file().Line_Number++;
+    }
+    return c;
+}
+
+void skip_line_comment()
+{
+    int c;
+    while ((c = read_char()) != EOF && c != '\n') {
+    }
+    if (c == '\n') current_file().Line_Number++;
+}
+
+// Block comments nest: every "/*" inside needs its own "*/".
+void skip_block_comment()
+{
+    int depth = 1;
+    while (depth > 0) {
+        const int c = read_char();
+        if (c == EOF) lexical_error("No */ closing comment found");
+        if (c == '\n') {
+            current_file().Line_Number++;
+        } else if (c == '*' || c == '/') {
+            const int next = read_char();
+            if (c == '*' && next == '/') {
+                depth--;
+            } else if (c == '/' && next == '*') {
+                depth++;
+            } else {
+                unread_char(next);
+            }
+        }
+    }
+}
+
+// The characters up to the next double quote, as they are (no escapes).
+void read_string()
+{
+    for (;;) {
+        const int c = read_char();
+        if (c == EOF) lexical_error("No end quote for string");
+        if (c == '"') return;
+        append_text_char(c);
+    }
+}
+
+// digits [. digits] [e|E [+|-|digit] digits]; a leading '.' reads as "0.".
+void read_number(int first)
+{
+    enum class Number_State { INTEGER, FRACTION, EXPONENT_SIGN, EXPONENT_DIGITS };
+    Number_State state = Number_State::INTEGER;
+    if (first == '.') {
+        append_text_char('0');
+        state = Number_State::FRACTION;
+    }
+    append_text_char(first);
+    for (;;) {
+        const int c = read_char();
+        if (c == EOF) lexical_error("Unexpected end of file");
+        bool accepted = true;
+        switch (state) {
+            case Number_State::INTEGER:
+                if (c == '.') {
+                    state = Number_State::FRACTION;
+                } else if (c == 'e' || c == 'E') {
+                    state = Number_State::EXPONENT_SIGN;
+                } else {
+                    accepted = is_digit(c);
+                }
+                break;
+            case Number_State::FRACTION:
+                if (c == 'e' || c == 'E') {
+                    state = Number_State::EXPONENT_SIGN;
+                } else {
+                    accepted = is_digit(c);
+                }
+                break;
+            case Number_State::EXPONENT_SIGN:
+                accepted = is_digit(c) || c == '+' || c == '-';
+                state = Number_State::EXPONENT_DIGITS;
+                break;
+            case Number_State::EXPONENT_DIGITS:
+                accepted = is_digit(c);
+                break;
+        }
+        if (!accepted) {
+            unread_char(c);
+            break;
+        }
+        append_text_char(c);
+    }
+    // The same conversion as "%lf", without the scanf overhead on every number.
+    Token.Value = std::strtod(Token.Text, nullptr);
+}
+
+// Sets Case_Sensitivity when the word is one of the three case directives.
+bool read_case_directive(std::string_view word)
+{
+    static constexpr std::string_view DIRECTIVES[] = {"case_sensitive_yes", "case_sensitive_no",
+                                                      "case_sensitive_opt"};
+    for (int mode = 0; mode < 3; ++mode) {
+        if (words_match(word, DIRECTIVES[mode], true)) {
+            Options.Case_Sensitivity = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A keyword's token, or the token of the word's symbol (added when new); -1 for a case
+// directive, which makes no token.
+int read_word(int first)
+{
+    append_text_char(first);
+    for (;;) {
+        const int c = read_char();
+        if (c == EOF) lexical_error("Unexpected end of file");
+        if (!is_word_char(c)) {
+            unread_char(c);
+            break;
+        }
+        append_text_char(c);
+    }
+    const std::string_view word(Token.Text, static_cast<std::size_t>(Tokenizer.Text_Length));
+    if (read_case_directive(word)) return -1;
+
+    const int reserved = find_reserved_word(word, Options.Case_Sensitivity != 0);
+    if (reserved >= 0) return reserved;
+
+    int symbol = find_symbol(word, Options.Case_Sensitivity == 1);
+    if (symbol == 0) {
+        if (symbol_count() + 1 >= Options.Max_Symbols) {
+            std::fputs("\nToo many symbols. Use +ms### option to raise Max_Symbols\n", Streams.Error);
+            end_run(EXIT_STATUS_ERROR);
+        }
+        symbol = add_symbol(word);
+    }
+    return FIRST_SYMBOL_TOKEN + symbol;
+}
+
+int punctuation_token(int c)
+{
+    switch (c) {
+        case '!':
+            return EXCLAMATION_TOKEN;
+        case '$':
+            return DOLLAR_TOKEN;
+        case '%':
+            return PERCENT_TOKEN;
+        case '&':
+            return AMPERSAND_TOKEN;
+        case '\'':
+            return SINGLE_QUOTE_TOKEN;
+        case '(':
+            return LEFT_PAREN_TOKEN;
+        case ')':
+            return RIGHT_PAREN_TOKEN;
+        case '*':
+            return STAR_TOKEN;
+        case '+':
+            return PLUS_TOKEN;
+        case ',':
+            return COMMA_TOKEN;
+        case '-':
+            return DASH_TOKEN;
+        case ':':
+            return COLON_TOKEN;
+        case '<':
+            return LEFT_ANGLE_TOKEN;
+        case '=':
+            return EQUALS_TOKEN;
+        case '>':
+            return RIGHT_ANGLE_TOKEN;
+        case '?':
+            return QUESTION_TOKEN;
+        case '@':
+            return AT_TOKEN;
+        case '[':
+            return LEFT_SQUARE_TOKEN;
+        case '\\':
+            return BACK_SLASH_TOKEN;
+        case ']':
+            return RIGHT_SQUARE_TOKEN;
+        case '^':
+            return HAT_TOKEN;
+        case '{':
+            return LEFT_CURLY_TOKEN;
+        case '|':
+            return BAR_TOKEN;
+        case '}':
+            return RIGHT_CURLY_TOKEN;
+        case '~':
+            return TILDE_TOKEN;
+        case '`':
+            return BACK_QUOTE_TOKEN;
+        default:
+            return -1;
+    }
+}
+
+// Reads the token that starts with c; -1 when the characters make no token.
+int read_token(int c)
+{
+    switch (c) {
+        case '\0':
+        case END_OF_FILE_MARK:
+        case '#':
+        case ';':
+            return -1;
+        case '"':
+            read_string();
+            return STRING_TOKEN;
+        case '/': {
+            const int next = read_char();
+            if (next == '/') {
+                skip_line_comment();
+                return -1;
+            }
+            if (next == '*') {
+                skip_block_comment();
+                return -1;
+            }
+            unread_char(next);
+            return SLASH_TOKEN;
+        }
+        default:
+            break;
+    }
+    if (is_digit(c) || c == '.') {
+        read_number(c);
+        return FLOAT_TOKEN;
+    }
+    if (is_letter(c) || c == '_') return read_word(c);
+    const int punctuation = punctuation_token(c);
+    if (punctuation < 0) {
+        print_lexical_header();
+        std::fprintf(Streams.Error, "Illegal character in input file, value is %02x\n", c);
+    }
+    return punctuation;
+}
+
+// include "name": the file's tokens follow in place of the directive.
+void open_include_file()
+{
+    if (skip_space() != '"') lexical_error("Expecting a string after INCLUDE\n");
+    begin_text();
+    read_string();
+    if (Tokenizer.Include_Depth >= MAX_INCLUDE_DEPTH) lexical_error("Too many nested include files\n");
+    std::FILE* stream = open_library_file(Token.Text, "r");
+    if (stream == nullptr) {
+        std::fprintf(Streams.Error, "Cannot open include file: %s\n", Token.Text);
+        end_run(EXIT_STATUS_ERROR);
+    }
+    Tokenizer.Include_Depth++;
+    current_file() = Include_File_Record{stream, keep_name(Token.Text), 0};
+}
+
+void close_include_file()
+{
+    std::fclose(current_file().Stream);
+    current_file() = Include_File_Record{};
+    Tokenizer.Include_Depth--;
+}
+
+void set_token(int kind)
+{
+    Token.Kind = kind;
+    Token.Line = current_file().Line_Number;
+    Token.Source_Name = current_file().Name;
+    Token.Symbol = kind - FIRST_SYMBOL_TOKEN;
+    if (kind >= FIRST_SYMBOL_TOKEN) Token.Kind = symbol_kind(Token.Symbol);
+}
+
+// Polls for a stop key and prints a progress dot every TOKENS_PER_DOT tokens.
+void count_token()
+{
+    if (++Tokenizer.Token_Count < TOKENS_PER_DOT) return;
+    Tokenizer.Token_Count = 0;
+    check_stop(0);
+    std::fputc('.', Streams.Error);
+    std::fflush(Streams.Error);
+    if (++Tokenizer.Dot_Count > LAST_DOT_COLUMN) {
+        std::fputc('\n', Streams.Error);
+        Tokenizer.Dot_Count = 0;
+    }
+}
+
+}  // namespace
+
+void open_scene_file(const std::string& name)
+{
+    std::FILE* stream = open_library_file(name, "r");
+    if (stream == nullptr) {
+        std::fputs("Cannot open input file\n", Streams.Error);
+        end_run(EXIT_STATUS_ERROR);
+    }
+    open_scene_stream(stream, name);
+}
+
+void open_scene_stream(std::FILE* stream, const std::string& name)
+{
+    close_open_files();
+    Tokenizer.Files[0] = Include_File_Record{stream, keep_name(name), 0};
+    Token = Token_Record{};
+    // A failure to make the table is reported at the scene file's first line.
+    Token.Source_Name = Tokenizer.Files[0].Name;
+    if (Options.Max_Symbols > MAX_SYMBOL_TABLE_SIZE) out_of_memory("symbol table");
+    clear_symbol_table();
+    Tokenizer.Token_Count = 0;
+    Tokenizer.Dot_Count = FIRST_DOT_COLUMN;
+}
+
+void close_scene_file()
+{
+    release_symbol_table();
+    close_open_files();
+}
+
+void next_token()
+{
+    if (Token.Pushed_Back) {
+        Token.Pushed_Back = 0;
+        return;
+    }
+    if (Token.At_End) return;
+    for (;;) {
+        const int c = skip_space();
+        begin_text();
+        if (c == EOF) {
+            if (Tokenizer.Include_Depth > 0) {
+                close_include_file();
+                continue;
+            }
+            set_token(END_OF_FILE_TOKEN);
+            Token.At_End = 1;
+            std::fputc('\n', Streams.Error);
+            return;
+        }
+        const int kind = read_token(c);
+        if (kind < 0) continue;
+        if (kind == INCLUDE_TOKEN) {
+            open_include_file();
+            continue;
+        }
+        set_token(kind);
+        count_token();
+        return;
+    }
+}
+
+void push_back_token()
+{
+    Token.Pushed_Back = 1;
+}
+
+const char* current_file_name()
+{
+    return current_file().Name;
+}
+
+int current_file_line()
+{
+    return current_file().Line_Number;
+}
+
+}  // namespace zorvex

@@ -1,0 +1,92 @@
+// Bad scene files run through the program: each stops with its own message and status
+// 1 (or is reported and read on), and none ends with a signal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_zorvex.h"
+
+namespace zorvex_e2e {
+namespace {
+
+struct Bad_Input_Case {
+    const char* file;                  // under tests/fixtures/bad_input
+    std::vector<std::string> options;  // besides +I<file> -F +W1 +H1
+    int status;
+    std::string message;  // must appear on stderr
+};
+
+std::string read_fixture(const std::string& name)
+{
+    std::ifstream in(fixture("bad_input/" + name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(BadInput, EveryFileStopsWithItsMessage)
+{
+    const std::vector<Bad_Input_Case> cases = {
+        {"open_comment.zorv", {}, 1, "Error in open_comment.zorv line 3\nNo */ closing comment found\n\n"},
+        {"open_string.zorv", {}, 1, "Error in open_string.zorv line 2\nNo end quote for string\n\n"},
+        {"no_final_newline.zorv", {}, 1, "Error in no_final_newline.zorv line 2\nUnexpected end of file\n\n"},
+        {"long_token.zorv", {}, 1, "Error in long_token.zorv line 2\nString too long\n\n"},
+        {"nul_byte.zorv",
+         {},
+         1,
+         "\nError in file nul_byte.zorv line 1\n"
+         "object or directive expected but undeclared identifier 'sph' found instead.\n"},
+        {"binary_garbage.bin", {}, 1, "Illegal character in input file, value is "},
+        {"illegal_character.zorv",
+         {},
+         0,
+         "Error in illegal_character.zorv line 1\nIllegal character in input file, value is c8\n"},
+        {"include_self.zorv",
+         {},
+         1,
+         "Error in include_self.zorv line 2\nToo many nested include files\n\n\n"},
+        {"include_missing.zorv", {}, 1, "Cannot open include file: missing.inc\n"},
+        {"include_no_name.zorv",
+         {},
+         1,
+         "Error in include_no_name.zorv line 2\nExpecting a string after INCLUDE\n\n\n"},
+        {"many_symbols.zorv", {}, 0, "Parsing..."},
+        {"many_symbols.zorv", {"+MS12"}, 1, "\nToo many symbols. Use +ms### option to raise Max_Symbols\n"},
+        {"many_symbols.zorv",
+         {"+MS2000000000"},
+         1,
+         "\nError in file many_symbols.zorv line 1\nOut of memory.  Cannot allocate symbol table.\n"},
+        {"undeclared.zorv",
+         {},
+         1,
+         "\nError in file undeclared.zorv line 2\n"
+         "object or directive expected but undeclared identifier 'ball' found instead.\n"},
+        {"missing_brace.zorv",
+         {},
+         1,
+         "\nError in file missing_brace.zorv line 1\nMissing { after sphere,  < found instead.\n"},
+        {"unclosed_brace.zorv",
+         {},
+         1,
+         "\nError in file unclosed_brace.zorv line 2\nNo matching } in sphere, End of File found instead.\n"},
+        {"deep_parens.zorv", {}, 1, "\nError in file deep_parens.zorv line 1\nExpression nested too deeply"},
+        {"deep_braces.zorv", {}, 1, "\nError in file deep_braces.zorv line 1\nToo many nested braces"},
+    };
+    for (const Bad_Input_Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Scratch_Dir dir;
+        dir.write(c.file, read_fixture(c.file));
+        std::vector<std::string> args = {std::string("+I") + c.file, "-F", "+W1", "+H1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Run_Result result = run_zorvex(dir, args);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace
+}  // namespace zorvex_e2e

@@ -1,0 +1,168 @@
+// The parse driver and the scene statements other than declare, camera and light_source:
+// braces, fog, background, limits, version and default, read from small scene texts.
+#include "scene/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "geometry/istack.h"
+#include "render/light_source.h"
+#include "render/render_loop.h"
+#include "scene/frame.h"
+#include "unit/scene/parser_test_support.h"
+
+namespace zorvex {
+namespace {
+
+const std::string SPHERE = "sphere { <0,0,0>, 1 }\n";
+
+Parse_Result parse(const std::string& text, double version = 2.0)
+{
+    return run_on_text(
+        text, [] { parse_scene(); }, [=] { Options.Language_Version = version; });
+}
+
+TEST(ParseScene, ObjectsAndLightSources)
+{
+    Parse_Result result = parse("camera { location <0,0,-5> }\nlight_source { <0,9,0> colour red 1 }\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Frame.Objects.size(), 1u);  // a light is an object
+    EXPECT_EQ(Frame.Light_Sources.size(), 1u);
+    // Parsing released its own state; the frame keeps its copies.
+    EXPECT_EQ(Parser.Default_Texture, nullptr);
+    EXPECT_EQ(Parser.Default_Camera, nullptr);
+    ASSERT_NE(Frame.Camera, nullptr);
+    EXPECT_DOUBLE_EQ(Frame.Camera->Location.z, -5.0);
+
+    result = parse("camera { location <0,0,-5> }\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "\n" + error_header(2) + "No objects in scene");
+
+    // A second parse starts from an empty frame.
+    result = parse(SPHERE + SPHERE);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(Frame.Objects.size(), 2u);
+    EXPECT_TRUE(Frame.Light_Sources.empty());
+    EXPECT_DOUBLE_EQ(Frame.Camera->Location.z, 0.0);
+}
+
+TEST(ParseScene, StatementErrors)
+{
+    struct Case {
+        std::string text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"sphere { <0,0,0>, 1\n",
+         "\n" + error_header(2) + "No matching } in sphere, End of File found instead.\n"},
+        {"fog distance 3 }\n", error_header(1) + "Missing { after fog,  distance found instead.\n"},
+        {"foo\n",
+         error_header(1) + "object or directive expected but undeclared identifier 'foo' found instead.\n"},
+        {"}\n", error_header(1) + "object or directive expected but } found instead.\n"},
+        {"background { rgb <1,1,1> }\n", error_header(1) + "color expected but rgb found instead.\n"},
+        {"fog { distance 3 sphere }\n", error_header(1) + "No matching } in fog, sphere found instead.\n"},
+        {"max_intersections 1e300\n" + SPHERE, error_header(2) + "max_intersections value out of range"},
+    };
+    for (const Case& c : cases) {
+        Parse_Result result = parse(c.text);
+        EXPECT_EQ(result.status, 1) << c.text;
+        EXPECT_EQ(result.err, c.err) << c.text;
+    }
+}
+
+std::string nested_objects(int depth)
+{
+    std::string text;
+    for (int i = 1; i < depth; i++) text += "object {\n";
+    text += SPHERE;
+    for (int i = 1; i < depth; i++) text += "}\n";
+    return text;
+}
+
+TEST(ParseScene, BracesNestUpTo199Deep)
+{
+    Parse_Result result = parse(nested_objects(199));
+    EXPECT_EQ(result.status, 0) << result.err.substr(0, 200);
+    EXPECT_EQ(Frame.Objects.size(), 1u);
+
+    result = parse(nested_objects(200));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, error_header(200) + "Too many nested braces");
+}
+
+TEST(ParseScene, FogAndBackground)
+{
+    struct Case {
+        const char* text;
+        double version;
+        double distance;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"fog { 100 colour rgb <1,1,1> }\n", 2.0, 100.0, warning_header(1) + "Should use distance keyword."},
+        {"fog { 100 colour rgb <1,1,1> }\n", 1.0, 100.0, ""},
+        {"fog { colour rgb <1,1,1> distance 2*20 }\n", 2.0, 40.0, ""},
+    };
+    for (const Case& c : cases) {
+        Parse_Result result =
+            parse(std::string(c.text) + "background { colour red 0.5 filter 1 }\n" + SPHERE, c.version);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out) << c.text;
+        EXPECT_DOUBLE_EQ(Frame.Fog_Distance, c.distance) << c.text;
+        EXPECT_DOUBLE_EQ(Frame.Fog_Colour.green, 1.0) << c.text;
+        EXPECT_DOUBLE_EQ(Frame.Backdrop_Colour.red, 0.5) << c.text;
+        EXPECT_DOUBLE_EQ(Frame.Backdrop_Colour.filter, 1.0) << c.text;
+    }
+}
+
+TEST(ParseScene, Limits)
+{
+    struct Case {
+        const char* value;
+        int max_intersections;
+    };
+    // Fewer than two entries would leave no room for a hit.
+    const Case cases[] = {{"64", 64}, {"7.9", 7}, {"2", 2}, {"1", 2}, {"0", 2}, {"-5", 2}, {"-1e300", 2}};
+    for (const Case& c : cases) {
+        Parse_Result result =
+            parse(std::string("max_intersections ") + c.value + "\nmax_trace_level 3.5\n" + SPHERE);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Istacks.Max_Intersections, c.max_intersections) << c.value;
+        EXPECT_DOUBLE_EQ(Render.Max_Trace_Level, 3.5);
+    }
+    Istacks.Max_Intersections = 64;
+    Render.Max_Trace_Level = 5.0;
+}
+
+TEST(ParseScene, VersionGovernsTheRestOfTheParse)
+{
+    // From 1.0 on, 1+2 is a factor followed by a stray "+2".
+    Parse_Result result = parse("version 1.0\nmax_trace_level 1+2\n" + SPHERE);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, error_header(2) + "object or directive expected but + found instead.\n");
+
+    result = parse("version 1.0\nversion 1.5\nmax_trace_level 1+2\nfog { 1 }\n" + SPHERE, 1.0);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_DOUBLE_EQ(Render.Max_Trace_Level, 3.0);
+    EXPECT_EQ(result.out, warning_header(4) + "Should use distance keyword.");
+    Render.Max_Trace_Level = 5.0;
+}
+
+TEST(ParseScene, DefaultCameraAffectsOnlyLaterDeclaredCameras)
+{
+    Parse_Result result =
+        run_on_text("default { camera { location <0,0,-9> } }\n#declare C = camera { }\n" + SPHERE,
+                    [] { parse_scene(); });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_DOUBLE_EQ(Frame.Camera->Location.z, 0.0);
+    EXPECT_EQ(Parser.Not_In_Default, 1);
+
+    result =
+        parse("default { camera { location <0,0,-9> } }\n#declare C = camera { }\ncamera { C }\n" + SPHERE);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_DOUBLE_EQ(Frame.Camera->Location.z, -9.0);
+}
+
+}  // namespace
+}  // namespace zorvex
