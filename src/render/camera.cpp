@@ -26,12 +26,14 @@ void camera_scale(Camera& camera, const Vector& factors)
     camera_transform(camera, t);
 }
 
+// The eye is a point; direction, up and right are directions, so a translation held in
+// the transform moves the eye and leaves the view vectors as they are.
 void camera_transform(Camera& camera, const Transform& t)
 {
     transform_point(camera.Location, camera.Location, t);
-    transform_point(camera.Direction, camera.Direction, t);
-    transform_point(camera.Up, camera.Up, t);
-    transform_point(camera.Right, camera.Right, t);
+    transform_direction(camera.Direction, camera.Direction, t);
+    transform_direction(camera.Up, camera.Up, t);
+    transform_direction(camera.Right, camera.Right, t);
 }
 
 }  // namespace zorvex

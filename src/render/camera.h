@@ -21,8 +21,8 @@ std::unique_ptr<Camera> duplicate_camera(const Camera* camera);
 void camera_translate(Camera& camera, const Vector& offset);
 void camera_rotate(Camera& camera, const Vector& angles);
 void camera_scale(Camera& camera, const Vector& factors);
-// Applies the forward matrix as to a point, translation included, to Location, Direction,
-// Up and Right; Sky is not changed.
+// Moves Location as a point (translation included) and turns Direction, Up and Right as
+// directions; Sky is not changed.
 void camera_transform(Camera& camera, const Transform& t);
 
 }  // namespace zorvex

@@ -30,13 +30,16 @@ TEST(Camera, OperationsMoveTheRightFields)
         {"quarter turn about x",
          [](Camera& c) { camera_rotate(c, {90, 0, 0}); },
          {1, -1, 1}, {0, -1, 0}, {0, 0, 1}, {1.33, 0, 0}},
-        {"a general transform moves all four as points",
+        {"a general transform moves the eye but only turns the view vectors",
          [](Camera& c) {
              Transform t;
-             compute_translation_transform(t, {0, 0, 10});
+             compute_rotation_transform(t, {0, 90, 0});
+             Transform move;
+             compute_translation_transform(move, {0, 0, 10});
+             compose_transforms(t, move);
              camera_transform(c, t);
          },
-         {1, 1, 11}, {0, 0, 11}, {0, 1, 10}, {1.33, 0, 10}},
+         {1, 1, 9}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1.33}},
     };
     for (const Camera_Case& c : cases) {
         SCOPED_TRACE(c.what);

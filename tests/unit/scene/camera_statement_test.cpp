@@ -117,10 +117,10 @@ TEST(CameraStatement, VectorsAndTransformations)
     ASSERT_EQ(result.status, 0) << result.err;
     const Camera& c = *Frame.Camera;
     expect_vector(c.Location, {2, 0, 0}, "location");
-    // Transforms treat the vectors as points, translation included.
-    expect_vector(c.Direction, {0, 0, 14}, "direction");
-    expect_vector(c.Up, {0, 4, 10}, "up");
-    expect_vector(c.Right, {6, 0, 10}, "right");
+    // The declared translation moves the eye only; the view vectors are directions.
+    expect_vector(c.Direction, {0, 0, 4}, "direction");
+    expect_vector(c.Up, {0, 4, 0}, "up");
+    expect_vector(c.Right, {6, 0, 0}, "right");
     expect_vector(c.Sky, {0, 0, 1}, "sky");
 
     result = parse_camera("transform x");
