@@ -27,10 +27,7 @@ std::unique_ptr<Normal_Pattern> create_normal_pattern();
 // Null for null; otherwise every field copied, the transform duplicated, the picture shared.
 std::unique_ptr<Normal_Pattern> copy_normal_pattern(const Normal_Pattern* pattern);
 
-// Each appends its transform to the pattern's; nothing for a null pattern.
-void translate_normal_pattern(Normal_Pattern* pattern, const Vector& offset);
-void rotate_normal_pattern(Normal_Pattern* pattern, const Vector& angles);
-void scale_normal_pattern(Normal_Pattern* pattern, const Vector& factors);
+// Appends the transform to the pattern's; nothing for a null pattern.
 void transform_normal_pattern(Normal_Pattern* pattern, const Transform& t);
 
 // Run once per normal pattern of an object's texture after its statement. Until normal

@@ -23,27 +23,6 @@ std::unique_ptr<Pigment> copy_pigment(const Pigment* pigment)
     return copy;
 }
 
-void translate_pigment(Pigment* pigment, const Vector& offset)
-{
-    Transform t;
-    compute_translation_transform(t, offset);
-    transform_pigment(pigment, t);
-}
-
-void rotate_pigment(Pigment* pigment, const Vector& angles)
-{
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform_pigment(pigment, t);
-}
-
-void scale_pigment(Pigment* pigment, const Vector& factors)
-{
-    Transform t;
-    compute_scaling_transform(t, factors);
-    transform_pigment(pigment, t);
-}
-
 void transform_pigment(Pigment* pigment, const Transform& t)
 {
     if (pigment != nullptr) {

@@ -45,10 +45,7 @@ std::unique_ptr<Pigment> create_pigment();
 // the colour map shared.
 std::unique_ptr<Pigment> copy_pigment(const Pigment* pigment);
 
-// Each appends its transform to the pigment's; nothing for a null pigment.
-void translate_pigment(Pigment* pigment, const Vector& offset);
-void rotate_pigment(Pigment* pigment, const Vector& angles);
-void scale_pigment(Pigment* pigment, const Vector& factors);
+// Appends the transform to the pigment's; nothing for a null pigment.
 void transform_pigment(Pigment* pigment, const Transform& t);
 
 // Run once per pigment of an object's texture after its statement. Until pattern

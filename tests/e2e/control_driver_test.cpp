@@ -170,7 +170,7 @@ TEST(Control_Driver, FatalErrorsStopWithStatusOneAndNoImage)
 
 TEST(Control_Driver, FailedWritesAreErrors)
 {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
     Scratch_Dir dir;
     const Run_Result result = run_zorvex(dir, {SCENE, "+W8", "+H6", "+O/dev/full"});
     EXPECT_EQ(result.status, 1);

@@ -49,7 +49,9 @@ TEST(ColourMapSharing, PigmentCopiesShareOneMapThatOutlivesTheOriginal)
     original->colour_map = create_colour_map({{0.0, {0, 0, 0, 0}}, {1.0, {1, 1, 1, 0}}});
     original->picture = create_picture();
     original->colour = Colour{0.2, 0.4, 0.6, 0.5};
-    translate_pigment(original.get(), Vector{1.0, 0.0, 0.0});
+    Transform shift;
+    compute_translation_transform(shift, Vector{1.0, 0.0, 0.0});
+    transform_pigment(original.get(), shift);
     std::weak_ptr<const Colour_Map> watch = original->colour_map;
 
     auto first = copy_pigment(original.get());
@@ -62,7 +64,7 @@ TEST(ColourMapSharing, PigmentCopiesShareOneMapThatOutlivesTheOriginal)
     EXPECT_EQ(second->colour->filter, 0.5);
 
     // A change to a copy's transform does not reach the original.
-    translate_pigment(second.get(), Vector{1.0, 0.0, 0.0});
+    transform_pigment(second.get(), shift);
     Vector moved;
     transform_point(moved, Vector{}, *original->transform);
     EXPECT_EQ(moved.x, 1.0);
