@@ -186,8 +186,9 @@ void apply_two_letter_option(char first, char second, bool sign, const std::stri
                 Options.Use_Bounding_Slabs = sign ? 1 : 0;
             } else if (second == 'S') {
                 long symbols;
-                if (read_long(value, symbols) && fits_int(symbols))
-                    Options.Max_Symbols = static_cast<int>(symbols);
+                if (!read_long(value, symbols)) return;
+                if (!fits_int(symbols)) illegal_setting("MS");
+                Options.Max_Symbols = static_cast<int>(symbols);
             } else {
                 read_double(value, Options.Language_Version);
             }

@@ -165,6 +165,9 @@ void Sphere::normal(Vector& result, const Vector& point) const
         sphere_normal(result, point);
 }
 
+// With a negative radius (from the scene or a uniform scale by a negative factor) the
+// ball is the same but this normal points inward. That is kept: shading turns every
+// normal towards the incoming ray before using it.
 void Sphere::sphere_normal(Vector& result, const Vector& point) const
 {
     result = (point - center) * inverse_radius;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "render/colour.h"
 
@@ -43,7 +42,7 @@ public:
     // open in write and read mode, 0 for formats that do not record it.
     int Y_Origin = 0;
     int Buffer_Size = 0;
-    std::vector<char> Buffer;
+    std::unique_ptr<char[]> Buffer;  // the stream's own buffer; null when there is none
     std::FILE* File = nullptr;
 };
 

@@ -47,11 +47,13 @@ bool Targa_File_Handle::open_stream(const char* stdio_mode, int buffer_size)
     if (!File) return false;
     if (buffer_size == 0) return true;
     try {
-        Buffer.assign(static_cast<std::size_t>(buffer_size), 0);
+        // Not zero-filled: stdio writes it before reading it, and a large +B buffer is
+        // then only touched as far as rows fill it.
+        Buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffer_size));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return std::setvbuf(File, Buffer.data(), _IOFBF, Buffer.size()) == 0;
+    return std::setvbuf(File, Buffer.get(), _IOFBF, static_cast<std::size_t>(buffer_size)) == 0;
 }
 
 // Accepts only the header this writer produces: no identification field, no colour
@@ -75,14 +77,16 @@ bool Targa_File_Handle::write_header(int width, int height)
 {
     // The header holds sizes of 1 to 65535 only.
     if (width < 1 || width > 0xFFFF || height < 1 || height > 0xFFFF) return false;
+    // A first row beyond 0xFFFF lies past every image the header can hold (no row is
+    // ever written): record it as 0xFFFF, so that it never wraps round into the image.
+    Y_Origin = Options.First_Row < 0xFFFF ? Options.First_Row : 0xFFFF;
     unsigned char header[TARGA_HEADER_SIZE] = {};
     header[2] = TARGA_TRUE_COLOUR;
-    put_word(header + 10, Options.First_Row);
+    put_word(header + 10, Y_Origin);
     put_word(header + 12, width);
     put_word(header + 14, height);
     header[16] = TARGA_BITS_PER_PIXEL;
     header[17] = TARGA_TOP_DOWN;
-    Y_Origin = Options.First_Row;
     Width = width;
     Height = height;
     return std::fwrite(header, 1, sizeof header, File) == sizeof header;
@@ -165,8 +169,7 @@ int Targa_File_Handle::close()
     int result = 1;
     if (File && std::fclose(File) != 0) result = 0;
     File = nullptr;
-    Buffer.clear();
-    Buffer.shrink_to_fit();
+    Buffer.reset();
     return result;
 }
 

@@ -163,13 +163,18 @@ Vector dnoise(double x, double y, double z)
     return result;
 }
 
-double scalar_turbulence(const Vector& point, double omega, double lambda, int octaves)
+namespace {
+
+// The first sample plus, for each further octave, the sample at lambda times the
+// frequency weighted by omega times the amplitude of the octave before.
+template <typename Value, typename Sample>
+Value turbulence(const Vector& point, double omega, double lambda, int octaves, Sample sample)
 {
-    double result = noise(point);
+    Value result = sample(point);
     double l = lambda;
     double o = omega;
     for (int i = 2; i <= octaves; i++) {
-        result += o * noise(point * l);
+        result = result + sample(point * l) * o;
         if (i < octaves) {
             l *= lambda;
             o *= omega;
@@ -178,19 +183,16 @@ double scalar_turbulence(const Vector& point, double omega, double lambda, int o
     return result;
 }
 
+}  // namespace
+
+double scalar_turbulence(const Vector& point, double omega, double lambda, int octaves)
+{
+    return turbulence<double>(point, omega, lambda, octaves, [](const Vector& p) { return noise(p); });
+}
+
 Vector vector_turbulence(const Vector& point, double omega, double lambda, int octaves)
 {
-    Vector result = dnoise(point);
-    double l = lambda;
-    double o = omega;
-    for (int i = 2; i <= octaves; i++) {
-        result = result + dnoise(point * l) * o;
-        if (i < octaves) {
-            l *= lambda;
-            o *= omega;
-        }
-    }
-    return result;
+    return turbulence<Vector>(point, omega, lambda, octaves, [](const Vector& p) { return dnoise(p); });
 }
 
 namespace {

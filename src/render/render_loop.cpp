@@ -299,8 +299,9 @@ void read_partial_image()
         last_line = line_number;
         whole_rows_end = std::ftell(file.File);
     }
-    // Rows are numbered from the start of the file, which begins at its y origin.
-    if (any_row) Options.First_Row = file.Y_Origin + last_line + 1;
+    // Rows are numbered from the start of the file, which begins at its y origin: a
+    // file without a whole row resumes at that origin, whatever this run's options say.
+    Options.First_Row = file.Y_Origin + (any_row ? last_line + 1 : 0);
 
     const std::string name = file.File_Name;
     file.close();

@@ -1,6 +1,7 @@
 #include "scene/declared_values.h"
 
 #include <array>
+#include <utility>
 
 #include "scene/reserved_words.h"
 #include "scene/symbol_table.h"
@@ -39,6 +40,14 @@ const T* value_of(int symbol)
 {
     const Declared_Value* found = entry(symbol);
     return found ? std::get_if<T>(found) : nullptr;
+}
+
+// The record a stored owning pointer of the given alternative points to, or null.
+template <typename Pointer>
+auto pointee_of(int symbol) -> decltype(std::declval<const Pointer&>().get())
+{
+    const Pointer* value = value_of<Pointer>(symbol);
+    return value ? value->get() : nullptr;
 }
 
 }  // namespace
@@ -83,44 +92,37 @@ const double* declared_float(int symbol)
 
 const Pigment* declared_pigment(int symbol)
 {
-    const auto* value = value_of<std::unique_ptr<Pigment>>(symbol);
-    return value ? value->get() : nullptr;
+    return pointee_of<std::unique_ptr<Pigment>>(symbol);
 }
 
 const Normal_Pattern* declared_normal(int symbol)
 {
-    const auto* value = value_of<std::unique_ptr<Normal_Pattern>>(symbol);
-    return value ? value->get() : nullptr;
+    return pointee_of<std::unique_ptr<Normal_Pattern>>(symbol);
 }
 
 const Finish* declared_finish(int symbol)
 {
-    const auto* value = value_of<std::unique_ptr<Finish>>(symbol);
-    return value ? value->get() : nullptr;
+    return pointee_of<std::unique_ptr<Finish>>(symbol);
 }
 
 const Texture* declared_texture(int symbol)
 {
-    const auto* value = value_of<std::shared_ptr<Texture>>(symbol);
-    return value ? value->get() : nullptr;
+    return pointee_of<std::shared_ptr<Texture>>(symbol);
 }
 
 const Object* declared_object(int symbol)
 {
-    const auto* value = value_of<std::unique_ptr<Object>>(symbol);
-    return value ? value->get() : nullptr;
+    return pointee_of<std::unique_ptr<Object>>(symbol);
 }
 
 const Transform* declared_transform(int symbol)
 {
-    const auto* value = value_of<std::unique_ptr<Transform>>(symbol);
-    return value ? value->get() : nullptr;
+    return pointee_of<std::unique_ptr<Transform>>(symbol);
 }
 
 const Camera* declared_camera(int symbol)
 {
-    const auto* value = value_of<std::unique_ptr<Camera>>(symbol);
-    return value ? value->get() : nullptr;
+    return pointee_of<std::unique_ptr<Camera>>(symbol);
 }
 
 std::shared_ptr<const Colour_Map> declared_colour_map(int symbol)

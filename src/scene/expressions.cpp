@@ -23,9 +23,12 @@ class Nesting_Level {
    public:
     Nesting_Level()
     {
-        if (++Expressions.Depth > MAX_EXPRESSION_DEPTH) {
+        // Checked before counting: a constructor that throws gets no destructor call,
+        // so a level counted here would never be given back.
+        if (Expressions.Depth >= MAX_EXPRESSION_DEPTH) {
             scene_error("Expression nested too deeply");
         }
+        ++Expressions.Depth;
     }
     ~Nesting_Level() { --Expressions.Depth; }
     Nesting_Level(const Nesting_Level&) = delete;

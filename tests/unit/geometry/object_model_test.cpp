@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "control/statistics.h"
@@ -11,17 +12,10 @@
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 #include "render/textures.h"
+#include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
 namespace {
-
-Ray make_ray(const Vector& initial, const Vector& direction)
-{
-    Ray ray;
-    ray.initial = initial;
-    ray.direction = normalize(direction);
-    return ray;
-}
 
 // A kind that pushes a fixed list of depths, each tagged with its order of pushing.
 class Fixed_Hits final : public Object {
@@ -50,15 +44,7 @@ class Fixed_Hits final : public Object {
     std::vector<double> depths;
 };
 
-class ObjectModel : public testing::Test {
-   protected:
-    void SetUp() override
-    {
-        Statistics = Statistics_Record{};
-        reset_istack_pool();
-    }
-    void TearDown() override { reset_istack_pool(); }
-};
+class ObjectModel : public Shape_Test {};
 
 std::shared_ptr<Object_List> list_of(std::unique_ptr<Object> object)
 {
@@ -236,6 +222,99 @@ TEST_F(ObjectModel, LinkedBoundAndClipListIsCopiedMovedAndReleasedOnce)
     std::weak_ptr<Object_List> watch = copy->bounded_by;
     copy.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+// Where a sphere's centre lies in world space, plain or transformed.
+Vector placed_centre(const Sphere& sphere)
+{
+    Vector centre = sphere.center;
+    if (sphere.trans) transform_point(centre, centre, *sphere.trans);
+    return centre;
+}
+
+enum class Move { TRANSLATE, ROTATE, SCALE, TRANSFORM };
+
+struct Move_Case {
+    const char* name;
+    Move move;
+    Vector v;
+};
+
+// The transform a move stands for; the general one is the rotation by v, then a shift.
+Transform transform_of(const Move_Case& c)
+{
+    Transform t;
+    switch (c.move) {
+        case Move::TRANSLATE:
+            compute_translation_transform(t, c.v);
+            break;
+        case Move::SCALE:
+            compute_scaling_transform(t, c.v);
+            break;
+        case Move::ROTATE:
+        case Move::TRANSFORM:
+            compute_rotation_transform(t, c.v);
+            break;
+    }
+    if (c.move == Move::TRANSFORM) {
+        Transform shift;
+        compute_translation_transform(shift, Vector{0, 5, 0});
+        compose_transforms(t, shift);
+    }
+    return t;
+}
+
+void apply_move(Object* object, const Move_Case& c)
+{
+    switch (c.move) {
+        case Move::TRANSLATE:
+            translate_object(object, c.v);
+            break;
+        case Move::ROTATE:
+            rotate_object(object, c.v);
+            break;
+        case Move::SCALE:
+            scale_object(object, c.v);
+            break;
+        case Move::TRANSFORM:
+            transform_object(object, transform_of(c));
+            break;
+    }
+}
+
+TEST_F(ObjectModel, EveryMoveReachesBoundsClipsAndTextureOnce)
+{
+    const Move_Case cases[] = {
+        {"translate", Move::TRANSLATE, {1, 2, 3}},
+        {"rotate", Move::ROTATE, {0, 0, 90}},
+        {"scale", Move::SCALE, {2, 3, 4}},
+        {"transform", Move::TRANSFORM, {90, 0, 0}},
+    };
+    const Vector start{1, 2, 3};
+    for (const Move_Case& c : cases) {
+        for (bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (linked ? ", linked lists" : ", separate lists"));
+            auto sphere = make_sphere(start, 1);
+            sphere->bounded_by = list_of(make_sphere(start, 2));
+            sphere->clipped_by = linked ? sphere->bounded_by : list_of(make_sphere(start, 3));
+            sphere->texture = create_plain_texture();
+            sphere->texture->pigment = create_pigment();
+            apply_move(sphere.get(), c);
+
+            Vector expected;
+            transform_point(expected, start, transform_of(c));
+            Vector pigment_point;
+            ASSERT_NE(sphere->texture->pigment->transform, nullptr);
+            transform_point(pigment_point, start, *sphere->texture->pigment->transform);
+            for (const Vector& got :
+                 {placed_centre(*sphere), placed_centre(static_cast<const Sphere&>(*sphere->bounded_by->front())),
+                  placed_centre(static_cast<const Sphere&>(*sphere->clipped_by->front())), pigment_point}) {
+                EXPECT_NEAR(got.x, expected.x, 1e-12);
+                EXPECT_NEAR(got.y, expected.y, 1e-12);
+                EXPECT_NEAR(got.z, expected.z, 1e-12);
+            }
+        }
+    }
 }
 
 TEST_F(ObjectModel, CopyCompletesTheHeader)

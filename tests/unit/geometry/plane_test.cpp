@@ -7,27 +7,12 @@
 #include "control/statistics.h"
 #include "geometry/istack.h"
 #include "render/render_loop.h"
+#include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
 namespace {
 
-class PlaneTest : public testing::Test {
-   protected:
-    void SetUp() override
-    {
-        Statistics = Statistics_Record{};
-        reset_istack_pool();
-    }
-    void TearDown() override { reset_istack_pool(); }
-};
-
-Ray make_ray(const Vector& initial, const Vector& direction)
-{
-    Ray ray;
-    ray.initial = initial;
-    ray.direction = normalize(direction);
-    return ray;
-}
+class PlaneTest : public Shape_Test {};
 
 // The plane y = 3 as the scene gives it: normal <0, 2, 0>, value 3.
 std::unique_ptr<Plane> plane_y3()

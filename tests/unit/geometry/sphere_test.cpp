@@ -8,19 +8,13 @@
 #include "control/statistics.h"
 #include "geometry/istack.h"
 #include "render/render_loop.h"
+#include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
 namespace {
 
-class SphereTest : public testing::Test {
+class SphereTest : public Shape_Test {
    protected:
-    void SetUp() override
-    {
-        Statistics = Statistics_Record{};
-        reset_istack_pool();
-    }
-    void TearDown() override { reset_istack_pool(); }
-
     // The depths the sphere pushes, in push order.
     static std::vector<double> pushed_depths(const Sphere& sphere, const Ray& ray)
     {
@@ -33,14 +27,6 @@ class SphereTest : public testing::Test {
         return depths;
     }
 };
-
-Ray make_ray(const Vector& initial, const Vector& direction)
-{
-    Ray ray;
-    ray.initial = initial;
-    ray.direction = normalize(direction);
-    return ray;
-}
 
 void expect_depths(const std::vector<double>& actual, const std::vector<double>& expected)
 {

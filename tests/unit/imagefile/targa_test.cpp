@@ -70,6 +70,9 @@ TEST_F(Targa_Test, HeaderRecordsSizeAndFirstRow)
         {0, 320, 200, std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x40\x01\xC8\0\x18\x20", 18)},
         {49, 320, 200, std::string("\0\0\2\0\0\0\0\0\0\0\x31\0\x40\x01\xC8\0\x18\x20", 18)},
         {300, 1, 65535, std::string("\0\0\2\0\0\0\0\0\0\0\x2C\x01\x01\0\xFF\xFF\x18\x20", 18)},
+        // A start past every image the header can hold: the file never gets a row, and
+        // its y origin must not wrap round to a row inside the image.
+        {65536, 1, 65535, std::string("\0\0\2\0\0\0\0\0\0\0\xFF\xFF\x01\0\xFF\xFF\x18\x20", 18)},
     };
     for (const Case& c : cases) {
         Options.First_Row = c.first_row;

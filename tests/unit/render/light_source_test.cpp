@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/istack.h"
+#include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
 namespace {
@@ -71,19 +72,7 @@ void expect_vector(const Vector& got, const Vector& want, const char* what)
     EXPECT_NEAR(got.z, want.z, 1e-12) << what;
 }
 
-Ray ray_towards(const Vector& from, const Vector& direction)
-{
-    Ray ray;
-    ray.initial = from;
-    ray.direction = normalize(direction);
-    return ray;
-}
-
-class LightSourceTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_istack_pool(); }
-    void TearDown() override { reset_istack_pool(); }
-};
+class LightSourceTest : public Shape_Test {};
 
 TEST_F(LightSourceTest, WithoutLooksLikeIsNeverHitNorInside)
 {
@@ -91,7 +80,7 @@ TEST_F(LightSourceTest, WithoutLooksLikeIsNeverHitNorInside)
     EXPECT_EQ(light->type_flags, LIGHT_SOURCE_FLAG | COMPOUND_FLAG | PATCH_FLAG);
     EXPECT_EQ(light->no_shadow, 1);
     Istack& stack = open_istack();
-    EXPECT_EQ(light->all_intersections(ray_towards({0, 0, -5}, {0, 0, 1}), stack), 0);
+    EXPECT_EQ(light->all_intersections(make_ray({0, 0, -5}, {0, 0, 1}), stack), 0);
     EXPECT_EQ(stack.top, 0u);
     close_istack(stack);
     EXPECT_EQ(light->inside(Vector{}), 0);
@@ -104,7 +93,7 @@ TEST_F(LightSourceTest, LooksLikeAnswersForTheLightThroughItsBounds)
 {
     auto light = create_light_source();
     Marker& marker = add_looks_like(*light, {0, 0, 2});
-    const Ray ray = ray_towards({0, 0, -5}, {0, 0, 1});
+    const Ray ray = make_ray({0, 0, -5}, {0, 0, 1});
 
     Istack& stack = open_istack();
     EXPECT_EQ(light->all_intersections(ray, stack), 1);
@@ -276,7 +265,7 @@ double attenuation_at(const Light_Source& light, double degrees)
 {
     const double a = degrees * PI / 180.0;
     const Vector point{std::sin(a), 0.0, std::cos(a)};
-    return spotlight_attenuation(light, ray_towards(point, -point));
+    return spotlight_attenuation(light, make_ray(point, -point));
 }
 
 TEST_F(LightSourceTest, SpotlightFallsOffBetweenRadiusAndFalloff)
@@ -329,7 +318,7 @@ TEST_F(LightSourceTest, EqualConesMakeAHardEdgeThatIsDarkOnTheCone)
     spot->tightness = 0;
     const double side = std::sqrt(1 - 0.35 * 0.35);
     auto at_cosine = [&](double cosine, double sine) {
-        return spotlight_attenuation(*spot, ray_towards({sine, 0, cosine}, {-sine, 0, -cosine}));
+        return spotlight_attenuation(*spot, make_ray({sine, 0, cosine}, {-sine, 0, -cosine}));
     };
     EXPECT_EQ(at_cosine(0.35, side), 0.0);
     EXPECT_EQ(at_cosine(0.36, std::sqrt(1 - 0.36 * 0.36)), 1.0);

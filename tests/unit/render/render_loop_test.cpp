@@ -535,6 +535,7 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         {"nothing but the header", 0, 18, 0, false},
         {"started at row 2, killed inside its second row", 2, 18 + row + 10, 3, true},
         {"started at row 2, every row done", 2, 18 + 4 * row, 6, false},
+        {"started at row 2, killed inside its first row", 2, 18 + 10, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -550,7 +551,8 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
             out << complete.substr(0, c.kept_bytes);
         }
 
-        start_frame(c.first_row);
+        // The continued run does not repeat the start row: the file's header gives it.
+        start_frame(0);
         Frame.Image_Width = 100;  // the file's header decides the size
         Frame.Image_Height = 100;
         ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);

@@ -228,6 +228,8 @@ TEST(Expressions, DeepNestingIsStopped)
         });
         EXPECT_EQ(result.status, 1) << c.text.substr(0, 10);
         EXPECT_EQ(result.err, error_header(1) + "Expression nested too deeply") << c.text.substr(0, 10);
+        // Every level is given back, the refused one included.
+        EXPECT_EQ(Expressions.Depth, 0) << c.text.substr(0, 10);
     }
 
     double value = 0.0;

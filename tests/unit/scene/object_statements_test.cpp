@@ -21,37 +21,10 @@
 #include "scene/frame.h"
 #include "scene/parser.h"
 #include "scene/tokenizer.h"
+#include "unit/control/stream_capture.h"
 
 namespace zorvex {
 namespace {
-
-// Captures one report stream in memory for the length of a test.
-class Captured_Stream {
-public:
-    explicit Captured_Stream(std::FILE*& stream) : stream_(stream), saved_(stream)
-    {
-        stream_ = open_memstream(&buffer_, &size_);
-    }
-    ~Captured_Stream()
-    {
-        std::fclose(stream_);
-        stream_ = saved_;
-        std::free(buffer_);
-    }
-    Captured_Stream(const Captured_Stream&) = delete;
-    Captured_Stream& operator=(const Captured_Stream&) = delete;
-    std::string text()
-    {
-        std::fflush(stream_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    std::FILE*& stream_;
-    std::FILE* saved_;
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 class ObjectStatements : public ::testing::Test {
 protected:
@@ -94,7 +67,7 @@ protected:
     // error stream got.
     void parse(const std::string& text)
     {
-        Captured_Stream errors(Streams.Error);
+        Stream_Capture errors(Streams.Error);
         open_text(text);
         try {
             parse_scene();
@@ -107,7 +80,7 @@ protected:
     // Parses a scene that must stop with an error; answers what the error stream got.
     std::string parse_error(const std::string& text)
     {
-        Captured_Stream errors(Streams.Error);
+        Stream_Capture errors(Streams.Error);
         open_text(text);
         try {
             parse_scene();
@@ -136,8 +109,8 @@ protected:
 
     // Keeps progress dots and warnings out of the test log; tests that read a stream
     // capture it again for themselves.
-    Captured_Stream quiet_errors_{Streams.Error};
-    Captured_Stream quiet_output_{Streams.Output};
+    Stream_Capture quiet_errors_{Streams.Error};
+    Stream_Capture quiet_output_{Streams.Output};
     std::string scene_name_;
     std::string errors_;
     bool open_ = false;
@@ -339,7 +312,7 @@ TEST_F(ObjectStatements, TransformStatementComposesItsItemsInOrder)
 
 TEST_F(ObjectStatements, FlagsAndTheQuickColourModifier)
 {
-    Captured_Stream output(Streams.Output);
+    Stream_Capture output(Streams.Output);
     parse("sphere { <0, 0, 0>, 1 no_shadow inverse }\nsphere { <0, 0, 0>, 1 colour red 1 }\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     const Object& flagged = *Frame.Objects[0];
