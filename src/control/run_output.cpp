@@ -22,7 +22,7 @@ int close_output_file()
 void write_status(const char* mode, const char* format, ...)
 {
     if (!(Options.Option_Flags & OPT_STATUS_FILE)) return;
-    std::FILE* status = std::fopen(Options.Status_File_Name.c_str(), mode[0] == 'a' ? "a" : "w");
+    std::FILE* status = std::fopen(Options.Status_File_Name.c_str(), mode[0] == 'a' ? "a+" : "w+");
     if (!status) return;
     va_list args;
     va_start(args, format);

@@ -254,7 +254,7 @@ void report_statistics()
         std::fflush(Streams.Output);
         return;
     }
-    std::FILE* status = std::fopen(Options.Status_File_Name.c_str(), "w");
+    std::FILE* status = std::fopen(Options.Status_File_Name.c_str(), "w+");
     if (!status) return;
     write_report(status);
     std::fclose(status);
