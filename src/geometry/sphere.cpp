@@ -166,8 +166,8 @@ void Sphere::normal(Vector& result, const Vector& point) const
 }
 
 // With a negative radius (from the scene or a uniform scale by a negative factor) the
-// ball is the same but this normal points inward. That is kept: shading turns every
-// normal towards the incoming ray before using it.
+// ball is the same but this normal points inward. That is kept: shading turns each
+// normal to face the incoming ray before lighting with it.
 void Sphere::sphere_normal(Vector& result, const Vector& point) const
 {
     result = (point - center) * inverse_radius;

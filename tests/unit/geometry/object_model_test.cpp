@@ -307,7 +307,8 @@ TEST_F(ObjectModel, EveryMoveReachesBoundsClipsAndTextureOnce)
             ASSERT_NE(sphere->texture->pigment->transform, nullptr);
             transform_point(pigment_point, start, *sphere->texture->pigment->transform);
             for (const Vector& got :
-                 {placed_centre(*sphere), placed_centre(static_cast<const Sphere&>(*sphere->bounded_by->front())),
+                 {placed_centre(*sphere),
+                  placed_centre(static_cast<const Sphere&>(*sphere->bounded_by->front())),
                   placed_centre(static_cast<const Sphere&>(*sphere->clipped_by->front())), pigment_point}) {
                 EXPECT_NEAR(got.x, expected.x, 1e-12);
                 EXPECT_NEAR(got.y, expected.y, 1e-12);
