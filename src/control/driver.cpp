@@ -1,6 +1,7 @@
 #include "control/driver.h"
 
 #include <cstdio>
+#include <new>
 
 #include "control/options.h"
 #include "control/program_exit.h"
@@ -135,6 +136,11 @@ int run_program(int argc, char** argv)
         run_sequence(argc, argv);
     } catch (const Program_Exit& stop) {
         status = stop.status;
+    } catch (const std::bad_alloc&) {
+        // A scene or an option that asks for more memory than there is ends the run
+        // with a message, like every other error, rather than aborting.
+        std::fprintf(Streams.Error, "\nOut of memory.\n");
+        status = EXIT_STATUS_ERROR;
     }
     close_output_file();
     if (Run.Output_Failed) status = EXIT_STATUS_ERROR;

@@ -179,3 +179,26 @@ TEST(Control_Driver, FailedWritesAreErrors)
 
 }  // namespace
 }  // namespace zorvex_e2e
+
+// The sanitizers reserve more address space than any small limit allows, so this run is
+// made only in builds without them.
+#ifndef __SANITIZE_ADDRESS__
+namespace zorvex_e2e {
+namespace {
+
+TEST(Control_Driver, RunningOutOfMemoryIsAnErrorNotACrash)
+{
+    Scratch_Dir dir;
+    // An area light of 2048 x 2048 samples needs a grid of 128 MB.
+    dir.write("big.zorv",
+              "light_source { <0,0,0> colour red 1 area_light <1,0,0>, <0,1,0>, 2048, 2048 }\n"
+              "sphere { <0,0,5>, 1 }\n");
+    const Run_Result result = run_zorvex_with_memory_limit(dir, {"+Ibig.zorv", "-F"}, 64ul << 20);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("\nOut of memory.\n"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace zorvex_e2e
+#endif

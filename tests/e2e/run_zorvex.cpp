@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,9 +60,14 @@ void drain(int fd, std::string& into)
 }
 
 [[noreturn]] void exec_child(const Scratch_Dir& dir, const std::vector<std::string>& args,
-                             const char* env_zorvexopt, int out_fd, int err_fd)
+                             const char* env_zorvexopt, unsigned long address_space_bytes, int out_fd,
+                             int err_fd)
 {
-    setsid();  // no controlling terminal: console output goes to stderr
+    setsid();
+    if (address_space_bytes != 0) {
+        rlimit limit{address_space_bytes, address_space_bytes};
+        setrlimit(RLIMIT_AS, &limit);
+    }  // no controlling terminal: console output goes to stderr
     int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     dup2(out_fd, 1);
@@ -81,9 +87,8 @@ void drain(int fd, std::string& into)
     _exit(127);
 }
 
-}  // namespace
-
-Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args, const char* env_zorvexopt)
+Run_Result run_child(const Scratch_Dir& dir, const std::vector<std::string>& args, const char* env_zorvexopt,
+                     unsigned long address_space_bytes)
 {
     int out_pipe[2];
     int err_pipe[2];
@@ -92,7 +97,7 @@ Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& ar
     if (pid == 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
-        exec_child(dir, args, env_zorvexopt, out_pipe[1], err_pipe[1]);
+        exec_child(dir, args, env_zorvexopt, address_space_bytes, out_pipe[1], err_pipe[1]);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -128,6 +133,19 @@ Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& ar
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     return result;
+}
+
+}  // namespace
+
+Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args, const char* env_zorvexopt)
+{
+    return run_child(dir, args, env_zorvexopt, 0);
+}
+
+Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vector<std::string>& args,
+                                        unsigned long address_space_bytes)
+{
+    return run_child(dir, args, nullptr, address_space_bytes);
 }
 
 }  // namespace zorvex_e2e

@@ -36,6 +36,10 @@ private:
 Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args,
                       const char* env_zorvexopt = nullptr);
 
+// The same with the child's address space limited to the given number of bytes.
+Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vector<std::string>& args,
+                                        unsigned long address_space_bytes);
+
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
 
