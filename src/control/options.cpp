@@ -122,12 +122,14 @@ void set_end(double& kept, const std::string& value)
     if (read_double(value, kept)) compute_ends();
 }
 
-void set_image_size(int& size, const std::string& value, const char* option)
+// An int-valued option: no number leaves it as it is, one outside the int range is
+// refused.
+void set_int_option(int& setting, const std::string& value, const char* option)
 {
     long v;
     if (!read_long(value, v)) return;
     if (!fits_int(v)) illegal_setting(option);
-    size = static_cast<int>(v);
+    setting = static_cast<int>(v);
 }
 
 void set_output_buffer_size(const std::string& value)
@@ -146,10 +148,7 @@ void set_quality(const std::string& value)
     long level;
     if (!read_long(value, level)) return;
     // No scene file is open yet, so there is no file and line to report.
-    if (level < 0 || level > 9) {
-        std::fprintf(Streams.Error, "Illegal +Q switch setting\n");
-        end_run(EXIT_STATUS_ERROR);
-    }
+    if (level < 0 || level > 9) illegal_setting("Q");
     Options.Quality_Level = static_cast<int>(level);
     Options.Quality_Flags = QUALITY_TABLE[level];
 }
@@ -185,10 +184,7 @@ void apply_two_letter_option(char first, char second, bool sign, const std::stri
                 if (read_long(value, threshold)) Options.Bounding_Threshold = threshold;
                 Options.Use_Bounding_Slabs = sign ? 1 : 0;
             } else if (second == 'S') {
-                long symbols;
-                if (!read_long(value, symbols)) return;
-                if (!fits_int(symbols)) illegal_setting("MS");
-                Options.Max_Symbols = static_cast<int>(symbols);
+                set_int_option(Options.Max_Symbols, value, "MS");
             } else {
                 read_double(value, Options.Language_Version);
             }
@@ -262,7 +258,7 @@ void apply_option_word(const std::string& word)
             Options.Output_Format = value.empty() ? 't' : lower(value[0]);
             break;
         case 'H':
-            set_image_size(Frame.Image_Height, value, "H");
+            set_int_option(Frame.Image_Height, value, "H");
             break;
         case 'I':
             if (value.empty())
@@ -310,7 +306,7 @@ void apply_option_word(const std::string& word)
             Options.Verbose_Style = value.empty() ? '1' : upper(value[0]);
             break;
         case 'W':
-            set_image_size(Frame.Image_Width, value, "W");
+            set_int_option(Frame.Image_Width, value, "W");
             break;
         case 'X':
             set_flag(OPT_KEY_EXIT, sign);

@@ -82,6 +82,13 @@ void push_hit(Istack& stack, double depth, const Vector& point, const Object* ob
     push_intersection(stack);
 }
 
+int push_clipped_hit(Istack& stack, double depth, const Vector& point, const Object* object)
+{
+    if (!point_in_clips(point, object->clipped_by.get())) return 0;
+    push_hit(stack, depth, point, object);
+    return 1;
+}
+
 int pop_intersection(Istack& stack, Intersection& result)
 {
     if (stack.top == 0) return 0;

@@ -37,6 +37,9 @@ void close_istack(Istack& stack);
 void push_intersection(Istack& stack);
 // Writes one hit (normal not known) at entries[top] and pushes it.
 void push_hit(Istack& stack, double depth, const Vector& point, const Object* object);
+// Pushes the hit only when its point passes the object's clipped_by list; answers 1
+// when it was pushed.
+int push_clipped_hit(Istack& stack, double depth, const Vector& point, const Object* object);
 // Takes the top entry into result; answers 0 when the stack is empty.
 int pop_intersection(Istack& stack, Intersection& result);
 // Releases every stack and restores the default size (for tests and a new run).

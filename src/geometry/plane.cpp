@@ -29,23 +29,22 @@ int Plane::all_intersections(const Ray& ray, Istack& stack) const
     const double normal_dot_direction = dot(normal_vector, ray.direction);
     if (normal_dot_direction > -DEPTH_TOLERANCE && normal_dot_direction < DEPTH_TOLERANCE) return 0;
 
-    double depth;
+    // The numerator depends on the origin alone: cached once for the camera ray.
+    double numerator;
     if (&ray == camera_ray()) {
         if (!camera_cached) {
             camera_numerator = -(dot(normal_vector, ray.initial) + distance);
             camera_cached = 1;
         }
-        depth = camera_numerator / normal_dot_direction;
+        numerator = camera_numerator;
     } else {
-        depth = -(distance + dot(normal_vector, ray.initial)) / normal_dot_direction;
+        numerator = -(dot(normal_vector, ray.initial) + distance);
     }
+    const double depth = numerator / normal_dot_direction;
     if (!(depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE)) return 0;
     Statistics.Plane_Tests_Succeeded++;
 
-    const Vector point = ray.initial + ray.direction * depth;
-    if (!point_in_clips(point, clipped_by.get())) return 0;
-    push_hit(stack, depth, point, this);
-    return 1;
+    return push_clipped_hit(stack, depth, ray.initial + ray.direction * depth, this);
 }
 
 int Plane::inside(const Vector& point) const

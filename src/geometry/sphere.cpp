@@ -52,8 +52,10 @@ int Sphere::intersect_sphere(const Vector& initial, const Vector& direction, boo
 {
     Statistics.Sphere_Tests++;
 
-    double t_closest;
-    double h;
+    // The terms of the ray's origin: cached once for the camera ray, else computed.
+    Vector offset;
+    double offset_squared;
+    bool inside;
     if (is_camera_ray) {
         if (!camera_cached) {
             camera_offset = center - initial;
@@ -61,17 +63,17 @@ int Sphere::intersect_sphere(const Vector& initial, const Vector& direction, boo
             camera_inside = camera_offset_squared < radius_squared;
             camera_cached = 1;
         }
-        t_closest = dot(camera_offset, direction);
-        if (!camera_inside && t_closest < DEPTH_TOLERANCE) return 0;
-        h = radius_squared - camera_offset_squared + t_closest * t_closest;
+        offset = camera_offset;
+        offset_squared = camera_offset_squared;
+        inside = camera_inside != 0;
     } else {
-        const Vector offset = center - initial;
-        const double offset_squared = dot(offset, offset);
-        const bool inside = offset_squared < radius_squared;
-        t_closest = dot(offset, direction);
-        if (!inside && t_closest < DEPTH_TOLERANCE) return 0;
-        h = radius_squared - offset_squared + t_closest * t_closest;
+        offset = center - initial;
+        offset_squared = dot(offset, offset);
+        inside = offset_squared < radius_squared;
     }
+    const double t_closest = dot(offset, direction);
+    if (!inside && t_closest < DEPTH_TOLERANCE) return 0;
+    const double h = radius_squared - offset_squared + t_closest * t_closest;
     if (!(h >= DEPTH_TOLERANCE)) return 0;
 
     const double s = std::sqrt(h);
@@ -102,10 +104,7 @@ int Sphere::sphere_all_intersections(const Ray& ray, Istack& stack) const
     const int count = depths[1] != depths[0] ? 2 : 1;
     for (int i = 0; i < count; i++) {
         const Vector point = ray.initial + ray.direction * depths[i];
-        if (point_in_clips(point, clipped_by.get())) {
-            push_hit(stack, depths[i], point, this);
-            found = 1;
-        }
+        if (push_clipped_hit(stack, depths[i], point, this)) found = 1;
     }
     return found;
 }
@@ -130,10 +129,7 @@ int Sphere::transformed_sphere_all_intersections(const Ray& ray, Istack& stack) 
         transform_point(point, local_initial + local_direction * depths[i], *trans);
         // The local depth is measured in object space; report the world distance.
         const double depth = length(point - ray.initial);
-        if (point_in_clips(point, clipped_by.get())) {
-            push_hit(stack, depth, point, this);
-            found = 1;
-        }
+        if (push_clipped_hit(stack, depth, point, this)) found = 1;
     }
     return found;
 }

@@ -25,10 +25,7 @@ const Colour DEFAULT_LIST_COLOURS[] = {
 // The keyword colour, then a colour.
 Colour read_keyword_colour()
 {
-    next_token();
-    if (Token.Kind != COLOUR_TOKEN) {
-        expected_token(COLOUR_TOKEN);
-    }
+    read_required_token(COLOUR_TOKEN);
     Colour colour;
     read_colour(colour);
     return colour;
@@ -62,10 +59,7 @@ void read_map_bracket(std::vector<Colour_Map_Entry>& entries)
         // A two-colour bracket that starts with one entry free would overfill the map.
         check_map_length(entries, MAX_COLOUR_MAP_ENTRIES);
     }
-    next_token();
-    if (Token.Kind != RIGHT_SQUARE_TOKEN) {
-        expected_token(RIGHT_SQUARE_TOKEN);
-    }
+    read_required_token(RIGHT_SQUARE_TOKEN);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "control/options.h"
 #include "scene/declared_values.h"
+#include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/tokenizer.h"
@@ -34,15 +35,6 @@ class Nesting_Level {
     Nesting_Level(const Nesting_Level&) = delete;
     Nesting_Level& operator=(const Nesting_Level&) = delete;
 };
-
-// Reads the next token, which must be the given one.
-void read_required_token(int token_kind)
-{
-    next_token();
-    if (Token.Kind != token_kind) {
-        expected_token(token_kind);
-    }
-}
 
 // The value of the current token, a float identifier.
 double current_declared_float()

@@ -79,10 +79,7 @@ std::unique_ptr<Object> read_light_source()
 
     std::unique_ptr<Light_Source> light = create_light_source();
     read_vector(light->location);
-    next_token();
-    if (Token.Kind != COLOUR_TOKEN) {
-        expected_token(COLOUR_TOKEN);
-    }
+    read_required_token(COLOUR_TOKEN);
     read_colour(light->colour);
 
     for (;;) {

@@ -91,6 +91,14 @@ void close_brace()
     Parser.Brace_Depth--;
 }
 
+void read_required_token(int token_kind)
+{
+    next_token();
+    if (Token.Kind != token_kind) {
+        expected_token(token_kind);
+    }
+}
+
 void parse_scene()
 {
     start_parse();

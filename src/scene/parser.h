@@ -35,5 +35,7 @@ void parse_scene();
 void open_brace(int statement_token);
 // Reads the "}" that closes the statement on top of the brace stack.
 void close_brace();
+// Reads the next token, which must be the given one.
+void read_required_token(int token_kind);
 
 }  // namespace zorvex

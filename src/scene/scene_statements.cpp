@@ -140,10 +140,7 @@ void read_declared_value(const Declared_Name& name)
 void read_declare_statement()
 {
     Declared_Name name = read_declared_name();
-    next_token();
-    if (Token.Kind != EQUALS_TOKEN) {
-        expected_token(EQUALS_TOKEN);
-    }
+    read_required_token(EQUALS_TOKEN);
     read_declared_value(name);
 }
 
@@ -190,10 +187,7 @@ void read_fog_statement()
 void read_background_statement()
 {
     open_brace(BACKGROUND_TOKEN);
-    next_token();
-    if (Token.Kind != COLOUR_TOKEN) {
-        expected_token(COLOUR_TOKEN);
-    }
+    read_required_token(COLOUR_TOKEN);
     read_colour(Frame.Backdrop_Colour);
     close_brace();
 }

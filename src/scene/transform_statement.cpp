@@ -10,15 +10,24 @@
 
 namespace zorvex {
 
-const Transform& read_transform_identifier()
+namespace {
+
+// The declared transform the current token names; anything else is an error.
+const Transform& current_transform_identifier()
 {
-    next_token();
-    const Transform* declared =
-        Token.Kind == TRANSFORM_ID_TOKEN ? declared_transform(Token.Symbol) : nullptr;
+    const Transform* declared = Token.Kind == TRANSFORM_ID_TOKEN ? declared_transform(Token.Symbol) : nullptr;
     if (declared == nullptr) {
         expected_token(TRANSFORM_ID_TOKEN);
     }
     return *declared;
+}
+
+}  // namespace
+
+const Transform& read_transform_identifier()
+{
+    next_token();
+    return current_transform_identifier();
 }
 
 std::unique_ptr<Transform> read_transform_statement()
@@ -50,16 +59,11 @@ std::unique_ptr<Transform> read_transform_statement()
             compose_transforms(*result, step);
             break;
         }
-        case TRANSFORM_ID_TOKEN: {
+        case TRANSFORM_ID_TOKEN:
             // A declared transform ends the item list.
-            const Transform* declared = declared_transform(Token.Symbol);
-            if (declared == nullptr) {
-                expected_token(TRANSFORM_ID_TOKEN);
-            }
-            compose_transforms(*result, *declared);
+            compose_transforms(*result, current_transform_identifier());
             reading = false;
             break;
-        }
         default:
             push_back_token();
             reading = false;

@@ -21,11 +21,6 @@ std::size_t files_in(const Scratch_Dir& dir)
     return count;
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 TEST(Control_Driver, NoArgumentsShowsBannerAndUsageThenStops)
 {
     Scratch_Dir dir;

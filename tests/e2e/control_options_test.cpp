@@ -10,11 +10,6 @@ namespace {
 
 const std::string SCENE = "+I" + fixture("control/sphere.zorv");
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 TEST(Control_Options, LaterSourcesOverrideEarlierOnes)
 {
     Scratch_Dir dir;

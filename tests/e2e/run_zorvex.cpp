@@ -50,6 +50,11 @@ bool Scratch_Dir::exists(const std::string& name) const { return std::filesystem
 
 std::string fixture(const std::string& name) { return std::string(ZORVEX_FIXTURES_DIR) + "/" + name; }
 
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 namespace {
 
 void drain(int fd, std::string& into)

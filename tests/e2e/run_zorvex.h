@@ -43,4 +43,7 @@ Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vecto
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
 
+// Whether part occurs anywhere in text.
+bool contains(const std::string& text, const std::string& part);
+
 }  // namespace zorvex_e2e

@@ -27,11 +27,6 @@ std::string test_line(const char* label, long tests, long succeeded)
     return std::string("  ") + text;
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 TEST(SceneStatementScenes, EachFamilyParsesAndRenders)
 {
     struct Case {
