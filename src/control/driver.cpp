@@ -131,6 +131,9 @@ void run_sequence(int argc, char** argv)
 int run_program(int argc, char** argv)
 {
     Run = Run_Record{};
+    // Line by line, so that stdout's lines keep their place among the error stream's
+    // when both go to the same file or pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     int status = 0;
     try {
         run_sequence(argc, argv);

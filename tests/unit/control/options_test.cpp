@@ -374,6 +374,8 @@ TEST_F(Option_Files_Test, LibraryPathsAreSearchedInOrder)
     std::filesystem::create_directory(dir + "/first");
     std::filesystem::create_directory(dir + "/second");
     write("second/found.inc", "second");
+    // A directory of that name opens but holds no text: the search passes over it.
+    std::filesystem::create_directory(dir + "/first/found.inc");
     write("first/both.inc", "first");
     write("second/both.inc", "second");
     apply({"+L" + dir + "/first", "+L" + dir + "/second"});
