@@ -1,5 +1,7 @@
 #include "scene/camera_statement.h"
 
+#include <cmath>
+
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/parser.h"
@@ -23,6 +25,9 @@ void camera_look_at(Camera& camera, const Vector& target)
     double distance = length(to_target);
     if (distance == 0.0) {
         scene_error("Camera look_at point is the same as its location");
+    }
+    if (!std::isfinite(distance)) {
+        scene_error("Camera look_at point is not a finite distance from its location");
     }
     Vector direction = to_target / distance;
     Vector right = cross(direction, camera.Sky);
