@@ -62,7 +62,7 @@ public:
     // Exchanges inside and outside.
     virtual void invert() = 0;
 
-    // The one question type_flags cannot answer; add_to_frame dissolves unions.
+    // Questions type_flags cannot answer: add_to_frame dissolves unions.
     virtual bool is_union() const { return false; }
     // The child list of a CSG object, index 0 first in list order; null for every other
     // kind (a light source's looks_like object is its own field). finish_object walks it;
