@@ -4,15 +4,15 @@
 #include <new>
 
 #include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
 #include "control/statistics_report.h"
 #include "imagefile/targa.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "render/noise.h"
+#include "texture/noise.h"
 #include "render/render_loop.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 #include "scene/parser.h"
 #include "scene/tokenizer.h"
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "control/options.h"
-#include "control/report_streams.h"
-#include "scene/frame.h"
+#include "base/report_streams.h"
+#include "render/frame.h"
 
 namespace zorvex {
 

@@ -1,8 +1,8 @@
 // Resetting every setting and counter at the start of a run.
 #include "control/options.h"
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 
 namespace zorvex {
 

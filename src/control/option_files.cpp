@@ -1,14 +1,13 @@
 // Where option words come from: the environment, the default option file, the command
-// line and the one option file it may name; and the library-path search for files.
-#include <sys/stat.h>
-
+// line and the one option file it may name.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
+#include "base/library_files.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
 #include "platform/console.h"
 
 namespace zorvex {
@@ -44,39 +43,6 @@ void read_and_close(std::FILE* file)
 }
 
 }  // namespace
-
-namespace {
-
-// Opens a regular file (or device); a directory opens on this system but reads as an
-// empty file, so it counts as not found.
-std::FILE* open_file(const std::string& name, const char* mode)
-{
-    std::FILE* file = std::fopen(name.c_str(), mode);
-    struct stat status;
-    if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
-}
-
-}  // namespace
-
-std::FILE* open_library_file(const std::string& name, const char* mode)
-{
-    if (std::FILE* file = open_file(name, mode)) return file;
-    for (const std::string& path : Options.Library_Paths) {
-        if (path.empty()) continue;  // the bare name was tried first
-        const std::string full = path + "/" + name;
-        if (full.size() > MAX_LIBRARY_FILE_NAME_LENGTH) {
-            std::fprintf(Streams.Error, "Library file name too long (more than %zu characters): %s\n",
-                         MAX_LIBRARY_FILE_NAME_LENGTH, full.c_str());
-            end_run(EXIT_STATUS_ERROR);
-        }
-        if (std::FILE* file = open_file(full, mode)) return file;
-    }
-    return nullptr;
-}
 
 void read_default_options()
 {

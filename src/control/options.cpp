@@ -5,13 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "control/program_exit.h"
-#include "control/report_streams.h"
-#include "scene/frame.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "render/frame.h"
 
 namespace zorvex {
 
-Options_Record Options;
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "control/driver.h"
-#include "control/options.h"
-#include "control/report_streams.h"
+#include "base/options.h"
+#include "base/report_streams.h"
 
 namespace zorvex {
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "control/driver.h"
-#include "control/options.h"
-#include "control/report_streams.h"
-#include "control/statistics.h"
+#include "base/options.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
 #include "platform/terminal.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 
 namespace zorvex {
 

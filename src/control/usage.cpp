@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
 #include "platform/keyboard.h"
 
 namespace zorvex {

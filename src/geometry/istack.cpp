@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <new>
 
-#include "control/program_exit.h"
-#include "control/report_streams.h"
-#include "control/statistics.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
 
 namespace zorvex {
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
-#include "render/textures.h"
+#include "texture/textures.h"
 
 namespace zorvex {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/vectors.h"
+#include "base/vectors.h"
 
 namespace zorvex {
 

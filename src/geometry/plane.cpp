@@ -1,6 +1,6 @@
 #include "geometry/plane.h"
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "render/render_loop.h"
 

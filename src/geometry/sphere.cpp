@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "render/render_loop.h"
 

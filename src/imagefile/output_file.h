@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "render/colour.h"
+#include "base/colour.h"
 
 namespace zorvex {
 

@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "control/options.h"
-#include "control/report_streams.h"
+#include "base/options.h"
+#include "base/report_streams.h"
 
 namespace zorvex {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "geometry/vectors.h"
+#include "base/vectors.h"
 
 namespace zorvex {
 

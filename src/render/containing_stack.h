@@ -1,7 +1,7 @@
 // The stack of textures and indices of refraction a ray is inside.
 #pragma once
 
-#include "geometry/vectors.h"
+#include "base/vectors.h"
 
 namespace zorvex {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geometry/object_model.h"
-#include "geometry/vectors.h"
-#include "render/colour.h"
+#include "base/vectors.h"
+#include "base/colour.h"
 
 namespace zorvex {
 

@@ -9,17 +9,17 @@
 #include <utility>
 
 #include "control/driver.h"
-#include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
-#include "control/statistics.h"
+#include "base/options.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
 #include "control/statistics_report.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "render/containing_stack.h"
-#include "render/noise.h"
+#include "texture/noise.h"
 #include "render/trace.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 
 namespace zorvex {
 

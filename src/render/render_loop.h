@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "geometry/vectors.h"
-#include "render/colour.h"
+#include "base/vectors.h"
+#include "base/colour.h"
 
 namespace zorvex {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "geometry/object_model.h"
-#include "render/colour.h"
+#include "base/colour.h"
 
 namespace zorvex {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/object_model.h"
 #include "render/render_loop.h"
 #include "render/shading.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 
 namespace zorvex {
 

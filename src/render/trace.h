@@ -1,8 +1,8 @@
 // Tracing one ray to the nearest object and the colour it sees there.
 #pragma once
 
-#include "geometry/vectors.h"
-#include "render/colour.h"
+#include "base/vectors.h"
+#include "base/colour.h"
 
 namespace zorvex {
 

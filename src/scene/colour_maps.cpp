@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/colour_map.h"
+#include "texture/colour_map.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/parser.h"

@@ -6,11 +6,11 @@
 #include <variant>
 
 #include "geometry/object_model.h"
-#include "geometry/vectors.h"
+#include "base/vectors.h"
 #include "render/camera.h"
-#include "render/colour.h"
-#include "render/colour_map.h"
-#include "render/textures.h"
+#include "base/colour.h"
+#include "texture/colour_map.h"
+#include "texture/textures.h"
 
 namespace zorvex {
 

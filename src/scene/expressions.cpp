@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "control/options.h"
+#include "base/options.h"
 #include "scene/declared_values.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"

@@ -1,9 +1,9 @@
 // finish_object and add_to_frame, declared in scene/object_statements.h.
 
-#include "control/options.h"
+#include "base/options.h"
 #include "render/light_source.h"
-#include "render/textures.h"
-#include "scene/frame.h"
+#include "texture/textures.h"
+#include "render/frame.h"
 #include "scene/object_statements.h"
 #include "scene/parser.h"
 

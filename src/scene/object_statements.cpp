@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/options.h"
+#include "base/options.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "render/textures.h"
+#include "texture/textures.h"
 #include "scene/bounds_and_clips.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "geometry/object_model.h"
-#include "geometry/vectors.h"
+#include "base/vectors.h"
 
 namespace zorvex {
 

@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
+#include "base/options.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
 #include "scene/reserved_words.h"
 #include "scene/tokenizer.h"
 

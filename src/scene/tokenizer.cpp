@@ -5,9 +5,10 @@
 #include <set>
 #include <string_view>
 
-#include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
+#include "base/library_files.h"
+#include "base/options.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
 #include "render/render_loop.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"

@@ -2,7 +2,7 @@
 // and the transform identifier that the transform modifier names.
 #pragma once
 
-#include "geometry/vectors.h"
+#include "base/vectors.h"
 
 namespace zorvex {
 

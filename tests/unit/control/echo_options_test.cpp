@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "control/options.h"
-#include "control/report_streams.h"
+#include "base/report_streams.h"
 #include "unit/control/stream_capture.h"
 
 namespace zorvex {

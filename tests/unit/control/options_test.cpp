@@ -1,3 +1,4 @@
+#include "base/library_files.h"
 #include "control/options.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "control/program_exit.h"
-#include "control/report_streams.h"
-#include "scene/frame.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "render/frame.h"
 #include "unit/control/stream_capture.h"
 
 namespace zorvex {

@@ -12,9 +12,9 @@
 
 #include "control/driver.h"
 #include "control/options.h"
-#include "control/report_streams.h"
-#include "control/statistics.h"
-#include "scene/frame.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
+#include "render/frame.h"
 #include "unit/control/stream_capture.h"
 
 namespace zorvex {

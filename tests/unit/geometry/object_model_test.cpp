@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "render/textures.h"
+#include "texture/textures.h"
 #include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "render/render_loop.h"
 #include "unit/geometry/shape_test_support.h"

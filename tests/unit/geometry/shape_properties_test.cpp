@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
-#include "geometry/vectors.h"
+#include "base/vectors.h"
 
 namespace zorvex {
 

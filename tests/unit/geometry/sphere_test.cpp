@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "control/statistics.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "render/render_loop.h"
 #include "unit/geometry/shape_test_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "control/options.h"
-#include "control/report_streams.h"
+#include "base/report_streams.h"
 #include "control/statistics_report.h"
 #include "unit/control/stream_capture.h"
 

@@ -14,15 +14,15 @@
 
 #include "control/driver.h"
 #include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
-#include "control/statistics.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "imagefile/targa.h"
-#include "render/noise.h"
+#include "texture/noise.h"
 #include "render/trace.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 
 namespace zorvex {
 namespace {

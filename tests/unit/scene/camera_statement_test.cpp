@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "scene/frame.h"
+#include "render/frame.h"
 #include "scene/parser.h"
 #include "unit/scene/parser_test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "geometry/sphere.h"
 #include "scene/declared_values.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 #include "scene/parser.h"
 #include "scene/scene_statements.h"
 #include "unit/scene/parser_test_support.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "render/colour_map.h"
+#include "texture/colour_map.h"
 #include "scene/colour_maps.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"

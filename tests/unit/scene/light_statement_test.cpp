@@ -8,7 +8,7 @@
 #include <string>
 
 #include "render/light_source.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 #include "scene/parser.h"
 #include "unit/scene/parser_test_support.h"
 

@@ -9,7 +9,7 @@
 #include "geometry/istack.h"
 #include "render/light_source.h"
 #include "render/render_loop.h"
-#include "scene/frame.h"
+#include "render/frame.h"
 #include "unit/scene/parser_test_support.h"
 
 namespace zorvex {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
 #include "scene/declared_values.h"
 #include "scene/reserved_words.h"
 #include "scene/tokenizer.h"

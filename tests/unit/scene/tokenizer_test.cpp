@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "control/options.h"
-#include "control/program_exit.h"
-#include "control/report_streams.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
 #include "scene/reserved_words.h"
 #include "scene/symbol_table.h"
 #include "unit/control/stream_capture.h"

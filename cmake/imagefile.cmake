@@ -1,0 +1,7 @@
+# Imagefile: output file handles, image writers and picture readers.
+list(APPEND ZORVEX_SOURCES
+  src/imagefile/targa.cpp
+)
+list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/imagefile/targa_test.cpp
+)

@@ -1,0 +1,9 @@
+# Platform: the terminal layer: console output, key polling.
+list(APPEND ZORVEX_SOURCES
+  src/platform/console.cpp
+  src/platform/keyboard.cpp
+  src/platform/terminal.cpp
+)
+list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/platform/terminal_test.cpp
+)

@@ -1,0 +1,15 @@
+# Render: frame, camera, render loop, tracing, lighting, light sources.
+list(APPEND ZORVEX_SOURCES
+  src/render/camera.cpp
+  src/render/containing_stack.cpp
+  src/render/frame.cpp
+  src/render/light_source.cpp
+  src/render/render_loop.cpp
+  src/render/shading.cpp
+  src/render/trace.cpp
+)
+list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/render/camera_test.cpp
+  tests/unit/render/light_source_test.cpp
+  tests/unit/render/render_loop_test.cpp
+)

@@ -1,0 +1,7 @@
+#include "base/options.h"
+
+namespace zorvex {
+
+Options_Record Options;
+
+}  // namespace zorvex

@@ -1,0 +1,73 @@
+// The option globals: every setting of a run, with its default, in one record.
+// Every room reads them; only control writes them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvex {
+
+// Option_Flags bits; a '+' word sets the bit, a '-' word clears it.
+constexpr int OPT_DISPLAY = 0x001;
+constexpr int OPT_VERBOSE = 0x002;
+constexpr int OPT_DISK_OUTPUT = 0x004;
+constexpr int OPT_PAUSE = 0x008;
+constexpr int OPT_ANTIALIAS = 0x010;
+constexpr int OPT_DEBUG = 0x020;
+constexpr int OPT_KEY_EXIT = 0x080;
+constexpr int OPT_CONTINUE = 0x100;
+constexpr int OPT_STATUS_FILE = 0x200;
+constexpr int OPT_JITTER = 0x400;
+
+constexpr int MAX_LIBRARY_PATHS = 10;
+constexpr std::size_t MAX_FILE_NAME_LENGTH = 150;
+// A library path, the separator and a file name together.
+constexpr std::size_t MAX_LIBRARY_FILE_NAME_LENGTH = 151;
+// Longest option word in an option file or in the ZORVEXOPT variable.
+constexpr std::size_t MAX_OPTION_WORD_LENGTH = 79;
+// Largest image width or height: what the Targa and dump headers can record, and far
+// beyond any image the row buffers are meant for.
+constexpr int MAX_IMAGE_SIZE = 65535;
+
+struct Options_Record {
+    int Option_Flags = OPT_JITTER;
+    int Quality_Level = 9;
+    int Quality_Flags = 124;
+    int Use_Bounding_Slabs = 1;
+    long Bounding_Threshold = 25;
+    int Max_Symbols = 1000;
+    int Case_Sensitivity = 0;  // 0 yes, 1 no, 2 only for directive words
+    double Language_Version = 2.0;
+    double Clock_Value = 0.0;
+    double Colour_Threshold = 0.3;
+    double Jitter_Amount = 1.0;
+    long Supersample_Depth = 3;
+    int Track_Pixels = 0;
+    int Output_Buffer_Size = 0;  // bytes; 0 keeps the stream's default buffering
+    char Display_Type = '0';
+    char Display_Palette = '3';
+    char Verbose_Style = '1';
+    char Output_Format = 't';
+    // 0-based first row and column; exclusive ends, -1 meaning "up to the image size".
+    int First_Row = 0;
+    int Last_Row = -1;
+    int First_Column = 0;
+    int Last_Column = -1;
+    double Start_Row_Value = 1.0;
+    double End_Row_Value = -1.0;
+    double Start_Column_Value = 1.0;
+    double End_Column_Value = -1.0;
+    std::string Input_File_Name = "object.zorv";
+    std::string Output_File_Name;  // empty: the output format's default name
+    std::string Status_File_Name = "ZORVSTAT.OUT";
+    std::vector<std::string> Library_Paths;
+    int Option_File_Count = 0;
+    // Set by a bare +I or +O word: the very next command-line argument is that name.
+    bool Input_Name_Follows = false;
+    bool Output_Name_Follows = false;
+};
+
+extern Options_Record Options;
+
+}  // namespace zorvex

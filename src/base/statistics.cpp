@@ -1,0 +1,7 @@
+#include "base/statistics.h"
+
+namespace zorvex {
+
+Statistics_Record Statistics;
+
+}  // namespace zorvex

@@ -1,7 +1,0 @@
-#include "control/report_streams.h"
-
-namespace zorvex {
-
-Report_Streams_Record Streams;
-
-}  // namespace zorvex

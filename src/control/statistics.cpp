@@ -1,7 +1,0 @@
-#include "control/statistics.h"
-
-namespace zorvex {
-
-Statistics_Record Statistics;
-
-}  // namespace zorvex

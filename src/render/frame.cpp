@@ -1,0 +1,9 @@
+#include "render/frame.h"
+
+#include "geometry/object_model.h"
+
+namespace zorvex {
+
+Frame_Record Frame;
+
+}  // namespace zorvex

@@ -1,0 +1,36 @@
+// The parsed scene: one global record that the parser fills and the renderer reads.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "render/camera.h"
+#include "base/colour.h"
+
+namespace zorvex {
+
+class Object;
+class Light_Source;
+
+struct Frame_Record {
+    std::unique_ptr<zorvex::Camera> Camera;
+    int Image_Height = 100;
+    int Image_Width = 100;
+    // Non-owning: each light also sits in Objects (or inside a compound object there).
+    // In light-list order: a finished light is put in front, so the first entry is the
+    // last light finished.
+    std::vector<Light_Source*> Light_Sources;
+    // The scene's object list, held back to front: add_to_frame appends, and the list
+    // (which runs in reverse order of the scene text) starts at Objects.back(). Walk it
+    // from the last index down to 0.
+    std::vector<std::unique_ptr<Object>> Objects;
+    double Outside_IOR = 1.0;
+    double Colour_Threshold = 0.3;
+    double Fog_Distance = 0.0;
+    Colour Fog_Colour;
+    Colour Backdrop_Colour;  // not reset by the parser
+};
+
+extern Frame_Record Frame;
+
+}  // namespace zorvex

@@ -1,9 +1,0 @@
-#include "scene/frame.h"
-
-#include "geometry/object_model.h"
-
-namespace zorvex {
-
-Frame_Record Frame;
-
-}  // namespace zorvex
