@@ -17,17 +17,6 @@ unsigned short crc16(const unsigned char* bytes, std::size_t length)
     return static_cast<unsigned short>(h);
 }
 
-void seed_random(std::uint32_t seed)
-{
-    Noise.Random_State = seed;
-}
-
-int random_number()
-{
-    Noise.Random_State = Noise.Random_State * 22695477u + 1u;
-    return static_cast<int>((Noise.Random_State >> 16) & 0x7FFF);
-}
-
 namespace {
 
 // The CRC of the three doubles (v, v, v) as little-endian IEEE 754 bytes, whatever the
@@ -45,10 +34,11 @@ unsigned short crc_of_triple(double v)
 
 void init_noise()
 {
-    seed_random(0);
+    Random_Generator generator;
+    seed_random(generator, 0);
     for (int i = 0; i < HASH_TABLE_SIZE; i++) Noise.Hash_Table[i] = static_cast<unsigned short>(i);
     for (int i = HASH_TABLE_SIZE - 1; i >= 0; i--) {
-        const int j = random_number() % HASH_TABLE_SIZE;
+        const int j = random_number(generator) % HASH_TABLE_SIZE;
         std::swap(Noise.Hash_Table[i], Noise.Hash_Table[j]);
     }
 
@@ -58,8 +48,9 @@ void init_noise()
 
     for (int j = 0; j < NUMBER_OF_WAVES; j++) {
         Noise.Wave_Sources[j] = normalize(dnoise(j, 0.0, 0.0));
-        Noise.Wave_Frequencies[j] = random_number() * (1.0 / 32767.0) + 0.01;
+        Noise.Wave_Frequencies[j] = random_number(generator) * (1.0 / 32767.0) + 0.01;
     }
+    Noise.Random_After_Init = generator;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/random.h"
 #include "base/vectors.h"
 
 namespace zorvex {
@@ -15,14 +16,16 @@ constexpr int RTABLE_SIZE = 267;
 constexpr int SINE_TABLE_SIZE = 1000;
 constexpr int NUMBER_OF_WAVES = 10;
 
-// Filled once by init_noise, read only afterwards; Random_State is advanced by every draw.
+// Filled once by init_noise, read only afterwards.
 struct Noise_Tables_Record {
     std::array<unsigned short, HASH_TABLE_SIZE> Hash_Table{};  // a permutation of 0..4095
     std::array<double, RTABLE_SIZE> RTable{};                  // values in -1..1
     std::array<double, SINE_TABLE_SIZE> Sine_Table{};          // one period of a sine
     std::array<Vector, NUMBER_OF_WAVES> Wave_Sources{};        // unit vectors
     std::array<double, NUMBER_OF_WAVES> Wave_Frequencies{};    // 0.01..1.01
-    std::uint32_t Random_State = 0;
+    // The generator as init_noise left it, 4106 draws after seed 0: where the
+    // render-time draws (crand, area-light jitter) continue.
+    Random_Generator Random_After_Init;
 };
 
 extern Noise_Tables_Record Noise;
@@ -45,7 +48,8 @@ static_assert(CRC16_Table[1] == 0xC0C1 && CRC16_Table[255] == 0x4040);
 // Initial value 0, no final inversion.
 unsigned short crc16(const unsigned char* bytes, std::size_t length);
 
-// Seeds the generator with 0 and builds every table; the generator has then made 4106 draws.
+// Seeds a generator with 0 and builds every table; the generator has then made 4106
+// draws and is kept as Noise.Random_After_Init.
 void init_noise();
 
 // Smooth noise in 0..1.
@@ -71,8 +75,5 @@ double cycloidal(double v);
 // A triangle wave of period 1 in 0..1: 0 at whole numbers, 1 at halves.
 double triangle_wave(double v);
 
-void seed_random(std::uint32_t seed);
-// The next value 0..32767 of the generator.
-int random_number();
 
 }  // namespace zorvex

@@ -27,4 +27,7 @@ void transform_normal_pattern(Normal_Pattern* pattern, const Transform& t)
 
 void post_process_normal_pattern(Normal_Pattern*) {}
 
+// Normal perturbation replaces this stand-in, which leaves the normal as it is.
+void perturb_normal(Vector&, const Normal_Pattern&, const Vector&) {}
+
 }  // namespace zorvex

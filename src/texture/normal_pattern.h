@@ -30,6 +30,9 @@ std::unique_ptr<Normal_Pattern> copy_normal_pattern(const Normal_Pattern* patter
 // Appends the transform to the pattern's; nothing for a null pattern.
 void transform_normal_pattern(Normal_Pattern* pattern, const Transform& t);
 
+// Perturbs the unit normal in place by the pattern at the point.
+void perturb_normal(Vector& normal, const Normal_Pattern& pattern, const Vector& point);
+
 // Run once per normal pattern of an object's texture after its statement. Until normal
 // perturbation exists this does nothing; it is where the missing-type check belongs.
 void post_process_normal_pattern(Normal_Pattern* pattern);

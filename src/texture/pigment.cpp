@@ -32,4 +32,15 @@ void transform_pigment(Pigment* pigment, const Transform& t)
 
 void post_process_pigment(Pigment*) {}
 
+// Pattern evaluation replaces these solid-colour stand-ins.
+void pigment_colour(Colour& colour, const Pigment& pigment, const Vector&)
+{
+    if (pigment.pattern_type == COLOUR_PATTERN && pigment.colour) add_colour(colour, colour, *pigment.colour);
+}
+
+void colour_from_map(Colour& colour, const Pigment& pigment, double)
+{
+    colour = pigment.colour_map ? pigment.colour_map->entries.front().colour : Colour{};
+}
+
 }  // namespace zorvex

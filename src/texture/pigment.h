@@ -48,6 +48,12 @@ std::unique_ptr<Pigment> copy_pigment(const Pigment* pigment);
 // Appends the transform to the pigment's; nothing for a null pigment.
 void transform_pigment(Pigment* pigment, const Transform& t);
 
+// Adds the pigment's colour at the point to colour (callers pass black); a pigment with
+// no pattern, and the pattern kinds that replace the colour, set it instead.
+void pigment_colour(Colour& colour, const Pigment& pigment, const Vector& point);
+// Sets colour from the pigment's colour map at the value.
+void colour_from_map(Colour& colour, const Pigment& pigment, double value);
+
 // Run once per pigment of an object's texture after its statement. Until pattern
 // evaluation exists this does nothing; it is where the missing-pigment check, the
 // solid-colour clean-up and the default colour maps belong.

@@ -55,14 +55,15 @@ TEST(Crc16, MatchesTheBitwiseDefinition)
 
 TEST(RandomNumbers, FollowTheRecurrenceFromTheSeed)
 {
-    seed_random(0);
-    EXPECT_EQ(random_number(), 0);    // state 1
-    EXPECT_EQ(random_number(), 346);  // state 22695478
-    seed_random(12345);
+    Random_Generator generator;
+    seed_random(generator, 0);
+    EXPECT_EQ(random_number(generator), 0);    // state 1
+    EXPECT_EQ(random_number(generator), 346);  // state 22695478
+    seed_random(generator, 12345);
     std::uint32_t state = 12345;
     for (int i = 0; i < 1000; i++) {
         state = state * 22695477u + 1u;
-        const int value = random_number();
+        const int value = random_number(generator);
         ASSERT_EQ(value, static_cast<int>((state >> 16) & 0x7FFF));
         ASSERT_GE(value, 0);
         ASSERT_LE(value, 32767);
@@ -77,7 +78,7 @@ TEST_F(NoiseTest, HashTableIsTheSeededPermutation)
     std::sort(sorted.begin(), sorted.end());
     for (int i = 0; i < HASH_TABLE_SIZE; i++) ASSERT_EQ(sorted[i], i);
     // The shuffle, the frequencies and nothing else drew numbers.
-    EXPECT_EQ(Noise.Random_State, generator_state_after(4106));
+    EXPECT_EQ(Noise.Random_After_Init.state, generator_state_after(4106));
 }
 
 TEST_F(NoiseTest, RTableComesFromTheCrcOfThreeEqualDoubles)
