@@ -3,6 +3,11 @@
 
 spheres.zorv      200,000 sphere statements, about 10 MB of text.
 identifiers.zorv  900 declared floats, then spheres that use them 100,000 times.
+
+And the shading benchmark scenes, rendered at 640 x 480:
+spheres_lit.zorv  50 spheres and a checkered plane, two lights, shadows and reflection.
+spheres_area.zorv the same with the first light a 4 x 4 area light.
+patterns.zorv     spheres and a floor with marble and wood pigments using turbulence.
 """
 import random
 import sys
@@ -32,11 +37,66 @@ def write_identifiers(path: Path) -> None:
             out.write(f"sphere {{ <Value_{a}, Value_{b}, Value_{c}>, Value_{r} }}\n")
 
 
+SHADED_SPHERES = 50
+
+SCENE_HEAD = """camera { location <0, 6, -16> look_at <0, 1, 0> }
+background { colour rgb <0.1, 0.15, 0.3> }
+"""
+
+FLOOR = """plane { y, 0
+    texture { pigment { checker colour rgb <0.9, 0.9, 0.9> colour rgb <0.2, 0.2, 0.25> }
+              finish { ambient 0.15 diffuse 0.7 reflection 0.2 } }
+}
+"""
+
+
+def write_lit_spheres(path: Path, first_light: str) -> None:
+    rng = random.Random(3)
+    with path.open("w") as out:
+        out.write(SCENE_HEAD)
+        out.write(first_light)
+        out.write("light_source { <12, 10, -6> colour rgb <0.5, 0.5, 0.45> }\n")
+        out.write(FLOOR)
+        for _ in range(SHADED_SPHERES):
+            x, z = rng.uniform(-9, 9), rng.uniform(-4, 14)
+            r = rng.uniform(0.4, 1.1)
+            red, green, blue = (rng.uniform(0.2, 1) for _ in range(3))
+            out.write(f"sphere {{ <{x:.3f}, {r:.3f}, {z:.3f}>, {r:.3f}\n"
+                      f"    texture {{ pigment {{ colour rgb <{red:.2f}, {green:.2f}, {blue:.2f}> }}\n"
+                      f"              finish {{ ambient 0.1 diffuse 0.7 phong 0.6 reflection 0.3 }} }}\n}}\n")
+
+
+def write_patterns(path: Path) -> None:
+    with path.open("w") as out:
+        out.write(SCENE_HEAD)
+        out.write("light_source { <-10, 14, -12> colour rgb <1, 1, 1> }\n")
+        out.write("""plane { y, 0
+    texture { pigment { wood turbulence 0.3 octaves 6
+                        colour_map { [0 colour rgb <0.8, 0.5, 0.25>] [0.7 colour rgb <0.55, 0.3, 0.1>]
+                                     [1 colour rgb <0.4, 0.2, 0.05>] }
+                        scale 0.6 rotate <0, 30, 0> } } }
+""")
+        for i in range(-2, 3):
+            out.write(f"""sphere {{ <{i * 3.2}, 1.4, 2>, 1.4
+    texture {{ pigment {{ marble turbulence {0.4 + 0.3 * (i + 2)} octaves 6
+                         colour_map {{ [0 colour rgb <0.95, 0.95, 0.9>] [0.6 colour rgb <0.7, 0.7, 0.75>]
+                                      [1 colour rgb <0.2, 0.25, 0.3>] }} scale 0.8 }}
+              finish {{ phong 0.5 }} }}
+}}
+""")
+
+
 def main() -> None:
     directory = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     directory.mkdir(parents=True, exist_ok=True)
     write_spheres(directory / "spheres.zorv")
     write_identifiers(directory / "identifiers.zorv")
+    write_lit_spheres(directory / "spheres_lit.zorv",
+                      "light_source { <-10, 14, -12> colour rgb <1, 1, 1> }\n")
+    write_lit_spheres(directory / "spheres_area.zorv",
+                      "light_source { <-10, 14, -12> colour rgb <1, 1, 1>\n"
+                      "    area_light <3, 0, 0>, <0, 0, 3>, 4, 4 adaptive 1 jitter }\n")
+    write_patterns(directory / "patterns.zorv")
 
 
 if __name__ == "__main__":

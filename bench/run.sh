@@ -38,3 +38,9 @@ time_run "Parse 200,000 spheres (+W1 +H1 -F)" \
     +W1 +H1 -F +Ispheres.zorv
 time_run "Parse 900 identifiers used 100,000 times (+W1 +H1 -F)" \
     +W1 +H1 -F +Iidentifiers.zorv
+time_run "50 spheres, plane, two lights, shadows, reflection, 640x480" \
+    +W640 +H480 +Ispheres_lit.zorv +Ospheres_lit.tga
+time_run "The same with a 4x4 area light, 640x480" \
+    +W640 +H480 +Ispheres_area.zorv +Ospheres_area.tga
+time_run "Marble and wood with turbulence, 640x480" \
+    +W640 +H480 +Ipatterns.zorv +Opatterns.tga
