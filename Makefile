@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all release sanitize demo test bench clean
+.PHONY: all release sanitize demo test bench clean format format-check
 
 all: release
 
@@ -25,6 +25,15 @@ test: release sanitize
 
 bench: release
 	bash bench/run.sh
+
+# Every C++ file under src/ and tests/, in the committed .clang-format style.
+FORMAT_FILES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 2>/dev/null)
+
+format:
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR)
