@@ -80,6 +80,19 @@ const T& current_declared_value(const T* (*lookup)(int), int kind)
     return *value;
 }
 
+// When the current token is an identifier of the given kind, the slot gets a copy of its
+// declared value (made with copy) and the answer is true; otherwise nothing changes.
+template <typename T>
+bool copy_declared_into(std::unique_ptr<T>& slot, int kind, const T* (*lookup)(int),
+                        std::unique_ptr<T> (*copy)(const T*))
+{
+    if (Token.Kind != kind) {
+        return false;
+    }
+    slot = copy(&current_declared_value(lookup, kind));
+    return true;
+}
+
 // Frees every stored value and empties the table (start and end of a parse).
 void release_declared_values();
 

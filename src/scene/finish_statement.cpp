@@ -72,8 +72,7 @@ void parse_finish(std::unique_ptr<Finish>& finish)
 {
     open_brace(FINISH_TOKEN);
     next_token();
-    if (Token.Kind == FINISH_ID_TOKEN) {
-        finish = copy_finish(&current_declared_value(declared_finish, FINISH_ID_TOKEN));
+    if (copy_declared_into(finish, FINISH_ID_TOKEN, declared_finish, copy_finish)) {
         next_token();
     }
     while (read_finish_item(*finish)) {

@@ -94,8 +94,7 @@ void parse_normal(std::unique_ptr<Normal_Pattern>& pattern)
 {
     open_brace(NORMAL_TOKEN);
     next_token();
-    if (Token.Kind == NORMAL_ID_TOKEN) {
-        pattern = copy_normal_pattern(&current_declared_value(declared_normal, NORMAL_ID_TOKEN));
+    if (copy_declared_into(pattern, NORMAL_ID_TOKEN, declared_normal, copy_normal_pattern)) {
         next_token();
     }
     ensure_normal_pattern(pattern);

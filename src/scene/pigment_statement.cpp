@@ -182,8 +182,7 @@ void parse_pigment(std::unique_ptr<Pigment>& pigment)
 {
     open_brace(PIGMENT_TOKEN);
     next_token();
-    if (Token.Kind == PIGMENT_ID_TOKEN) {
-        pigment = copy_pigment(&current_declared_value(declared_pigment, PIGMENT_ID_TOKEN));
+    if (copy_declared_into(pigment, PIGMENT_ID_TOKEN, declared_pigment, copy_pigment)) {
         next_token();
     }
     // radial lets one more pattern item follow, which then replaces it.

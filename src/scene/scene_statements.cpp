@@ -204,25 +204,15 @@ void read_default_texture()
 // A pigment, normal or finish statement starts from the default texture's own.
 bool read_default_item()
 {
-    Texture& texture = *Parser.Default_Texture;
     switch (Token.Kind) {
         case CAMERA_TOKEN:
             read_camera_statement(Parser.Default_Camera);
-            return true;
-        case PIGMENT_TOKEN:
-            parse_pigment(texture.pigment);
-            return true;
-        case NORMAL_TOKEN:
-            parse_normal(texture.normal_pattern);
-            return true;
-        case FINISH_TOKEN:
-            parse_finish(texture.finish);
             return true;
         case TEXTURE_TOKEN:
             read_default_texture();
             return true;
         default:
-            return false;
+            return read_layer_part(*Parser.Default_Texture);
     }
 }
 

@@ -30,25 +30,6 @@ std::shared_ptr<Texture> copy_declared_texture()
     return copy_texture(&current_declared_value(declared_texture, TEXTURE_ID_TOKEN));
 }
 
-// When the current token is pigment, normal or finish, reads that statement into the
-// plain layer and answers true.
-bool read_statement_into_layer(Texture& layer)
-{
-    switch (Token.Kind) {
-    case PIGMENT_TOKEN:
-        parse_pigment(layer.pigment);
-        return true;
-    case NORMAL_TOKEN:
-        parse_normal(layer.normal_pattern);
-        return true;
-    case FINISH_TOKEN:
-        parse_finish(layer.finish);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // When the current token is rotate, scale, translate or transform, applies it to the
 // whole texture list and answers true.
 bool read_texture_transformation(Texture& texture)
@@ -65,20 +46,10 @@ bool read_texture_transformation(Texture& texture)
 // layer's parts by copies of the declared ones. Leaves the next token current.
 void read_leading_identifiers(Texture& layer)
 {
-    for (;; next_token()) {
-        switch (Token.Kind) {
-        case FINISH_ID_TOKEN:
-            layer.finish = copy_finish(&current_declared_value(declared_finish, FINISH_ID_TOKEN));
-            continue;
-        case PIGMENT_ID_TOKEN:
-            layer.pigment = copy_pigment(&current_declared_value(declared_pigment, PIGMENT_ID_TOKEN));
-            continue;
-        case NORMAL_ID_TOKEN:
-            layer.normal_pattern = copy_normal_pattern(&current_declared_value(declared_normal, NORMAL_ID_TOKEN));
-            continue;
-        default:
-            return;
-        }
+    while (copy_declared_into(layer.finish, FINISH_ID_TOKEN, declared_finish, copy_finish) ||
+           copy_declared_into(layer.pigment, PIGMENT_ID_TOKEN, declared_pigment, copy_pigment) ||
+           copy_declared_into(layer.normal_pattern, NORMAL_ID_TOKEN, declared_normal, copy_normal_pattern)) {
+        next_token();
     }
 }
 
@@ -143,7 +114,7 @@ bool read_plain_texture_item(std::shared_ptr<Texture>& texture)
         texture = copy_declared_texture();
         return true;
     }
-    return read_statement_into_layer(*texture) || read_texture_transformation(*texture) ||
+    return read_layer_part(*texture) || read_texture_transformation(*texture) ||
            read_old_syntax_item(*texture);
 }
 
@@ -191,6 +162,23 @@ std::shared_ptr<Texture> read_tiles()
 
 }  // namespace
 
+bool read_layer_part(Texture& layer)
+{
+    switch (Token.Kind) {
+    case PIGMENT_TOKEN:
+        parse_pigment(layer.pigment);
+        return true;
+    case NORMAL_TOKEN:
+        parse_normal(layer.normal_pattern);
+        return true;
+    case FINISH_TOKEN:
+        parse_finish(layer.finish);
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::shared_ptr<Texture> parse_texture()
 {
     open_brace(TEXTURE_TOKEN);
@@ -227,7 +215,7 @@ void read_layer_statement(std::shared_ptr<Texture>& texture)
     if (texture == nullptr || texture->texture_type != PLAIN_TEXTURE) {
         put_texture_on_top(texture, copy_default_texture());
     }
-    read_statement_into_layer(*texture);
+    read_layer_part(*texture);
 }
 
 }  // namespace zorvex

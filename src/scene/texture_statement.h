@@ -14,6 +14,11 @@ namespace zorvex {
 // texture with the items that follow.
 std::shared_ptr<Texture> parse_texture();
 
+// When the current token is pigment, normal or finish, reads that statement into the
+// plain layer's pigment, normal pattern or finish and answers true; any other token is
+// left current and the answer is false.
+bool read_layer_part(Texture& layer);
+
 // The current token is pigment, normal or finish: makes the list's top layer a plain one
 // (a copy of the default texture is put on top of an empty list or of a tiles or
 // material-map layer) and reads that statement into it.
