@@ -72,6 +72,18 @@ void check_redefinition(const Declared_Name& name, int new_kind)
     }
 }
 
+// A pigment, normal or finish value: a copy of the default texture's part (of the given
+// kind), read by the part's statement.
+template <typename T>
+void declare_layer_part(const Declared_Name& name, int kind, const T* default_part,
+                        std::unique_ptr<T> (*copy)(const T*), void (*parse)(std::unique_ptr<T>&))
+{
+    check_redefinition(name, kind);
+    std::unique_ptr<T> value = copy(default_part);
+    parse(value);
+    store_declared_value(name.symbol, std::move(value));
+}
+
 // A texture statement, then every texture statement that follows directly, each put on
 // top of the list.
 std::shared_ptr<Texture> read_texture_statements()
@@ -138,27 +150,18 @@ void read_declared_value(const Declared_Name& name)
             check_redefinition(name, TRANSFORM_VALUE);
             store_declared_value(name.symbol, read_transform_statement());
             return;
-        case PIGMENT_TOKEN: {
-            check_redefinition(name, PIGMENT_VALUE);
-            std::unique_ptr<Pigment> pigment = copy_pigment(Parser.Default_Texture->pigment.get());
-            parse_pigment(pigment);
-            store_declared_value(name.symbol, std::move(pigment));
+        case PIGMENT_TOKEN:
+            declare_layer_part(name, PIGMENT_VALUE, Parser.Default_Texture->pigment.get(), copy_pigment,
+                               parse_pigment);
             return;
-        }
-        case NORMAL_TOKEN: {
-            check_redefinition(name, NORMAL_VALUE);
-            std::unique_ptr<Normal_Pattern> pattern = copy_normal_pattern(Parser.Default_Texture->normal_pattern.get());
-            parse_normal(pattern);
-            store_declared_value(name.symbol, std::move(pattern));
+        case NORMAL_TOKEN:
+            declare_layer_part(name, NORMAL_VALUE, Parser.Default_Texture->normal_pattern.get(),
+                               copy_normal_pattern, parse_normal);
             return;
-        }
-        case FINISH_TOKEN: {
-            check_redefinition(name, FINISH_VALUE);
-            std::unique_ptr<Finish> finish = copy_finish(Parser.Default_Texture->finish.get());
-            parse_finish(finish);
-            store_declared_value(name.symbol, std::move(finish));
+        case FINISH_TOKEN:
+            declare_layer_part(name, FINISH_VALUE, Parser.Default_Texture->finish.get(), copy_finish,
+                               parse_finish);
             return;
-        }
         case TEXTURE_TOKEN:
             check_redefinition(name, TEXTURE_VALUE);
             store_declared_value(name.symbol, read_texture_statements());
