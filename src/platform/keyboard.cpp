@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+
+#include "base/options.h"
+#include "base/program_exit.h"
 
 namespace zorvex {
 
@@ -21,6 +25,9 @@ struct Keyboard_Record {
     volatile sig_atomic_t Raw = 0;
     termios Saved{};
     struct sigaction Previous[3]{};
+    // When check_stop polls the terminal next; written by check_stop, which only the
+    // thread that parses and hands out rows calls.
+    std::chrono::steady_clock::time_point Next_Poll{};
 };
 
 Keyboard_Record Keyboard;
@@ -90,6 +97,17 @@ void wait_for_key()
     while (poll(&fds, 1, -1) < 0 && errno == EINTR) {
     }
     discard_key();
+}
+
+void check_stop()
+{
+    if (!(Options.Option_Flags & OPT_KEY_EXIT)) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < Keyboard.Next_Poll) return;
+    Keyboard.Next_Poll = now + std::chrono::milliseconds(KEY_POLL_INTERVAL_MS);
+    if (!key_waiting()) return;
+    read_key();
+    end_run(EXIT_STATUS_KEY_STOP);
 }
 
 void restore_keyboard()

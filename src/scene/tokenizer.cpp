@@ -9,7 +9,7 @@
 #include "base/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "render/render_loop.h"
+#include "platform/keyboard.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/symbol_table.h"
@@ -395,7 +395,7 @@ void count_token()
 {
     if (++Tokenizer.Token_Count < TOKENS_PER_DOT) return;
     Tokenizer.Token_Count = 0;
-    check_stop(0);
+    check_stop();
     std::fputc('.', Streams.Error);
     std::fflush(Streams.Error);
     if (++Tokenizer.Dot_Count > LAST_DOT_COLUMN) {
