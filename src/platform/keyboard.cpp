@@ -1,12 +1,12 @@
 #include "platform/keyboard.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 
 #include "base/options.h"
@@ -25,9 +25,10 @@ struct Keyboard_Record {
     volatile sig_atomic_t Raw = 0;
     termios Saved{};
     struct sigaction Previous[3]{};
-    // When check_stop polls the terminal next; written by check_stop, which only the
-    // thread that parses and hands out rows calls.
-    std::chrono::steady_clock::time_point Next_Poll{};
+    // When check_stop polls the terminal next (milliseconds of the coarse monotonic
+    // clock); written by check_stop, which only the thread that parses and hands out rows
+    // calls.
+    long long Next_Poll_Ms = 0;
 };
 
 Keyboard_Record Keyboard;
@@ -76,6 +77,15 @@ void discard_key()
     }
 }
 
+// The monotonic clock at its cheapest reading (a few nanoseconds, a resolution of a
+// few milliseconds at most), in milliseconds.
+long long coarse_clock_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace
 
 bool key_waiting()
@@ -102,9 +112,9 @@ void wait_for_key()
 void check_stop()
 {
     if (!(Options.Option_Flags & OPT_KEY_EXIT)) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < Keyboard.Next_Poll) return;
-    Keyboard.Next_Poll = now + std::chrono::milliseconds(KEY_POLL_INTERVAL_MS);
+    const long long now = coarse_clock_ms();
+    if (now < Keyboard.Next_Poll_Ms) return;
+    Keyboard.Next_Poll_Ms = now + KEY_POLL_INTERVAL_MS;
     if (!key_waiting()) return;
     read_key();
     end_run(EXIT_STATUS_KEY_STOP);
