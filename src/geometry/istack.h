@@ -28,7 +28,7 @@ constexpr int MIN_MAX_INTERSECTIONS = 2;
 // the run; none is released before reset_istack_pool. Render-time state: written by
 // open_istack and close_istack on the tracing thread.
 struct Istack_Pool_Record {
-    int Max_Intersections = DEFAULT_MAX_INTERSECTIONS;  // entries of each new stack
+    int Max_Intersections = DEFAULT_MAX_INTERSECTIONS;  // entries of each new stack (the frame's)
     std::vector<std::unique_ptr<Istack>> Stacks;       // every stack made, one per level
     std::size_t Open_Count = 0;                        // stacks open now
 };

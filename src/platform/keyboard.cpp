@@ -1,9 +1,9 @@
 #include "platform/keyboard.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>

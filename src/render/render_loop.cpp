@@ -53,9 +53,8 @@ void trace_sample(Colour& colour, double x, double y)
 // the same pixel always gets the same jitter, also in a continued render.
 double jitter_fraction(int x, int y, int k)
 {
-    const int r = CRC16_Table[Noise.Hash_Table[(Noise.Hash_Table[(x + k) & HASH_INDEX_MASK] ^ y) & HASH_INDEX_MASK] &
-                              CRC_INDEX_MASK] &
-                  JITTER_VALUE_MASK;
+    const int hash = Noise.Hash_Table[(Noise.Hash_Table[(x + k) & HASH_INDEX_MASK] ^ y) & HASH_INDEX_MASK];
+    const int r = CRC16_Table[hash & CRC_INDEX_MASK] & JITTER_VALUE_MASK;
     return r / JITTER_RANGE;
 }
 
