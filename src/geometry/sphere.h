@@ -46,10 +46,10 @@ class Sphere final : public Object {
 
    private:
     // The two depths (far root first) of a unit-direction ray with the untransformed
-    // sphere; answers 0 when the ray misses or neither root lies in 1e-8..1e7, and sets
-    // both depths to the one that does when only one does. With use_camera_terms the
-    // cached terms of the camera location stand for those of initial. Counts the sphere
-    // tests.
+    // sphere; answers 0 when the ray misses or neither root lies in DEPTH_TOLERANCE to
+    // MAX_DISTANCE (base/constants.h), and sets both depths to the one that does when
+    // only one does. With use_camera_terms the cached terms of the camera location stand
+    // for those of initial. Counts the sphere tests.
     int intersect_sphere(const Vector& initial, const Vector& direction, bool use_camera_terms, double& depth1,
                          double& depth2) const;
     int sphere_all_intersections(const Ray& ray, Istack& stack) const;
