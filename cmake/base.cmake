@@ -1,10 +1,11 @@
-# Base: vector math, colours, the option record, statistics, program exit, report streams, library files.
+# Base: vector math, colours, the option record, statistics, program exit, report streams, the status file, library files.
 list(APPEND ZORVEX_SOURCES
   src/base/library_files.cpp
   src/base/options.cpp
   src/base/program_exit.cpp
   src/base/report_streams.cpp
   src/base/statistics.cpp
+  src/base/status_file.cpp
   src/base/vectors.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS

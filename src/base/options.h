@@ -30,14 +30,27 @@ constexpr std::size_t MAX_OPTION_WORD_LENGTH = 79;
 // beyond any image the row buffers are meant for.
 constexpr int MAX_IMAGE_SIZE = 65535;
 
+// Case_Sensitivity: case matters in every word; in none; or in identifiers but not in
+// keywords (the scene's case_sensitive_yes, _no and _opt, or +TY, +TN and any other +T).
+constexpr int CASE_SENSITIVE_YES = 0;
+constexpr int CASE_SENSITIVE_NO = 1;
+constexpr int CASE_SENSITIVE_OPT = 2;
+
+// The Quality_Flags of each quality level 0 to 9.
+constexpr int QUALITY_TABLE[10] = {3, 3, 2, 2, 6, 14, 28, 28, 124, 124};
+constexpr int DEFAULT_QUALITY_LEVEL = 9;
+
+// The +@ status file when the option names none.
+constexpr const char* DEFAULT_STATUS_FILE_NAME = "ZORVSTAT.OUT";
+
 struct Options_Record {
     int Option_Flags = OPT_JITTER;
-    int Quality_Level = 9;
-    int Quality_Flags = 124;
+    int Quality_Level = DEFAULT_QUALITY_LEVEL;
+    int Quality_Flags = QUALITY_TABLE[DEFAULT_QUALITY_LEVEL];
     int Use_Bounding_Slabs = 1;
     long Bounding_Threshold = 25;
     int Max_Symbols = 1000;
-    int Case_Sensitivity = 0;  // 0 yes, 1 no, 2 only for directive words
+    int Case_Sensitivity = CASE_SENSITIVE_YES;
     double Language_Version = 2.0;
     double Clock_Value = 0.0;
     double Colour_Threshold = 0.3;
@@ -60,7 +73,7 @@ struct Options_Record {
     double End_Column_Value = -1.0;
     std::string Input_File_Name = "object.zorv";
     std::string Output_File_Name;  // empty: the output format's default name
-    std::string Status_File_Name = "ZORVSTAT.OUT";
+    std::string Status_File_Name = DEFAULT_STATUS_FILE_NAME;
     std::vector<std::string> Library_Paths;
     int Option_File_Count = 0;
     // Set by a bare +I or +O word: the very next command-line argument is that name.

@@ -6,8 +6,8 @@ namespace zorvex {
 constexpr int EXIT_STATUS_ERROR = 1;
 constexpr int EXIT_STATUS_KEY_STOP = 2;
 
-// Thrown by end_run and caught only by main, which closes the output file, flushes
-// stdout and stderr and returns the status. Library code never catches it.
+// Thrown by end_run and caught only by the driver (run_program), which closes the output
+// file, flushes stdout and stderr and returns the status. Library code never catches it.
 struct Program_Exit {
     int status;
 };

@@ -47,7 +47,8 @@ struct Transform {
 constexpr int MAX_CONTAINING = 10;
 
 // The record traced through the scene. Whoever creates a ray or changes its initial
-// point or direction clears quadric_terms_valid.
+// point or direction clears quadric_terms_valid; whoever makes a ray from a copy of a
+// camera ray and moves its initial point clears primary.
 struct Ray {
     Vector initial;
     Vector direction;  // unit length for every traced ray
@@ -61,6 +62,9 @@ struct Ray {
     const Texture* containing_textures[MAX_CONTAINING] = {};
     double containing_iors[MAX_CONTAINING] = {};
     int quadric_terms_valid = 0;
+    // Set only on camera rays (create_camera_ray): the ray starts at the camera location,
+    // so shapes may use the terms they cached for that point before the first row.
+    bool primary = false;
 };
 
 void matrix_zero(Matrix& result);

@@ -6,6 +6,7 @@
 #include "control/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "base/status_file.h"
 #include "control/statistics_report.h"
 #include "imagefile/targa.h"
 #include "platform/console.h"
@@ -20,12 +21,6 @@ namespace zorvex {
 
 namespace {
 
-[[noreturn]] void stop_run()
-{
-    close_output_file();
-    end_run(EXIT_STATUS_ERROR);
-}
-
 // Creates the output file handle for the chosen format and settles the file name.
 void create_output_handle()
 {
@@ -36,9 +31,9 @@ void create_output_handle()
             break;
         default:
             std::fprintf(Streams.Error, "Unrecognized output file format %c\n", Options.Output_Format);
-            stop_run();
+            end_run(EXIT_STATUS_ERROR);
     }
-    if (!Run.Output_File) stop_run();
+    if (!Run.Output_File) end_run(EXIT_STATUS_ERROR);
     if (Options.Output_File_Name.empty()) Options.Output_File_Name = Run.Output_File->default_name();
 }
 
@@ -50,9 +45,11 @@ int open_output(int mode)
 
 void open_new_output()
 {
+    // The file records the image row of its first row.
+    Run.Output_File->Y_Origin = Options.First_Row;
     if (open_output(OUTPUT_MODE_WRITE) != 1) {
         std::fprintf(Streams.Error, "Error opening output file\n");
-        stop_run();
+        end_run(EXIT_STATUS_ERROR);
     }
 }
 
@@ -75,11 +72,21 @@ void prepare_output()
             open_new_output();
         }
         init_render_buffers();
-        if (Options.Option_Flags & OPT_CONTINUE) read_partial_image();
+        if (Options.Option_Flags & OPT_CONTINUE) read_partial_image(*Run.Output_File);
         return;
     }
     open_new_output();
     init_render_buffers();
+}
+
+// The render loop's row sink: writes each finished row to the output file; a row that
+// cannot be written ends the run.
+void write_output_row(const Colour* row, int line_number)
+{
+    if (Run.Output_File->write_line(row, line_number)) return;
+    std::fprintf(Streams.Error, "Error writing output file\n");
+    Run.Output_Failed = true;  // said once, also when closing fails as well
+    end_run(EXIT_STATUS_ERROR);
 }
 
 void run_sequence(int argc, char** argv)
@@ -117,7 +124,9 @@ void run_sequence(int argc, char** argv)
     write_status("w", "Parsed ok. Now rendering %s to %s :\n", Options.Input_File_Name.c_str(),
                  Options.Output_File_Name.c_str());
 
-    render_image();
+    Run.Rendering = true;
+    render_image((Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink());
+    Run.Rendering = false;
 
     if (verbose && Options.Verbose_Style == '1') std::fprintf(Streams.Error, "\n");
     Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
@@ -139,6 +148,12 @@ int run_program(int argc, char** argv)
         run_sequence(argc, argv);
     } catch (const Program_Exit& stop) {
         status = stop.status;
+        // A key that stopped the render: the rows traced so far reach the file first,
+        // then the statistics are printed.
+        if (status == EXIT_STATUS_KEY_STOP && Run.Rendering) {
+            close_output_file();
+            report_statistics();
+        }
     } catch (const std::bad_alloc&) {
         // A scene or an option that asks for more memory than there is ends the run
         // with a message, like every other error, rather than aborting.

@@ -13,20 +13,22 @@ struct Run_Record {
     std::unique_ptr<Output_File_Handle> Output_File;
     std::time_t Start_Time = 0;
     double Elapsed_Seconds = 0.0;  // 0 until the render has finished
-    // Set when closing the output file failed: the run then ends with status 1.
+    // Set when writing or closing the output file failed (the message is then printed):
+    // the run ends with status 1.
     bool Output_Failed = false;
+    // True while the render loop runs: a key stop then also prints the statistics.
+    bool Rendering = false;
 };
 
 extern Run_Record Run;
 
-// Runs the whole program and answers its exit status.
+// Runs the whole program and answers its exit status. Every way the run ends comes
+// back here: the output file is closed (after a key stop while rendering, followed by
+// the statistics), stdout and stderr are flushed and the keyboard is restored.
 int run_program(int argc, char** argv);
 
 // Closes the output file when one is open, so that finished rows reach the disk.
 // Answers 1, or 0 when closing failed (after "Error writing output file").
 int close_output_file();
-
-// With +@: replaces ("w") or appends to ("a") the status file with one formatted message.
-[[gnu::format(printf, 2, 3)]] void write_status(const char* mode, const char* format, ...);
 
 }  // namespace zorvex

@@ -1,7 +1,7 @@
 // Resetting every setting and counter at the start of a run.
 #include "control/options.h"
 #include "base/statistics.h"
-#include "geometry/istack.h"
+#include "geometry/object_model.h"
 #include "render/frame.h"
 
 namespace zorvex {
@@ -10,9 +10,7 @@ void init_option_defaults()
 {
     Options = Options_Record{};
     Statistics = Statistics_Record{};
-    Frame.Image_Width = 100;
-    Frame.Image_Height = 100;
-    Istacks.Max_Intersections = 64;
+    Frame = Frame_Record{};
 }
 
 }  // namespace zorvex

@@ -14,7 +14,6 @@ namespace zorvex {
 
 namespace {
 
-constexpr int QUALITY_TABLE[10] = {3, 3, 2, 2, 6, 14, 28, 28, 124, 124};
 constexpr int MIN_OUTPUT_BUFFER_SIZE = 512;
 
 char upper(char c)
@@ -297,7 +296,8 @@ void apply_option_word(const std::string& word)
             break;
         case 'T': {
             const char answer = value.empty() ? '\0' : upper(value[0]);
-            Options.Case_Sensitivity = answer == 'Y' ? 0 : (answer == 'N' ? 1 : 2);
+            Options.Case_Sensitivity =
+                answer == 'Y' ? CASE_SENSITIVE_YES : (answer == 'N' ? CASE_SENSITIVE_NO : CASE_SENSITIVE_OPT);
             break;
         }
         case 'V':
@@ -318,7 +318,7 @@ void apply_option_word(const std::string& word)
             break;
         case '@':
             set_flag(OPT_STATUS_FILE, sign);
-            Options.Status_File_Name = value.empty() ? std::string("ZORVSTAT.OUT") : checked_file_name(value);
+            Options.Status_File_Name = value.empty() ? std::string(DEFAULT_STATUS_FILE_NAME) : checked_file_name(value);
             break;
         case '?':
             Options.Track_Pixels = 1;

@@ -10,8 +10,8 @@
 namespace zorvex {
 
 
-// Every option to its default; also clears the statistics counters, sets the frame's
-// image size to 100 x 100 and the intersection stack size to 64.
+// Every option to its default; also clears the statistics counters and resets the frame
+// (its image size and scene settings to their defaults).
 void init_option_defaults();
 // Disk output in Targa format, then the ZORVEXOPT variable, then the file "zorvex.def".
 void read_default_options();

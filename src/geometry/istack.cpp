@@ -20,18 +20,15 @@ namespace {
     end_run(EXIT_STATUS_ERROR);
 }
 
-// A new stack, owned by the pool and not yet idle. The pool's free list is given room
-// for every stack, so closing a stack never allocates.
+}  // namespace
+
 Istack& make_istack()
 {
-    // Fewer than two entries could keep no hit at all; the parser already raises the
-    // scene's value to 2.
-    const std::size_t size = static_cast<std::size_t>(std::max(Istacks.Max_Intersections, 2));
+    const std::size_t size = static_cast<std::size_t>(std::max(Istacks.Max_Intersections, MIN_MAX_INTERSECTIONS));
     Istack* stack = nullptr;
     try {
         Istacks.Stacks.push_back(std::make_unique<Istack>());
         stack = Istacks.Stacks.back().get();
-        Istacks.Free.reserve(Istacks.Stacks.size());
     } catch (const std::bad_alloc&) {
         istack_out_of_memory("istack");
     }
@@ -41,26 +38,6 @@ Istack& make_istack()
         istack_out_of_memory("istack entries");
     }
     return *stack;
-}
-
-}  // namespace
-
-Istack& open_istack()
-{
-    Istack* stack;
-    if (Istacks.Free.empty()) {
-        stack = &make_istack();
-    } else {
-        stack = Istacks.Free.back();
-        Istacks.Free.pop_back();
-    }
-    stack->top = 0;
-    return *stack;
-}
-
-void close_istack(Istack& stack)
-{
-    Istacks.Free.push_back(&stack);
 }
 
 void push_intersection(Istack& stack)
@@ -97,9 +74,10 @@ int pop_intersection(Istack& stack, Intersection& result)
     return 1;
 }
 
-void reset_istack_pool()
+void reset_istack_pool(int max_intersections)
 {
     Istacks = Istack_Pool_Record{};
+    Istacks.Max_Intersections = max_intersections;
 }
 
 }  // namespace zorvex

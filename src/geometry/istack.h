@@ -1,6 +1,8 @@
 // Intersection stacks: the per-call buffers that shapes push their hits onto.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,21 +18,41 @@ struct Istack {
     unsigned top = 0;  // entries in use
 };
 
-// The pool of stacks. Stacks are made on demand while rendering (one per nesting level
-// open at the same time) and reused for the rest of the run; none is released before
-// reset_istack_pool.
+// Entries of each stack unless the scene's max_intersections says otherwise, and the
+// fewest a stack may have: room for one hit and the slot the next push writes into.
+constexpr int DEFAULT_MAX_INTERSECTIONS = 64;
+constexpr int MIN_MAX_INTERSECTIONS = 2;
+
+// The pool of stacks, one per nesting level: the stack opened while n others are open
+// is Stacks[n]. Stacks are made on demand while rendering and reused for the rest of
+// the run; none is released before reset_istack_pool. Render-time state: written by
+// open_istack and close_istack on the tracing thread.
 struct Istack_Pool_Record {
-    int Max_Intersections = 64;                   // entries of each new stack
-    std::vector<std::unique_ptr<Istack>> Stacks;  // every stack made, in making order
-    std::vector<Istack*> Free;                    // idle stacks; the last one is reused first
+    int Max_Intersections = DEFAULT_MAX_INTERSECTIONS;  // entries of each new stack (the frame's)
+    std::vector<std::unique_ptr<Istack>> Stacks;       // every stack made, one per level
+    std::size_t Open_Count = 0;                        // stacks open now
 };
 
 extern Istack_Pool_Record Istacks;
 
-// An idle stack with top 0, made first when none is idle.
-Istack& open_istack();
-// Puts the stack back into the pool.
-void close_istack(Istack& stack);
+// Makes the stack of the next nesting level (ends the run when memory runs out).
+Istack& make_istack();
+
+// The idle stack of the next nesting level, with top 0. Stacks are closed in the
+// reverse order of opening: every open is matched by a close in the same scope.
+inline Istack& open_istack()
+{
+    Istack& stack = Istacks.Open_Count < Istacks.Stacks.size() ? *Istacks.Stacks[Istacks.Open_Count] : make_istack();
+    ++Istacks.Open_Count;
+    stack.top = 0;
+    return stack;
+}
+// Gives back the stack opened last.
+inline void close_istack([[maybe_unused]] Istack& stack)
+{
+    assert(Istacks.Open_Count > 0 && &stack == Istacks.Stacks[Istacks.Open_Count - 1].get());
+    --Istacks.Open_Count;
+}
 // Keeps the entry written at entries[top]: increments top; when the stack is then full,
 // steps back by one and counts an overflow, so the next hit overwrites that slot. A stack
 // thus holds at most its size - 1 hits.
@@ -42,7 +64,8 @@ void push_hit(Istack& stack, double depth, const Vector& point, const Object* ob
 int push_clipped_hit(Istack& stack, double depth, const Vector& point, const Object* object);
 // Takes the top entry into result; answers 0 when the stack is empty.
 int pop_intersection(Istack& stack, Intersection& result);
-// Releases every stack and restores the default size (for tests and a new run).
-void reset_istack_pool();
+// Releases every stack; new stacks get max_intersections entries (at least
+// MIN_MAX_INTERSECTIONS). Called before the first row and by tests.
+void reset_istack_pool(int max_intersections = DEFAULT_MAX_INTERSECTIONS);
 
 }  // namespace zorvex

@@ -1,7 +1,6 @@
 #include "geometry/object_model.h"
 
-#include <limits>
-
+#include "base/constants.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
 #include "texture/textures.h"
@@ -17,24 +16,21 @@ int intersect_object(Intersection& result, const Object* object, const Ray& ray)
     if (object == nullptr || !ray_in_bounds(ray, object->bounded_by.get())) return 0;
 
     Istack& stack = open_istack();
-    if (!object->all_intersections(ray, stack)) {
-        close_istack(stack);
-        return 0;
-    }
-    // Entries come out last pushed first, and only a strictly nearer one replaces the
-    // best, so among equal depths the one pushed last wins.
-    double best_depth = std::numeric_limits<double>::max();
-    int found = 0;
-    Intersection entry;
-    while (pop_intersection(stack, entry)) {
-        if (entry.depth < best_depth) {
-            result = entry;
-            best_depth = entry.depth;
-            found = 1;
+    const Intersection* nearest = nullptr;
+    if (object->all_intersections(ray, stack)) {
+        // Entries are taken last pushed first, and only a strictly nearer one replaces the
+        // best, so among equal depths the one pushed last wins.
+        double nearest_depth = NO_HIT_DEPTH;
+        for (unsigned i = stack.top; i-- > 0;) {
+            if (stack.entries[i].depth < nearest_depth) {
+                nearest = &stack.entries[i];
+                nearest_depth = nearest->depth;
+            }
         }
+        if (nearest) result = *nearest;
     }
     close_istack(stack);
-    return found;
+    return nearest ? 1 : 0;
 }
 
 int ray_in_bounds(const Ray& ray, const Object_List* bounds)
@@ -67,6 +63,18 @@ int inside_object(const Vector& point, const Object& object)
         for (const auto& clip : *object.clipped_by)
             if (!inside_object(point, *clip)) return 0;
     return object.inside(point);
+}
+
+void prepare_camera_terms(Object* object, const Vector& camera_location)
+{
+    if (object == nullptr) return;
+    if (object->bounded_by != nullptr)
+        for (const auto& bound : *object->bounded_by) prepare_camera_terms(bound.get(), camera_location);
+    if (object->clipped_by != nullptr && object->clipped_by != object->bounded_by)
+        for (const auto& clip : *object->clipped_by) prepare_camera_terms(clip.get(), camera_location);
+    if (Object_List* children = object->children())
+        for (const auto& child : *children) prepare_camera_terms(child.get(), camera_location);
+    object->cache_camera_terms(camera_location);
 }
 
 std::unique_ptr<Object> copy_object(const Object* object)

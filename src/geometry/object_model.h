@@ -62,6 +62,11 @@ public:
     // Exchanges inside and outside.
     virtual void invert() = 0;
 
+    // Before the first row: kinds that intersect camera rays faster with terms of the
+    // ray origin alone compute them here for the camera location (and use them for rays
+    // marked primary from then on); the object is not written while rays are traced.
+    virtual void cache_camera_terms(const Vector&) {}
+
     // Questions type_flags cannot answer: add_to_frame dissolves unions.
     virtual bool is_union() const { return false; }
     // The child list of a CSG object, index 0 first in list order; null for every other
@@ -94,6 +99,9 @@ int intersect_object(Intersection& result, const Object* object, const Ray& ray)
 int ray_in_bounds(const Ray& ray, const Object_List* bounds);
 int point_in_clips(const Vector& point, const Object_List* clips);
 int inside_object(const Vector& point, const Object& object);
+// Calls cache_camera_terms of the object, of every object in its bounding and clipping
+// lists and of its children, for the camera location.
+void prepare_camera_terms(Object* object, const Vector& camera_location);
 
 std::unique_ptr<Object> copy_object(const Object* object);
 // Copies every object of a list in order.

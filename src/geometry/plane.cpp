@@ -1,15 +1,18 @@
 #include "geometry/plane.h"
 
+#include "base/constants.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
-#include "render/render_loop.h"
 
 namespace zorvex {
 
 namespace {
 
-constexpr double DEPTH_TOLERANCE = 1e-8;
-constexpr double MAX_DISTANCE = 1e7;
+// The numerator of a ray's depth: it depends on the origin alone.
+double depth_numerator(const Vector& normal_vector, double distance, const Vector& initial)
+{
+    return -(dot(normal_vector, initial) + distance);
+}
 
 }  // namespace
 
@@ -29,22 +32,19 @@ int Plane::all_intersections(const Ray& ray, Istack& stack) const
     const double normal_dot_direction = dot(normal_vector, ray.direction);
     if (normal_dot_direction > -DEPTH_TOLERANCE && normal_dot_direction < DEPTH_TOLERANCE) return 0;
 
-    // The numerator depends on the origin alone: cached once for the camera ray.
-    double numerator;
-    if (&ray == camera_ray()) {
-        if (!camera_cached) {
-            camera_numerator = -(dot(normal_vector, ray.initial) + distance);
-            camera_cached = 1;
-        }
-        numerator = camera_numerator;
-    } else {
-        numerator = -(dot(normal_vector, ray.initial) + distance);
-    }
+    const double numerator = ray.primary && camera_cached ? camera_numerator
+                                                          : depth_numerator(normal_vector, distance, ray.initial);
     const double depth = numerator / normal_dot_direction;
     if (!(depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE)) return 0;
     Statistics.Plane_Tests_Succeeded++;
 
     return push_clipped_hit(stack, depth, ray.initial + ray.direction * depth, this);
+}
+
+void Plane::cache_camera_terms(const Vector& camera_location)
+{
+    camera_numerator = depth_numerator(normal_vector, distance, camera_location);
+    camera_cached = 1;
 }
 
 int Plane::inside(const Vector& point) const

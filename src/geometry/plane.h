@@ -21,12 +21,15 @@ class Plane final : public Object {
     void scale(const Vector& factors) override;
     void transform(const Transform& t) override;
     void invert() override;
+    // Caches camera_numerator.
+    void cache_camera_terms(const Vector& camera_location) override;
 
     Vector normal_vector{0.0, 1.0, 0.0};  // unit length
     double distance = 0.0;
-    // -(normal_vector . camera location + distance), computed at the first primary ray.
-    mutable double camera_numerator = 0.0;
-    mutable int camera_cached = 0;
+    // -(normal_vector . camera location + distance), set by cache_camera_terms before
+    // the first row.
+    double camera_numerator = 0.0;
+    int camera_cached = 0;  // camera_numerator is valid
 };
 
 // A plane with an already normalised normal and the stored distance (the negated scene

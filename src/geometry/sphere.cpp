@@ -2,16 +2,13 @@
 
 #include <cmath>
 
+#include "base/constants.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
-#include "render/render_loop.h"
 
 namespace zorvex {
 
 namespace {
-
-constexpr double DEPTH_TOLERANCE = 1e-8;
-constexpr double MAX_DISTANCE = 1e7;
 
 bool acceptable_depth(double depth)
 {
@@ -47,22 +44,25 @@ void Sphere::reset_extent()
     extent_size = {2.0 * r, 2.0 * r, 2.0 * r};
 }
 
-int Sphere::intersect_sphere(const Vector& initial, const Vector& direction, bool is_camera_ray,
+void Sphere::cache_camera_terms(const Vector& camera_location)
+{
+    if (trans) return;  // a transformed sphere meets every ray in object space
+    camera_offset = center - camera_location;
+    camera_offset_squared = dot(camera_offset, camera_offset);
+    camera_inside = camera_offset_squared < radius_squared;
+    camera_cached = 1;
+}
+
+int Sphere::intersect_sphere(const Vector& initial, const Vector& direction, bool use_camera_terms,
                              double& depth1, double& depth2) const
 {
     Statistics.Sphere_Tests++;
 
-    // The terms of the ray's origin: cached once for the camera ray, else computed.
+    // The terms of the ray's origin: cached for the camera location, else computed.
     Vector offset;
     double offset_squared;
     bool inside;
-    if (is_camera_ray) {
-        if (!camera_cached) {
-            camera_offset = center - initial;
-            camera_offset_squared = dot(camera_offset, camera_offset);
-            camera_inside = camera_offset_squared < radius_squared;
-            camera_cached = 1;
-        }
+    if (use_camera_terms) {
         offset = camera_offset;
         offset_squared = camera_offset_squared;
         inside = camera_inside != 0;
@@ -98,7 +98,8 @@ int Sphere::all_intersections(const Ray& ray, Istack& stack) const
 int Sphere::sphere_all_intersections(const Ray& ray, Istack& stack) const
 {
     double depths[2];
-    if (!intersect_sphere(ray.initial, ray.direction, &ray == camera_ray(), depths[0], depths[1])) return 0;
+    if (!intersect_sphere(ray.initial, ray.direction, ray.primary && camera_cached, depths[0], depths[1]))
+        return 0;
 
     int found = 0;
     const int count = depths[1] != depths[0] ? 2 : 1;

@@ -23,6 +23,8 @@ class Sphere final : public Object {
     void scale(const Vector& factors) override;
     void transform(const Transform& t) override;
     void invert() override;
+    // A plain sphere caches camera_offset, camera_offset_squared and camera_inside.
+    void cache_camera_terms(const Vector& camera_location) override;
 
     // Sets radius_squared and inverse_radius from radius, and the extent from centre and
     // radius (in object space; the caller transforms it when trans is set).
@@ -35,19 +37,20 @@ class Sphere final : public Object {
     double radius = 1.0;
     double radius_squared = 1.0;
     double inverse_radius = 1.0;
-    // Terms of the camera ray's origin, computed at the first primary ray.
-    mutable Vector camera_offset;  // center - camera location
-    mutable double camera_offset_squared = 0.0;
-    mutable std::int16_t camera_inside = 0;  // the camera lies strictly inside
-    mutable std::int16_t camera_cached = 0;  // the three fields above are valid
+    // Terms of the camera location, set by cache_camera_terms before the first row.
+    Vector camera_offset;  // center - camera location
+    double camera_offset_squared = 0.0;
+    std::int16_t camera_inside = 0;  // the camera lies strictly inside
+    std::int16_t camera_cached = 0;  // the three fields above are valid
     std::int16_t inverted = 0;
 
    private:
     // The two depths (far root first) of a unit-direction ray with the untransformed
-    // sphere; answers 0 when the ray misses or neither root lies in 1e-8..1e7, and sets
-    // both depths to the one that does when only one does. The camera ray reuses the
-    // cached terms of its origin. Counts the sphere tests.
-    int intersect_sphere(const Vector& initial, const Vector& direction, bool is_camera_ray, double& depth1,
+    // sphere; answers 0 when the ray misses or neither root lies in DEPTH_TOLERANCE to
+    // MAX_DISTANCE (base/constants.h), and sets both depths to the one that does when
+    // only one does. With use_camera_terms the cached terms of the camera location stand
+    // for those of initial. Counts the sphere tests.
+    int intersect_sphere(const Vector& initial, const Vector& direction, bool use_camera_terms, double& depth1,
                          double& depth2) const;
     int sphere_all_intersections(const Ray& ray, Istack& stack) const;
     int transformed_sphere_all_intersections(const Ray& ray, Istack& stack) const;

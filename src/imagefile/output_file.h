@@ -20,7 +20,7 @@ public:
     // The format's file name when no +O name was given.
     virtual const char* default_name() const = 0;
     // Opens the file; answers 1 on success, 0 on failure. WRITE creates the file and
-    // writes the header from width and height; READ opens an existing file and, when the
+    // writes the header from width, height and Y_Origin; READ opens an existing file and, when the
     // header records the size, replaces width and height by it; APPEND opens for appending.
     // A buffer size other than 0 installs a fully buffered stdio buffer of that many bytes.
     virtual int open(const std::string& name, int& width, int& height, int buffer_size, int mode) = 0;
@@ -38,8 +38,9 @@ public:
     int Mode = OUTPUT_MODE_WRITE;
     int Width = 0;
     int Height = 0;
-    // The image row of the file's first row (Targa records it as its y origin); set by
-    // open in write and read mode, 0 for formats that do not record it.
+    // The image row of the file's first row (Targa records it as its y origin). The
+    // caller sets it before opening in write mode; open in read mode sets it from the
+    // file's header (0 for formats that do not record it).
     int Y_Origin = 0;
     int Buffer_Size = 0;
     std::unique_ptr<char[]> Buffer;  // the stream's own buffer; null when there is none

@@ -4,7 +4,6 @@
 #include <new>
 #include <vector>
 
-#include "base/options.h"
 #include "base/report_streams.h"
 
 namespace zorvex {
@@ -79,7 +78,7 @@ bool Targa_File_Handle::write_header(int width, int height)
     if (width < 1 || width > 0xFFFF || height < 1 || height > 0xFFFF) return false;
     // A first row beyond 0xFFFF lies past every image the header can hold (no row is
     // ever written): record it as 0xFFFF, so that it never wraps round into the image.
-    Y_Origin = Options.First_Row < 0xFFFF ? Options.First_Row : 0xFFFF;
+    if (Y_Origin > 0xFFFF) Y_Origin = 0xFFFF;
     unsigned char header[TARGA_HEADER_SIZE] = {};
     header[2] = TARGA_TRUE_COLOUR;
     put_word(header + 10, Y_Origin);

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "base/options.h"
+#include "base/program_exit.h"
 
 namespace zorvex {
 
@@ -21,6 +25,10 @@ struct Keyboard_Record {
     volatile sig_atomic_t Raw = 0;
     termios Saved{};
     struct sigaction Previous[3]{};
+    // When check_stop polls the terminal next (milliseconds of the coarse monotonic
+    // clock); written by check_stop, which only the thread that parses and hands out rows
+    // calls.
+    long long Next_Poll_Ms = 0;
 };
 
 Keyboard_Record Keyboard;
@@ -69,6 +77,15 @@ void discard_key()
     }
 }
 
+// The monotonic clock at its cheapest reading (a few nanoseconds, a resolution of a
+// few milliseconds at most), in milliseconds.
+long long coarse_clock_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace
 
 bool key_waiting()
@@ -90,6 +107,17 @@ void wait_for_key()
     while (poll(&fds, 1, -1) < 0 && errno == EINTR) {
     }
     discard_key();
+}
+
+void check_stop()
+{
+    if (!(Options.Option_Flags & OPT_KEY_EXIT)) return;
+    const long long now = coarse_clock_ms();
+    if (now < Keyboard.Next_Poll_Ms) return;
+    Keyboard.Next_Poll_Ms = now + KEY_POLL_INTERVAL_MS;
+    if (!key_waiting()) return;
+    read_key();
+    end_run(EXIT_STATUS_KEY_STOP);
 }
 
 void restore_keyboard()

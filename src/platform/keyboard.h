@@ -15,4 +15,15 @@ void wait_for_key();
 // Gives the terminal back its own mode (line input with echo) if polling changed it.
 void restore_keyboard();
 
+// check_stop looks at the terminal at most once in this many milliseconds.
+constexpr int KEY_POLL_INTERVAL_MS = 5;
+
+// Early exit: with +X, a waiting key is read and the run ends with status 2
+// (EXIT_STATUS_KEY_STOP); the driver then closes the output file and, when the stop
+// came while rendering, prints the statistics. Between two looks at the terminal a call
+// costs one clock reading, so the render loop calls it for every pixel; a key stops the
+// run at most KEY_POLL_INTERVAL_MS (or one pixel, when pixels take longer) after it
+// was pressed.
+void check_stop();
+
 }  // namespace zorvex

@@ -1,11 +1,13 @@
 // The parsed scene: one global record that the parser fills and the renderer reads.
+// Reset at the start of a run; read-only from the first row on.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "render/camera.h"
 #include "base/colour.h"
+#include "geometry/istack.h"
+#include "render/camera.h"
 
 namespace zorvex {
 
@@ -29,6 +31,10 @@ struct Frame_Record {
     double Fog_Distance = 0.0;
     Colour Fog_Colour;
     Colour Backdrop_Colour;  // not reset by the parser
+    // Rays deeper than this (its whole part) are black: the max_trace_level statement.
+    double Max_Trace_Level = 5.0;
+    // Entries of each intersection stack: the max_intersections statement.
+    int Max_Intersections = DEFAULT_MAX_INTERSECTIONS;
 };
 
 extern Frame_Record Frame;

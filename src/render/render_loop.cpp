@@ -8,18 +8,19 @@
 #include <system_error>
 #include <utility>
 
-#include "control/driver.h"
 #include "base/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
-#include "control/statistics_report.h"
+#include "base/status_file.h"
+#include "geometry/istack.h"
+#include "geometry/object_model.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "render/containing_stack.h"
-#include "texture/noise.h"
-#include "render/trace.h"
 #include "render/frame.h"
+#include "render/trace.h"
+#include "texture/noise.h"
 
 namespace zorvex {
 
@@ -29,36 +30,15 @@ namespace {
 
 // The first jitter table index of every supersampled pixel.
 constexpr int FIRST_JITTER_INDEX = 10;
+// jitter_fraction's look-ups stay within the hash table and the CRC table, and it keeps
+// 15 bits of the result, a fraction of JITTER_RANGE.
+constexpr int HASH_INDEX_MASK = HASH_TABLE_SIZE - 1;
+constexpr int CRC_INDEX_MASK = static_cast<int>(CRC16_Table.size()) - 1;
+constexpr int JITTER_VALUE_MASK = 0x7FFF;
+constexpr double JITTER_RANGE = 32768.0;
 
 bool antialiasing() { return (Options.Option_Flags & OPT_ANTIALIAS) != 0; }
 bool verbose() { return (Options.Option_Flags & OPT_VERBOSE) != 0; }
-
-// The handle rows go to, or null when no file is written.
-Output_File_Handle* disk_output()
-{
-    return (Options.Option_Flags & OPT_DISK_OUTPUT) ? Run.Output_File.get() : nullptr;
-}
-
-[[noreturn]] void fail_writing()
-{
-    std::fprintf(Streams.Error, "Error writing output file\n");
-    Run.Output_Failed = true;  // said once, also when closing fails as well
-    close_output_file();
-    end_run(EXIT_STATUS_ERROR);
-}
-
-[[noreturn]] void fail_reopening()
-{
-    std::fprintf(Streams.Error, "Error opening output file\n");
-    std::fflush(stdout);
-    close_output_file();
-    end_run(EXIT_STATUS_ERROR);
-}
-
-void write_row(Output_File_Handle& file, const std::vector<Colour>& row, int line_number)
-{
-    if (!file.write_line(row.data(), line_number)) fail_writing();
-}
 
 // One ray through the screen point, its colour clipped to 0..1.
 void trace_sample(Colour& colour, double x, double y)
@@ -73,8 +53,9 @@ void trace_sample(Colour& colour, double x, double y)
 // the same pixel always gets the same jitter, also in a continued render.
 double jitter_fraction(int x, int y, int k)
 {
-    int r = CRC16_Table[Noise.Hash_Table[(Noise.Hash_Table[(x + k) & 4095] ^ y) & 4095] & 255] & 32767;
-    return r / 32768.0;
+    const int hash = Noise.Hash_Table[(Noise.Hash_Table[(x + k) & HASH_INDEX_MASK] ^ y) & HASH_INDEX_MASK];
+    const int r = CRC16_Table[hash & CRC_INDEX_MASK] & JITTER_VALUE_MASK;
+    return r / JITTER_RANGE;
 }
 
 // The +? progress line: the row and the pixels done in it so far.
@@ -111,10 +92,9 @@ void start_line(int y)
     }
 }
 
-void finish_line(int y)
+void finish_line(int y, const Row_Sink& rows)
 {
-    Output_File_Handle* file = disk_output();
-    if (file && y > Options.First_Row) write_row(*file, Render.Upper_Row, y - 1);
+    if (rows && y > Options.First_Row) rows(Render.Upper_Row.data(), y - 1);
     if (verbose()) {
         const bool style_one = Options.Verbose_Style == '1';
         if (antialiasing()) {
@@ -127,6 +107,13 @@ void finish_line(int y)
     }
     std::swap(Render.Upper_Row, Render.Lower_Row);
     std::swap(Render.Upper_Row_Flags, Render.Lower_Row_Flags);
+}
+
+// Reopening the file for the rows still to come failed.
+[[noreturn]] void fail_reopening()
+{
+    std::fprintf(Streams.Error, "Error opening output file\n");
+    end_run(EXIT_STATUS_ERROR);
 }
 
 }  // namespace
@@ -147,11 +134,13 @@ void init_render_buffers()
         }
     } catch (const std::bad_alloc&) {
         std::fprintf(Streams.Error, "Cannot allocate memory for the image rows\n");
-        close_output_file();
         end_run(EXIT_STATUS_ERROR);
     }
     Render.Camera_Ray.initial = Frame.Camera->Location;
     Render.Camera_Ray.quadric_terms_valid = 0;
+    Render.Camera_Ray.primary = true;
+    for (const auto& object : Frame.Objects) prepare_camera_terms(object.get(), Frame.Camera->Location);
+    reset_istack_pool(Frame.Max_Intersections);
 }
 
 void create_camera_ray(Ray& ray, int width, int height, double x, double y)
@@ -163,9 +152,10 @@ void create_camera_ray(Ray& ray, int width, int height, double x, double y)
     ray.direction = direction / length(direction);
     init_containing_stack(ray);
     ray.quadric_terms_valid = 0;
+    ray.primary = true;
 }
 
-void render_image()
+void render_image(const Row_Sink& rows)
 {
     const bool antialias = antialiasing();
     const int first_row = Options.First_Row;
@@ -191,7 +181,7 @@ void render_image()
         Render.Pixel_Counter = 0;
         start_line(y);
         for (int x = first_column; x < last_column; ++x) {
-            check_stop(1);
+            check_stop();
             ++Statistics.Pixels_Calculated;
             if (Options.Track_Pixels == 1) {
                 ++Render.Pixel_Counter;
@@ -202,12 +192,11 @@ void render_image()
             Render.Lower_Row[x] = colour;
             if (antialias) antialias_pixel(x, y, colour);
         }
-        finish_line(y);
+        finish_line(y, rows);
     }
 
     // The last row is still waiting in Upper_Row.
-    Output_File_Handle* file = disk_output();
-    if (file && first_row < last_row) write_row(*file, Render.Upper_Row, last_row - 1);
+    if (rows && first_row < last_row) rows(Render.Upper_Row.data(), last_row - 1);
 }
 
 void antialias_pixel(int x, int y, Colour& colour)
@@ -284,9 +273,8 @@ void supersample_pixel(Colour& colour, int x, int y)
     }
 }
 
-void read_partial_image()
+void read_partial_image(Output_File_Handle& file)
 {
-    Output_File_Handle& file = *Run.Output_File;
     // Where the whole rows end in the file; the rows of every format that continues
     // follow each other in the one file.
     long whole_rows_end = std::ftell(file.File);
@@ -316,19 +304,6 @@ void read_partial_image()
     }
     if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size, OUTPUT_MODE_APPEND) != 1)
         fail_reopening();
-}
-
-void check_stop(int print_statistics)
-{
-    if ((Options.Option_Flags & OPT_KEY_EXIT) && key_waiting()) {
-        Render.Stop_Requested = 1;
-        read_key();
-    }
-    if (Render.Stop_Requested == 1) {
-        close_output_file();
-        if (print_statistics) report_statistics();
-        end_run(EXIT_STATUS_KEY_STOP);
-    }
 }
 
 }  // namespace zorvex

@@ -2,7 +2,6 @@
 
 #include "base/options.h"
 #include "geometry/istack.h"
-#include "render/render_loop.h"
 #include "scene/camera_statement.h"
 #include "scene/colour_maps.h"
 #include "scene/declared_values.h"
@@ -22,8 +21,6 @@ namespace zorvex {
 
 namespace {
 
-// A stack needs room for one hit and the slot the next push writes into.
-constexpr int MIN_MAX_INTERSECTIONS = 2;
 // Every intersection stack is allocated at this size, so a huge value from a scene would
 // only fail later, while rendering.
 constexpr double MAX_MAX_INTERSECTIONS = 1000000.0;
@@ -270,13 +267,12 @@ void read_max_intersections_statement()
         scene_error("max_intersections value out of range");
     }
     // Fewer than two entries leave no room for a hit: raised silently.
-    Istacks.Max_Intersections =
-        value < MIN_MAX_INTERSECTIONS ? MIN_MAX_INTERSECTIONS : static_cast<int>(value);
+    Frame.Max_Intersections = value < MIN_MAX_INTERSECTIONS ? MIN_MAX_INTERSECTIONS : static_cast<int>(value);
 }
 
 void read_max_trace_level_statement()
 {
-    Render.Max_Trace_Level = read_float();
+    Frame.Max_Trace_Level = read_float();
 }
 
 void read_version_statement()

@@ -9,7 +9,7 @@
 #include "base/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "render/render_loop.h"
+#include "platform/keyboard.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/symbol_table.h"
@@ -215,11 +215,16 @@ void read_number(int first)
 // Sets Case_Sensitivity when the word is one of the three case directives.
 bool read_case_directive(std::string_view word)
 {
-    static constexpr std::string_view DIRECTIVES[] = {"case_sensitive_yes", "case_sensitive_no",
-                                                      "case_sensitive_opt"};
-    for (int mode = 0; mode < 3; ++mode) {
-        if (words_match(word, DIRECTIVES[mode], true)) {
-            Options.Case_Sensitivity = mode;
+    struct Case_Directive {
+        std::string_view word;
+        int mode;
+    };
+    static constexpr Case_Directive DIRECTIVES[] = {{"case_sensitive_yes", CASE_SENSITIVE_YES},
+                                                    {"case_sensitive_no", CASE_SENSITIVE_NO},
+                                                    {"case_sensitive_opt", CASE_SENSITIVE_OPT}};
+    for (const Case_Directive& directive : DIRECTIVES) {
+        if (words_match(word, directive.word, true)) {
+            Options.Case_Sensitivity = directive.mode;
             return true;
         }
     }
@@ -243,10 +248,10 @@ int read_word(int first)
     const std::string_view word(Token.Text, static_cast<std::size_t>(Tokenizer.Text_Length));
     if (read_case_directive(word)) return -1;
 
-    const int reserved = find_reserved_word(word, Options.Case_Sensitivity != 0);
+    const int reserved = find_reserved_word(word, Options.Case_Sensitivity != CASE_SENSITIVE_YES);
     if (reserved >= 0) return reserved;
 
-    int symbol = find_symbol(word, Options.Case_Sensitivity == 1);
+    int symbol = find_symbol(word, Options.Case_Sensitivity == CASE_SENSITIVE_NO);
     if (symbol == 0) {
         if (symbol_count() + 1 >= Options.Max_Symbols) {
             std::fputs("\nToo many symbols. Use +ms### option to raise Max_Symbols\n", Streams.Error);
@@ -395,7 +400,7 @@ void count_token()
 {
     if (++Tokenizer.Token_Count < TOKENS_PER_DOT) return;
     Tokenizer.Token_Count = 0;
-    check_stop(0);
+    check_stop();
     std::fputc('.', Streams.Error);
     std::fflush(Streams.Error);
     if (++Tokenizer.Dot_Count > LAST_DOT_COLUMN) {

@@ -14,7 +14,7 @@ namespace zorvex {
 constexpr int MAX_TOKEN_TEXT = 40;
 // Include files nested inside the scene file.
 constexpr int MAX_INCLUDE_DEPTH = 10;
-// Tokens between two calls of check_stop and progress dots.
+// Tokens between two calls of check_stop (platform/keyboard.h) and progress dots.
 constexpr int TOKENS_PER_DOT = 1001;
 
 struct Token_Record {

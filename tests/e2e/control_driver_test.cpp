@@ -167,10 +167,21 @@ TEST(Control_Driver, FatalErrorsStopWithStatusOneAndNoImage)
 TEST(Control_Driver, FailedWritesAreErrors)
 {
     ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-    Scratch_Dir dir;
-    const Run_Result result = run_zorvex(dir, {SCENE, "+W8", "+H6", "+O/dev/full"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(contains(result.err, "Error writing output file\n")) << result.err;
+    // Without +B the first row's flush fails; with +B64 every row fits the buffer and
+    // closing the file fails. Either way the message comes once, last, and no statistics
+    // follow.
+    for (const std::string buffer : {"", "+B64"}) {
+        SCOPED_TRACE(buffer);
+        Scratch_Dir dir;
+        std::vector<std::string> args = {SCENE, "+W8", "+H6", "+O/dev/full"};
+        if (!buffer.empty()) args.push_back(buffer);
+        const Run_Result result = run_zorvex(dir, args);
+        EXPECT_EQ(result.status, 1);
+        const std::string ending = "Parsing...\nError writing output file\n";
+        ASSERT_GE(result.err.size(), ending.size()) << result.err;
+        EXPECT_EQ(result.err.substr(result.err.size() - ending.size()), ending) << result.err;
+        EXPECT_FALSE(contains(result.out, "statistics")) << result.out;
+    }
 }
 
 }  // namespace

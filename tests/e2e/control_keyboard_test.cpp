@@ -17,6 +17,8 @@
 namespace zorvex_e2e {
 namespace {
 
+// A key stops the render with status 2; the rows traced so far are in the closed file,
+// and the statistics follow.
 TEST(Control_Keyboard, KeyStopsTheRenderAndTheTerminalIsRestored)
 {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -33,13 +35,14 @@ TEST(Control_Keyboard, KeyStopsTheRenderAndTheTerminalIsRestored)
         setsid();
         const int slave = open(slave_name.c_str(), O_RDWR);
         if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(slave, 0);
-        dup2(quiet, 1);
+        dup2(out, 1);
         dup2(quiet, 2);
-        if (chdir(dir.path().c_str()) != 0) _exit(127);
         unsetenv("ZORVEXOPT");
-        execl(ZORVEX_BINARY, ZORVEX_BINARY, scene.c_str(), "+X", "-F", "+W3000", "+H3000",
+        execl(ZORVEX_BINARY, ZORVEX_BINARY, scene.c_str(), "+X", "+W3000", "+H3000", "+Ostopped.tga",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -63,6 +66,11 @@ TEST(Control_Keyboard, KeyStopsTheRenderAndTheTerminalIsRestored)
     }
     ASSERT_TRUE(WIFEXITED(wstatus));
     EXPECT_EQ(WEXITSTATUS(wstatus), 2);
+    // A header of 18 bytes and whole rows of 3000 pixels, 3 bytes each.
+    const std::string image = dir.read("stopped.tga");
+    ASSERT_GE(image.size(), 18u);
+    EXPECT_EQ((image.size() - 18) % (3000 * 3), 0u) << image.size();
+    EXPECT_TRUE(contains(dir.read("out.txt"), "control/sphere.zorv statistics")) << dir.read("out.txt");
 
     termios mode{};
     ASSERT_EQ(tcgetattr(master, &mode), 0);

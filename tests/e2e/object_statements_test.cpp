@@ -2,7 +2,6 @@
 // it: exit status, messages and the intersection-test lines of the statistics report.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,21 +10,20 @@
 namespace zorvex_e2e {
 namespace {
 
-constexpr long PIXELS = 4 * 3;
-
 Run_Result render_fixture(const Scratch_Dir& dir, const std::string& name)
 {
     return run_zorvex(dir, {"+I" + fixture("objects/" + name), "+W4", "+H3", "-F"});
 }
 
-// The framed statistics line of one kind of test, as the report prints it.
-std::string test_line(const char* label, long tests, long succeeded)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "%-13s%10ld  %10ld  %10.2f", label, tests, succeeded,
-                  tests == 0 ? 0.0 : 100.0 * static_cast<double>(succeeded) / static_cast<double>(tests));
-    return std::string("  ") + text;
-}
+// Statistics lines of the report (inside its frame): the label in 13 columns, tests and
+// successes in 10 columns each and the percentage with two decimals, two spaces apart.
+const std::string SPHERE_ALL = "  Sphere               12          12      100.00";
+const std::string SPHERE_HALF = "  Sphere               24          12       50.00";
+const std::string SPHERE_TWO_THIRDS = "  Sphere               36          24       66.67";
+const std::string PLANE_ALL = "  Plane                12          12      100.00";
+const std::string BOUNDS_ALL = "  Bounds               12          12      100.00";
+const std::string BOUNDS_HALF = "  Bounds               24          12       50.00";
+const std::string CLIPS_ALL = "  Clips                12          12      100.00";
 
 struct Family_Case {
     const char* fixture;
@@ -37,18 +35,14 @@ struct Family_Case {
 TEST(ObjectStatementScenes, EachFamilyRendersAndCountsItsTests)
 {
     const std::vector<Family_Case> cases = {
-        {"sphere.zorv", {test_line("Sphere", PIXELS, PIXELS)}, {"  Plane ", "  Bounds ", "  Clips "}},
-        {"plane.zorv", {test_line("Plane", PIXELS, PIXELS)}, {"  Sphere ", "  Bounds ", "  Clips "}},
-        {"declared.zorv", {test_line("Sphere", 2 * PIXELS, PIXELS)}, {"  Bounds "}},
+        // 4 x 3 pixels: 12 camera rays.
+        {"sphere.zorv", {SPHERE_ALL}, {"  Plane ", "  Bounds ", "  Clips "}},
+        {"plane.zorv", {PLANE_ALL}, {"  Sphere ", "  Bounds ", "  Clips "}},
+        {"declared.zorv", {SPHERE_HALF}, {"  Bounds "}},
         // Passing bound: its sphere test and the sphere's own. Failing bound: its own
         // test only.
-        {"bounds.zorv",
-         {test_line("Sphere", 3 * PIXELS, 2 * PIXELS), test_line("Bounds", 2 * PIXELS, PIXELS)},
-         {"  Clips "}},
-        {"clips.zorv",
-         {test_line("Sphere", PIXELS, PIXELS), test_line("Plane", PIXELS, PIXELS),
-          test_line("Bounds", PIXELS, PIXELS), test_line("Clips", PIXELS, PIXELS)},
-         {}},
+        {"bounds.zorv", {SPHERE_TWO_THIRDS, BOUNDS_HALF}, {"  Clips "}},
+        {"clips.zorv", {SPHERE_ALL, PLANE_ALL, BOUNDS_ALL, CLIPS_ALL}, {}},
     };
     for (const Family_Case& c : cases) {
         SCOPED_TRACE(c.fixture);

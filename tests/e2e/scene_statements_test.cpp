@@ -11,21 +11,17 @@
 namespace zorvex_e2e {
 namespace {
 
-constexpr long PIXELS = 4 * 3;
-
 Run_Result render(const Scratch_Dir& dir, const std::string& scene)
 {
     return run_zorvex(dir, {"+I" + scene, "+W4", "+H3", "-F"});
 }
 
-// The framed statistics line of one kind of test, as the report prints it.
-std::string test_line(const char* label, long tests, long succeeded)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "%-13s%10ld  %10ld  %10.2f", label, tests, succeeded,
-                  tests == 0 ? 0.0 : 100.0 * static_cast<double>(succeeded) / static_cast<double>(tests));
-    return std::string("  ") + text;
-}
+// Statistics lines of the report (inside its frame) for 4 x 3 camera rays: the label in
+// 13 columns, tests and successes in 10 columns each and the percentage with two
+// decimals, two spaces apart.
+const std::string SPHERE_ALL = "  Sphere               12          12      100.00";
+const std::string SPHERE_NONE = "  Sphere               12           0        0.00";
+const std::string PLANE_ALL = "  Plane                12          12      100.00";
 
 TEST(SceneStatementScenes, EachFamilyParsesAndRenders)
 {
@@ -37,13 +33,11 @@ TEST(SceneStatementScenes, EachFamilyParsesAndRenders)
     const std::string settings = fixture("scenes/settings.zorv");
     const Case cases[] = {
         // Without look_at the camera looks past the sphere; with it, every ray hits.
-        {"camera_look_at.zorv", {test_line("Sphere", PIXELS, PIXELS)}, ""},
-        {"camera_away.zorv", {test_line("Sphere", PIXELS, 0)}, ""},
-        {"declare.zorv", {test_line("Sphere", PIXELS, PIXELS)}, ""},
-        {"settings.zorv",
-         {test_line("Sphere", PIXELS, PIXELS)},
-         "\nWarning in file " + settings + " line 5\nShould use distance keyword."},
-        {"old_version.zorv", {test_line("Sphere", PIXELS, PIXELS), test_line("Plane", PIXELS, PIXELS)}, ""},
+        {"camera_look_at.zorv", {SPHERE_ALL}, ""},
+        {"camera_away.zorv", {SPHERE_NONE}, ""},
+        {"declare.zorv", {SPHERE_ALL}, ""},
+        {"settings.zorv", {SPHERE_ALL}, "\nWarning in file " + settings + " line 5\nShould use distance keyword."},
+        {"old_version.zorv", {SPHERE_ALL, PLANE_ALL}, ""},
         // The looks_like sphere is what the rays meet.
         {"lights.zorv", {"  Sphere "}, ""},
     };

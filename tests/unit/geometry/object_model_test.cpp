@@ -78,7 +78,7 @@ TEST_F(ObjectModel, NearestHitWinsAndEqualDepthsGoToTheLastPushed)
     EXPECT_EQ(intersect_object(hit, &none, make_ray({0, 0, 0}, {0, 0, 1})), 0);
     EXPECT_EQ(intersect_object(hit, nullptr, make_ray({0, 0, 0}, {0, 0, 1})), 0);
     // Every stack went back to the pool.
-    EXPECT_EQ(Istacks.Free.size(), Istacks.Stacks.size());
+    EXPECT_EQ(Istacks.Open_Count, 0u);
 }
 
 TEST_F(ObjectModel, FullStackKeepsTheFirstHitsAndCountsEveryDroppedOne)
@@ -110,11 +110,33 @@ TEST_F(ObjectModel, StacksAreReusedAndNestedOnesAreDistinct)
     close_istack(again);
     EXPECT_EQ(Istacks.Stacks.size(), 2u);
     // The parser raises the limit to 2; a stack never has fewer entries than that.
-    reset_istack_pool();
-    Istacks.Max_Intersections = 0;
+    reset_istack_pool(0);
     Istack& small = open_istack();
     EXPECT_EQ(small.entries.size(), 2u);
     close_istack(small);
+}
+
+TEST_F(ObjectModel, CameraTermsReachBoundsClipsAndSharedLists)
+{
+    struct Case {
+        const char* name;
+        bool shared_list;  // clipped_by is the very bounded_by list
+    };
+    for (const Case c : {Case{"separate lists", false}, Case{"one list bounds and clips", true}}) {
+        SCOPED_TRACE(c.name);
+        auto sphere = make_sphere({0, 0, 5}, 1);
+        sphere->bounded_by = list_of(make_sphere({0, 0, 5}, 2));
+        sphere->clipped_by = c.shared_list ? sphere->bounded_by : list_of(make_plane({0, 0, 1}, -5));
+        prepare_camera_terms(sphere.get(), {0, 0, -1});
+        EXPECT_EQ(sphere->camera_cached, 1);
+        EXPECT_DOUBLE_EQ(sphere->camera_offset.z, 6.0);
+        EXPECT_EQ(static_cast<Sphere&>(*sphere->bounded_by->front()).camera_cached, 1);
+        if (!c.shared_list) {
+            // z = 5 seen from z = -1: -(1 x -1 - 5)
+            EXPECT_DOUBLE_EQ(static_cast<Plane&>(*sphere->clipped_by->front()).camera_numerator, 6.0);
+        }
+    }
+    prepare_camera_terms(nullptr, {0, 0, 0});
 }
 
 TEST_F(ObjectModel, BoundsRejectOnlyWhenMissedAndTheOriginIsOutside)

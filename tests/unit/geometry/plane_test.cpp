@@ -6,7 +6,6 @@
 
 #include "base/statistics.h"
 #include "geometry/istack.h"
-#include "render/render_loop.h"
 #include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
@@ -40,10 +39,11 @@ TEST_F(PlaneTest, HitsOnceWithinRangeAndNeverWhenParallel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool primary : {false, true}) {
+            // A primary ray uses the numerator cached for its origin.
             const auto plane = plane_y3();
-            Render.Camera_Ray = make_ray(c.origin, c.direction);
-            const Ray other = Render.Camera_Ray;
-            const Ray& ray = primary ? *camera_ray() : other;
+            Ray ray = make_ray(c.origin, c.direction);
+            ray.primary = primary;
+            if (primary) plane->cache_camera_terms(c.origin);
             Istack& stack = open_istack();
             EXPECT_EQ(plane->all_intersections(ray, stack), c.hit);
             ASSERT_EQ(stack.top, static_cast<unsigned>(c.hit));

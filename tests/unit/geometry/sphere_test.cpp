@@ -7,7 +7,6 @@
 
 #include "base/statistics.h"
 #include "geometry/istack.h"
-#include "render/render_loop.h"
 #include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
@@ -59,27 +58,40 @@ TEST_F(SphereTest, HitsFarSideFirstAndDropsDepthsOutOfRange)
         SCOPED_TRACE(c.name);
         const auto sphere = make_sphere(c.center, c.radius);
         expect_depths(pushed_depths(*sphere, make_ray(c.origin, c.direction)), c.depths);
-        // The primary-ray path with its cached origin terms agrees, on a fresh sphere and
-        // again once the cache is filled.
-        const auto cached = make_sphere(c.center, c.radius);
-        Render.Camera_Ray = make_ray(c.origin, c.direction);
-        expect_depths(pushed_depths(*cached, *camera_ray()), c.depths);
-        EXPECT_EQ(cached->camera_cached, 1);
-        expect_depths(pushed_depths(*cached, *camera_ray()), c.depths);
+        // A primary ray agrees, on a sphere whose camera terms were never cached and on
+        // one that cached them for the ray's origin.
+        Ray primary = make_ray(c.origin, c.direction);
+        primary.primary = true;
+        expect_depths(pushed_depths(*sphere, primary), c.depths);
+        sphere->cache_camera_terms(c.origin);
+        EXPECT_EQ(sphere->camera_cached, 1);
+        expect_depths(pushed_depths(*sphere, primary), c.depths);
     }
 }
 
-TEST_F(SphereTest, CameraCacheServesEveryPrimaryDirection)
+TEST_F(SphereTest, CameraTermsServeEveryPrimaryRayAndNoOther)
 {
     const auto sphere = make_sphere({0, 0, 10}, 2);
-    Render.Camera_Ray = make_ray({0, 0, 0}, {0, 0, 1});
-    expect_depths(pushed_depths(*sphere, *camera_ray()), {12, 8});
-    // Same origin, other directions: the cached offset is reused.
-    Render.Camera_Ray.direction = normalize(Vector{0, 2, 10});
-    expect_depths(pushed_depths(*sphere, *camera_ray()),
-                  pushed_depths(*sphere, make_ray({0, 0, 0}, {0, 2, 10})));
-    Render.Camera_Ray.direction = {0, 1, 0};
-    expect_depths(pushed_depths(*sphere, *camera_ray()), {});
+    sphere->cache_camera_terms({0, 0, 0});
+    Ray primary = make_ray({0, 0, 0}, {0, 0, 1});
+    primary.primary = true;
+    expect_depths(pushed_depths(*sphere, primary), {12, 8});
+    primary.direction = normalize(Vector{0, 2, 10});
+    expect_depths(pushed_depths(*sphere, primary), pushed_depths(*sphere, make_ray({0, 0, 0}, {0, 2, 10})));
+    primary.direction = {0, 1, 0};
+    expect_depths(pushed_depths(*sphere, primary), {});
+    // The flag alone picks the cached terms: a ray marked primary is taken to start at
+    // the camera (0, 0, 0), one that is not is measured from its own origin.
+    Ray moved = make_ray({0, 0, 5}, {0, 0, 1});
+    moved.primary = true;
+    expect_depths(pushed_depths(*sphere, moved), {12, 8});
+    moved.primary = false;
+    expect_depths(pushed_depths(*sphere, moved), {7, 3});
+    // A transformed sphere meets rays in object space and caches nothing.
+    const auto ellipsoid = make_sphere({0, 0, 10}, 2);
+    ellipsoid->scale(Vector{1, 2, 1});
+    ellipsoid->cache_camera_terms({0, 0, 0});
+    EXPECT_EQ(ellipsoid->camera_cached, 0);
 }
 
 TEST_F(SphereTest, CountsTestsAndSuccesses)

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "control/options.h"
 
 namespace zorvex {
 namespace {
@@ -25,13 +24,11 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         name = (fs::path(dir) / "image.tga").string();
-        Options = Options_Record{};
     }
     void TearDown() override
     {
         handle->close();
         fs::remove_all(dir);
-        Options = Options_Record{};
     }
 
     std::string bytes() const
@@ -75,7 +72,7 @@ TEST_F(Targa_Test, HeaderRecordsSizeAndFirstRow)
         {65536, 1, 65535, std::string("\0\0\2\0\0\0\0\0\0\0\xFF\xFF\x01\0\xFF\xFF\x18\x20", 18)},
     };
     for (const Case& c : cases) {
-        Options.First_Row = c.first_row;
+        handle->Y_Origin = c.first_row;
         int w = c.width, h = c.height;
         ASSERT_EQ(handle->open(name, w, h, 0, OUTPUT_MODE_WRITE), 1);
         ASSERT_EQ(handle->close(), 1);

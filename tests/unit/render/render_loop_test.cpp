@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/driver.h"
-#include "control/options.h"
+#include "base/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
@@ -55,42 +54,6 @@ public:
     mutable std::vector<Vector> directions;
 };
 
-// An output file that keeps every row handed to it, with the number of pixels traced
-// at the moment it arrived.
-class Recording_File final : public Output_File_Handle {
-public:
-    struct Row {
-        int line;
-        long pixels_traced;
-        std::vector<Colour> colours;
-    };
-
-    Recording_File() { File = std::tmpfile(); }
-    const char* default_name() const override { return "recorded"; }
-    int open(const std::string&, int& width, int&, int, int) override
-    {
-        Width = width;
-        return 1;
-    }
-    int write_line(const Colour* row, int line) override
-    {
-        rows.push_back({line, Statistics.Pixels_Calculated, std::vector<Colour>(row, row + Width)});
-        return fail_writes ? 0 : 1;
-    }
-    int read_line(Colour*, int&) override { return 0; }
-    int close() override
-    {
-        ++closes;
-        if (File) std::fclose(File);
-        File = nullptr;
-        return 1;
-    }
-
-    std::vector<Row> rows;
-    bool fail_writes = false;
-    int closes = 0;
-};
-
 const Colour RED{1.0, 0.0, 0.0, 0.0};
 
 class Render_Loop_Test : public ::testing::Test {
@@ -98,17 +61,13 @@ protected:
     void SetUp() override
     {
         Options = Options_Record{};
-        Options.Option_Flags |= OPT_DISK_OUTPUT;
         Frame = Frame_Record{};
         Frame.Backdrop_Colour = RED;
         Statistics = Statistics_Record{};
         Render = Render_State_Record{};
         reset_istack_pool();
         init_noise();
-        auto recording = std::make_unique<Recording_File>();
-        file = recording.get();
-        zorvex::Run.Output_File = std::move(recording);
-        zorvex::Run.Output_Failed = false;
+        rows.clear();
         Streams.Error = open_memstream(&error_text, &error_size);
         Streams.Output = open_memstream(&output_text, &output_size);
     }
@@ -119,7 +78,6 @@ protected:
         Streams = Report_Streams_Record{};
         std::free(error_text);
         std::free(output_text);
-        zorvex::Run.Output_File.reset();
         Frame = Frame_Record{};
         Render = Render_State_Record{};
         Options = Options_Record{};
@@ -137,8 +95,14 @@ protected:
         Frame.Image_Height = height;
         Options.Last_Row = height;
         Options.Last_Column = width;
-        int w = width, h = height;
-        file->open("", w, h, 0, OUTPUT_MODE_WRITE);
+    }
+    // A sink that keeps every row handed to it, with the number of pixels traced at the
+    // moment it arrived.
+    Row_Sink recorder()
+    {
+        return [this](const Colour* row, int line) {
+            rows.push_back({line, Statistics.Pixels_Calculated, std::vector<Colour>(row, row + Frame.Image_Width)});
+        };
     }
     Probe& add_probe()
     {
@@ -159,7 +123,12 @@ protected:
                 (Frame.Image_Height - 1) - Frame.Image_Height * 0.5 - dy * Frame.Image_Height, 0.0};
     }
 
-    Recording_File* file = nullptr;
+    struct Row {
+        int line;
+        long pixels_traced;
+        std::vector<Colour> colours;
+    };
+    std::vector<Row> rows;
     char* error_text = nullptr;
     std::size_t error_size = 0;
     char* output_text = nullptr;
@@ -192,10 +161,10 @@ TEST_F(Render_Loop_Test, RowsAreWrittenOneRowLateAndTheLastAfterTheLoop)
         Options.First_Row = c.first_row;
         Options.Last_Row = c.last_row;
         init_render_buffers();
-        render_image();
+        render_image(recorder());
         std::vector<int> lines;
         std::vector<long> traced;
-        for (const auto& row : file->rows) {
+        for (const auto& row : rows) {
             lines.push_back(row.line);
             traced.push_back(row.pixels_traced);
             for (const Colour& colour : row.colours) EXPECT_EQ(colour.red, 1.0);
@@ -205,13 +174,12 @@ TEST_F(Render_Loop_Test, RowsAreWrittenOneRowLateAndTheLastAfterTheLoop)
     }
 }
 
-TEST_F(Render_Loop_Test, WithoutDiskOutputEveryPixelIsStillTraced)
+TEST_F(Render_Loop_Test, WithoutARowSinkEveryPixelIsStillTraced)
 {
     set_image(3, 2);
-    Options.Option_Flags &= ~OPT_DISK_OUTPUT;
     init_render_buffers();
-    render_image();
-    EXPECT_TRUE(file->rows.empty());
+    render_image(Row_Sink());
+    EXPECT_TRUE(rows.empty());
     EXPECT_EQ(Statistics.Pixels_Calculated, 6);
     EXPECT_EQ(Statistics.Rays_Calculated, 6);
 }
@@ -243,7 +211,7 @@ TEST_F(Render_Loop_Test, VerboseProgressLines)
         if (c.antialias) Options.Option_Flags |= OPT_ANTIALIAS;
         Options.Track_Pixels = c.track_pixels;
         init_render_buffers();
-        render_image();
+        render_image(recorder());
         EXPECT_EQ(errors(), c.expected) << c.what;
     }
 }
@@ -268,7 +236,7 @@ TEST_F(Render_Loop_Test, RayWithoutHitSeesFogOrBackground)
         Frame.Fog_Distance = c.fog_distance;
         Frame.Fog_Colour = {0.25, 0.5, 0.75, 0.0};
         Render.Trace_Level = c.trace_level;
-        Render.Max_Trace_Level = c.max_trace_level;
+        Frame.Max_Trace_Level = c.max_trace_level;
         Statistics.Rays_Calculated = 0;
         Colour colour{9, 9, 9, 9};
         Ray ray;
@@ -416,7 +384,7 @@ TEST_F(Render_Loop_Test, SupersampledPixelsAtThresholds)
         Options.First_Column = c.first_column;
         Frame.Colour_Threshold = c.threshold;
         init_render_buffers();
-        render_image();
+        render_image(recorder());
         EXPECT_EQ(Statistics.Pixels_Supersampled, c.expected);
         EXPECT_EQ(Statistics.Pixels_Calculated, 4 * (4 - c.first_column));
     }
@@ -431,9 +399,9 @@ TEST_F(Render_Loop_Test, DepthOneAntialiasingKeepsTheImage)
         if (antialias) Options.Option_Flags |= OPT_ANTIALIAS;
         Options.Supersample_Depth = 1;
         init_render_buffers();
-        render_image();
+        render_image(recorder());
         std::vector<std::vector<double>> reds;
-        for (const auto& row : file->rows) {
+        for (const auto& row : rows) {
             reds.emplace_back();
             for (const Colour& colour : row.colours) reds.back().push_back(colour.red);
         }
@@ -447,38 +415,6 @@ TEST_F(Render_Loop_Test, DepthOneAntialiasingKeepsTheImage)
     EXPECT_NE(plain.first[0], plain.first[3]);  // the probe's quarters show
 }
 
-TEST_F(Render_Loop_Test, FailedRowWriteStopsTheRun)
-{
-    set_image(2, 3);
-    file->fail_writes = true;
-    init_render_buffers();
-    try {
-        render_image();
-        FAIL() << "the run went on";
-    } catch (const Program_Exit& exit) {
-        EXPECT_EQ(exit.status, 1);
-    }
-    EXPECT_EQ(errors(), "Error writing output file\n");
-    EXPECT_EQ(file->rows.size(), 1u);
-    EXPECT_EQ(file->closes, 1);
-}
-
-TEST_F(Render_Loop_Test, StopRequestClosesTheFileAndEndsWithStatusTwo)
-{
-    set_image(2, 3);
-    init_render_buffers();
-    Render.Stop_Requested = 1;
-    try {
-        render_image();
-        FAIL() << "the run went on";
-    } catch (const Program_Exit& exit) {
-        EXPECT_EQ(exit.status, 2);
-    }
-    EXPECT_EQ(file->closes, 1);
-    EXPECT_TRUE(file->rows.empty());
-    EXPECT_EQ(Statistics.Pixels_Calculated, 0);
-}
-
 // Continue trace on real Targa files: a render stopped part way and continued must give
 // the very file an uninterrupted render gives.
 class Continue_Trace_Test : public Render_Loop_Test {
@@ -490,11 +426,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         name = (fs::path(dir) / "partial.tga").string();
-        zorvex::Run.Output_File = new_targa_handle();
     }
     void TearDown() override
     {
-        zorvex::Run.Output_File.reset();
+        targa->close();
         fs::remove_all(dir);
         Render_Loop_Test::TearDown();
     }
@@ -514,8 +449,15 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // A sink that writes every row to the Targa file.
+    Row_Sink writer()
+    {
+        return [this](const Colour* row, int line) { ASSERT_EQ(targa->write_line(row, line), 1); };
+    }
+
     std::string dir;
     std::string name;
+    std::unique_ptr<Output_File_Handle> targa = new_targa_handle();
 };
 
 TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
@@ -540,10 +482,11 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start_frame(c.first_row);
-        ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
+        targa->Y_Origin = c.first_row;
+        ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
         init_render_buffers();
-        render_image();
-        ASSERT_EQ(zorvex::Run.Output_File->close(), 1);
+        render_image(writer());
+        ASSERT_EQ(targa->close(), 1);
         const std::string complete = bytes();
         ASSERT_EQ(complete.size(), 18 + (6 - c.first_row) * row);
         {
@@ -555,7 +498,7 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         start_frame(0);
         Frame.Image_Width = 100;  // the file's header decides the size
         Frame.Image_Height = 100;
-        ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
+        ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
         ASSERT_EQ(Frame.Image_Width, 7);
         ASSERT_EQ(Frame.Image_Height, 6);
         Options.Last_Row = 6;
@@ -563,11 +506,11 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         std::fflush(Streams.Error);
         const std::size_t errors_before = error_size;
         init_render_buffers();
-        read_partial_image();
+        read_partial_image(*targa);
         EXPECT_EQ(Options.First_Row, c.resumed_row);
         EXPECT_EQ(errors().substr(errors_before), c.cut_short ? "Error reading aborted data file\n" : "");
-        render_image();
-        ASSERT_EQ(zorvex::Run.Output_File->close(), 1);
+        render_image(writer());
+        ASSERT_EQ(targa->close(), 1);
         EXPECT_EQ(bytes(), complete);
     }
 }
@@ -575,13 +518,13 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
 TEST_F(Continue_Trace_Test, FailedReopenEndsTheRun)
 {
     start_frame(0);
-    ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
-    ASSERT_EQ(zorvex::Run.Output_File->close(), 1);
-    ASSERT_EQ(zorvex::Run.Output_File->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
+    ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
+    ASSERT_EQ(targa->close(), 1);
+    ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
     init_render_buffers();
     fs::remove_all(dir);
     try {
-        read_partial_image();
+        read_partial_image(*targa);
         FAIL() << "the run went on";
     } catch (const Program_Exit& exit) {
         EXPECT_EQ(exit.status, 1);

@@ -6,9 +6,7 @@
 
 #include <string>
 
-#include "geometry/istack.h"
 #include "render/light_source.h"
-#include "render/render_loop.h"
 #include "render/frame.h"
 #include "unit/scene/parser_test_support.h"
 
@@ -128,11 +126,10 @@ TEST(ParseScene, Limits)
         Parse_Result result =
             parse(std::string("max_intersections ") + c.value + "\nmax_trace_level 3.5\n" + SPHERE);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(Istacks.Max_Intersections, c.max_intersections) << c.value;
-        EXPECT_DOUBLE_EQ(Render.Max_Trace_Level, 3.5);
+        EXPECT_EQ(Frame.Max_Intersections, c.max_intersections) << c.value;
+        EXPECT_DOUBLE_EQ(Frame.Max_Trace_Level, 3.5);
     }
-    Istacks.Max_Intersections = 64;
-    Render.Max_Trace_Level = 5.0;
+    Frame = Frame_Record{};
 }
 
 TEST(ParseScene, VersionGovernsTheRestOfTheParse)
@@ -144,9 +141,9 @@ TEST(ParseScene, VersionGovernsTheRestOfTheParse)
 
     result = parse("version 1.0\nversion 1.5\nmax_trace_level 1+2\nfog { 1 }\n" + SPHERE, 1.0);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_DOUBLE_EQ(Render.Max_Trace_Level, 3.0);
+    EXPECT_DOUBLE_EQ(Frame.Max_Trace_Level, 3.0);
     EXPECT_EQ(result.out, warning_header(4) + "Should use distance keyword.");
-    Render.Max_Trace_Level = 5.0;
+    Frame = Frame_Record{};
 }
 
 TEST(ParseScene, DefaultCameraAffectsOnlyLaterDeclaredCameras)

@@ -169,17 +169,44 @@ TEST_F(TokenizerTest, IllegalCharactersAreReportedAndSkipped)
               "\n");
 }
 
-TEST_F(TokenizerTest, BinaryGarbageEndsWithoutFault)
+// The message of one illegal byte on the given line.
+std::string illegal_byte(int line, int byte)
 {
-    std::string garbage;
-    unsigned int seed = 12345;
-    for (int i = 0; i < 20000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        garbage += static_cast<char>((seed >> 16) & 0xff);
-    }
-    const Tokenize_Result result = tokenize(garbage);
-    // Whatever the bytes make, the run either reaches End of File or stops with status 1.
-    EXPECT_TRUE(result.status == 0 || result.status == EXIT_STATUS_ERROR);
+    const char* hex = "0123456789abcdef";
+    return "Error in test.zorv line " + std::to_string(line) + "\nIllegal character in input file, value is " +
+           hex[byte >> 4] + hex[byte & 15] + "\n";
+}
+
+// Every byte value once, in ascending order: NUL, 0x1a and '#' and ';' are skipped, tab
+// to carriage return are white space (0x0a ends line 1), the punctuation, digits and
+// letters make their tokens, and every other byte is reported and skipped.
+TEST_F(TokenizerTest, EveryByteValueIsReportedOrTokenized)
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) bytes += static_cast<char>(byte);
+    std::string control_errors;
+    for (int byte = 0x01; byte <= 0x08; ++byte) control_errors += illegal_byte(1, byte);
+    for (int byte = 0x0e; byte <= 0x1f; ++byte)
+        if (byte != 0x1a) control_errors += illegal_byte(2, byte);
+
+    // Without the double quote: "." reads as the number 0, "/0" is a slash before the
+    // digits, and "_" alone is a word.
+    std::string unquoted = bytes;
+    unquoted.erase(unquoted.find('"'), 1);
+    Tokenize_Result result = tokenize(unquoted);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.tokens,
+              "! $ % & ' ( ) * + , - 0 / 123456789 : < = > ? @ id:ABCDEFGHIJKLMNOPQRSTUVWXYZ#1 [ \\ ] ^ id:_#2 ` "
+              "id:abcdefghijklmnopqrstuvwxyz#3 { | } ~");
+    std::string high_errors;
+    for (int byte = 0x7f; byte <= 0xff; ++byte) high_errors += illegal_byte(2, byte);
+    EXPECT_EQ(result.err, control_errors + high_errors + "\n");
+
+    // With it, the string from '#' on reaches 40 characters at 'J'.
+    result = tokenize(bytes);
+    EXPECT_EQ(result.status, EXIT_STATUS_ERROR);
+    EXPECT_EQ(result.tokens, "!");
+    EXPECT_EQ(result.err, control_errors + "Error in test.zorv line 2\nString too long\n\n");
 }
 
 TEST_F(TokenizerTest, CaseModes)
@@ -197,7 +224,7 @@ TEST_F(TokenizerTest, CaseModes)
         {"Ball ball case_sensitive_no BALL ball\n", "id:Ball#1 id:ball#2 id:BALL#1 id:ball#1"},
     };
     for (const Case& c : cases) {
-        Options.Case_Sensitivity = 0;
+        Options.Case_Sensitivity = CASE_SENSITIVE_YES;
         EXPECT_EQ(tokenize(c.text).tokens, c.tokens) << c.text;
     }
 }
