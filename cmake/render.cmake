@@ -5,7 +5,11 @@ list(APPEND ZORVEX_SOURCES
   src/render/frame.cpp
   src/render/light_source.cpp
   src/render/render_loop.cpp
+  src/render/reflection.cpp
   src/render/shading.cpp
+  src/render/shading_state.cpp
+  src/render/shadows.cpp
+  src/render/surface_layers.cpp
   src/render/trace.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "render/containing_stack.h"
+#include "render/shading_state.h"
 #include "texture/noise.h"
 #include "render/trace.h"
 #include "render/frame.h"
@@ -167,6 +168,7 @@ void create_camera_ray(Ray& ray, int width, int height, double x, double y)
 
 void render_image()
 {
+    init_shading_state();  // lighting's render-time state, before the first row
     const bool antialias = antialiasing();
     const int first_row = Options.First_Row;
     const int last_row = Options.Last_Row;
