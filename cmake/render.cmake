@@ -17,4 +17,5 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/render/light_source_test.cpp
   tests/unit/render/render_loop_test.cpp
   tests/unit/render/shading_test.cpp
+  tests/unit/render/shadows_test.cpp
 )
