@@ -15,6 +15,7 @@ list(APPEND ZORVEX_SOURCES
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/render/camera_test.cpp
   tests/unit/render/light_source_test.cpp
+  tests/unit/render/reflection_test.cpp
   tests/unit/render/render_loop_test.cpp
   tests/unit/render/shading_test.cpp
   tests/unit/render/shadows_test.cpp

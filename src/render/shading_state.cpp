@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
+#include "base/report_streams.h"
 #include "render/frame.h"
 #include "render/light_source.h"
+#include "render/render_loop.h"
 #include "texture/noise.h"
 
 namespace zorvex {
@@ -12,6 +15,20 @@ namespace zorvex {
 Shading_State Shading;
 
 namespace {
+
+// The deepest nesting of secondary rays traced. Each level of reflection or refraction
+// takes about 1.7 KB of stack (2.7 KB in the sanitizer build), so 1000 levels stay well
+// inside an 8 MB stack; a deeper limit could overflow it.
+constexpr double MAX_TRACE_LEVEL_LIMIT = 1000.0;
+
+// Lowers a max_trace_level beyond the limit (or not a number) to the limit, with a warning.
+void limit_trace_level()
+{
+    if (Render.Max_Trace_Level <= MAX_TRACE_LEVEL_LIMIT) return;
+    std::fprintf(Streams.Output, "\nWarning: max_trace_level %g is too deep, %.0f levels are traced.\n",
+                 Render.Max_Trace_Level, MAX_TRACE_LEVEL_LIMIT);
+    Render.Max_Trace_Level = MAX_TRACE_LEVEL_LIMIT;
+}
 
 // The step between neighbouring samples along an axis of `size` samples, zero for one.
 Vector axis_step(const Vector& axis, int size)
@@ -28,6 +45,7 @@ Vector half_axis(const Vector& axis, int size)
 
 void init_shading_state()
 {
+    limit_trace_level();
     Shading.random = Noise.Random_After_Init;
     Shading.lights.assign(Frame.Light_Sources.size(), Light_Shading_State{});
     std::size_t largest_grid = 0;

@@ -48,7 +48,9 @@ struct Shading_State {
 
 extern Shading_State Shading;
 
-// Prepares Shading for a render of the frame as parsed: the random generator continues
+// Prepares Shading for a render of the frame as parsed: a max_trace_level above 1000
+// (or not a number) is lowered to 1000 with a warning on the output stream, since
+// every level of secondary rays takes stack; the random generator continues
 // from Noise.Random_After_Init (so init_noise must have run), every light's shadow cache
 // is empty, the area-light steps are worked out and the sample grid is made. The render
 // loop calls it once before the first row.
