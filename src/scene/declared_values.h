@@ -11,6 +11,8 @@
 #include "base/colour.h"
 #include "texture/colour_map.h"
 #include "texture/textures.h"
+#include "scene/scene_errors.h"
+#include "scene/tokenizer.h"
 
 namespace zorvex {
 
@@ -65,6 +67,31 @@ const Transform* declared_transform(int symbol);
 const Camera* declared_camera(int symbol);
 // The declared map itself, shared with the caller; null for another kind.
 std::shared_ptr<const Colour_Map> declared_colour_map(int symbol);
+
+// The value of the identifier that is the current token, found with one of the lookups
+// above; when the token names no such value, the parse stops with expected_token(kind).
+template <typename T>
+const T& current_declared_value(const T* (*lookup)(int), int kind)
+{
+    const T* value = lookup(Token.Symbol);
+    if (value == nullptr) {
+        expected_token(kind);
+    }
+    return *value;
+}
+
+// When the current token is an identifier of the given kind, the slot gets a copy of its
+// declared value (made with copy) and the answer is true; otherwise nothing changes.
+template <typename T>
+bool copy_declared_into(std::unique_ptr<T>& slot, int kind, const T* (*lookup)(int),
+                        std::unique_ptr<T> (*copy)(const T*))
+{
+    if (Token.Kind != kind) {
+        return false;
+    }
+    slot = copy(&current_declared_value(lookup, kind));
+    return true;
+}
 
 // Frees every stored value and empties the table (start and end of a parse).
 void release_declared_values();

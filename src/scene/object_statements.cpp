@@ -14,6 +14,7 @@
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
 
@@ -200,6 +201,16 @@ void read_object_modifiers(Object& object)
             if (!(object.type_flags & WATER_LEVEL_OK_FLAG)) {
                 scene_error("Cannot use WATER_LEVEL here");
             }
+            continue;
+        case TEXTURE_TOKEN:
+            object.type_flags |= TEXTURED_FLAG;
+            put_texture_on_top(object.texture, parse_texture());
+            continue;
+        case PIGMENT_TOKEN:
+        case NORMAL_TOKEN:
+        case FINISH_TOKEN:
+            object.type_flags |= TEXTURED_FLAG;
+            read_layer_statement(object.texture);
             continue;
         case COLOUR_TOKEN:
             read_quick_colour_modifier(object);

@@ -21,7 +21,7 @@ std::unique_ptr<Object> read_object();
 // brace). Otherwise pushes the token back and returns null.
 std::unique_ptr<Object> reuse_declared_object();
 
-// Reads modifiers (transformations, flags, bounds and clips) in any order, then the
+// Reads modifiers (transformations, textures, flags, bounds and clips) in any order, then the
 // statement's closing brace. A bounded_by list replaces the object's extent with the
 // extent of the list's first object.
 void read_object_modifiers(Object& object);

@@ -17,9 +17,6 @@ namespace zorvex {
 
 Parser_State_Record Parser;
 
-namespace {
-
-// A plain layer with a new pigment, no normal pattern and a new finish.
 std::shared_ptr<Texture> create_default_texture()
 {
     std::shared_ptr<Texture> texture = create_plain_texture();
@@ -27,6 +24,8 @@ std::shared_ptr<Texture> create_default_texture()
     texture->finish = create_finish();
     return texture;
 }
+
+namespace {
 
 void start_parse()
 {

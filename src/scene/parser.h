@@ -27,6 +27,10 @@ struct Parser_State_Record {
 
 extern Parser_State_Record Parser;
 
+// A plain layer with a new pigment, no normal pattern and a new finish: the default
+// texture as every parse starts with it.
+std::shared_ptr<Texture> create_default_texture();
+
 // Parses the whole scene from the open scene file into the Frame; stops with
 // "No objects in scene" when the scene holds no object.
 void parse_scene();

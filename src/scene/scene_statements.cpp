@@ -7,11 +7,15 @@
 #include "scene/colour_maps.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/finish_statement.h"
 #include "render/frame.h"
+#include "scene/normal_statement.h"
 #include "scene/object_statements.h"
 #include "scene/parser.h"
+#include "scene/pigment_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
 
 namespace zorvex {
@@ -68,6 +72,32 @@ void check_redefinition(const Declared_Name& name, int new_kind)
     }
 }
 
+// A pigment, normal or finish value: a copy of the default texture's part (of the given
+// kind), read by the part's statement.
+template <typename T>
+void declare_layer_part(const Declared_Name& name, int kind, const T* default_part,
+                        std::unique_ptr<T> (*copy)(const T*), void (*parse)(std::unique_ptr<T>&))
+{
+    check_redefinition(name, kind);
+    std::unique_ptr<T> value = copy(default_part);
+    parse(value);
+    store_declared_value(name.symbol, std::move(value));
+}
+
+// A texture statement, then every texture statement that follows directly, each put on
+// top of the list.
+std::shared_ptr<Texture> read_texture_statements()
+{
+    std::shared_ptr<Texture> list = parse_texture();
+    next_token();
+    while (Token.Kind == TEXTURE_TOKEN) {
+        put_texture_on_top(list, parse_texture());
+        next_token();
+    }
+    push_back_token();
+    return list;
+}
+
 // The value of a declare statement, by its first token. Each new value is complete
 // before the old one (which the value may use) is destroyed by storing it.
 void read_declared_value(const Declared_Name& name)
@@ -120,8 +150,22 @@ void read_declared_value(const Declared_Name& name)
             check_redefinition(name, TRANSFORM_VALUE);
             store_declared_value(name.symbol, read_transform_statement());
             return;
-        // Texture, pigment, normal and finish values come with the texture statements;
-        // until then those keywords are reported here as a missing object.
+        case PIGMENT_TOKEN:
+            declare_layer_part(name, PIGMENT_VALUE, Parser.Default_Texture->pigment.get(), copy_pigment,
+                               parse_pigment);
+            return;
+        case NORMAL_TOKEN:
+            declare_layer_part(name, NORMAL_VALUE, Parser.Default_Texture->normal_pattern.get(),
+                               copy_normal_pattern, parse_normal);
+            return;
+        case FINISH_TOKEN:
+            declare_layer_part(name, FINISH_VALUE, Parser.Default_Texture->finish.get(), copy_finish,
+                               parse_finish);
+            return;
+        case TEXTURE_TOKEN:
+            check_redefinition(name, TEXTURE_VALUE);
+            store_declared_value(name.symbol, read_texture_statements());
+            return;
         default: {
             push_back_token();
             check_redefinition(name, OBJECT_VALUE);
@@ -144,21 +188,48 @@ void read_declare_statement()
     read_declared_value(name);
 }
 
-// The camera is the one item of a default statement so far; its texture, pigment, normal
-// and finish items come with the texture statements.
+namespace {
+
+// texture { ... } in a default statement: the whole default texture, which must stay a
+// single plain layer.
+void read_default_texture()
+{
+    Parser.Default_Texture = parse_texture();
+    if (Parser.Default_Texture->texture_type != PLAIN_TEXTURE) {
+        scene_error("Default texture cannot be material map or tiles");
+    }
+    if (Parser.Default_Texture->next_layer != nullptr) {
+        scene_error("Default texture cannot be layered");
+    }
+}
+
+// One item of a default statement, by the current token; false for a token that is none.
+// A pigment, normal or finish statement starts from the default texture's own.
+bool read_default_item()
+{
+    switch (Token.Kind) {
+        case CAMERA_TOKEN:
+            read_camera_statement(Parser.Default_Camera);
+            return true;
+        case TEXTURE_TOKEN:
+            read_default_texture();
+            return true;
+        default:
+            return read_layer_part(*Parser.Default_Texture);
+    }
+}
+
+}  // namespace
+
 void read_default_statement()
 {
     Parser.Not_In_Default = 0;
     open_brace(DEFAULT_TOKEN);
-    for (;;) {
+    next_token();
+    while (read_default_item()) {
         next_token();
-        if (Token.Kind == CAMERA_TOKEN) {
-            read_camera_statement(Parser.Default_Camera);
-        } else {
-            push_back_token();
-            break;
-        }
     }
+    push_back_token();
     close_brace();
     Parser.Not_In_Default = 1;
 }

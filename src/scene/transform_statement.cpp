@@ -30,6 +30,30 @@ const Transform& read_transform_identifier()
     return current_transform_identifier();
 }
 
+bool read_transformation(Transform& step)
+{
+    Vector value;
+    switch (Token.Kind) {
+    case ROTATE_TOKEN:
+        read_vector(value);
+        compute_rotation_transform(step, value);
+        return true;
+    case SCALE_TOKEN:
+        read_scale_vector(value);
+        compute_scaling_transform(step, value);
+        return true;
+    case TRANSLATE_TOKEN:
+        read_vector(value);
+        compute_translation_transform(step, value);
+        return true;
+    case TRANSFORM_TOKEN:
+        step = read_transform_identifier();
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::unique_ptr<Transform> read_transform_statement()
 {
     open_brace(TRANSFORM_TOKEN);

@@ -182,8 +182,8 @@ TEST_F(ObjectStatements, BadStatementsStopWithTheirMessages)
         {"#declare T = transform { translate x }\n#declare U = transform { T rotate x }", 2,
          "No matching } in transform, rotate found instead.\n"},
         // Surface statements come with textures; until then they end the modifiers.
-        {"sphere { <0, 0, 0>, 1 pigment { colour rgb <1, 1, 1> } }", 1,
-         "No matching } in sphere, pigment found instead.\n"},
+        {"sphere { <0, 0, 0>, 1 ambient 0.5 }", 1,
+         "No matching } in sphere, ambient found instead.\n"},
         // Linked lists refuse further additions to either side.
         {"sphere { <0, 0, 0>, 1 clipped_by { plane { y, 0 } } bounded_by { clipped_by }\n"
          "bounded_by { sphere { <0, 0, 0>, 2 } } }",
