@@ -67,7 +67,7 @@ void expect_vector(const Vector& got, const Vector& want, const char* what)
 // given (outermost first).
 Ray incoming(double degrees, const std::vector<const Texture*>& inside)
 {
-    Ray ray = ray_from({0, 0, -1}, {std::sin(degrees * PI / 180), 0, std::cos(degrees * PI / 180)});
+    Ray ray = make_ray({0, 0, -1}, {std::sin(degrees * PI / 180), 0, std::cos(degrees * PI / 180)});
     for (const Texture* texture : inside) push_containing(ray, *texture);
     return ray;
 }
@@ -138,7 +138,7 @@ TEST_F(Secondary_Rays, ThroughAGlassSphereAndOutAgain)
     // (no reflected rays: the glass here has no reflection).
     glass->finish->reflection = 0;
     const Sphere& ball = add_sphere({0, 0, 5}, 1, glass);
-    const Colour colour = trace(ray_from({0, 0, 0}, {0, 0, 1}));
+    const Colour colour = trace(make_ray({0, 0, 0}, {0, 0, 1}));
     ASSERT_EQ(recorder->rays.size(), 3u);
     EXPECT_EQ(recorder->rays[0].containing_index, -1);
     EXPECT_EQ(recorder->rays[1].containing_index, 0);
@@ -171,7 +171,7 @@ TEST_F(Secondary_Rays, MirrorReflection)
         SetUp();
         Options.Quality_Flags = c.flags;
         add_plane({0, 0, -1}, 10, solid_texture({0, 0, 0, 0}, Finish{.reflection = c.reflection, .ambient = 0}));
-        const Colour colour = trace(ray_from({0, 0, 0}, {0, 0, 1}));
+        const Colour colour = trace(make_ray({0, 0, 0}, {0, 0, 1}));
         expect_rgb(colour, BACKDROP.red * c.amount, BACKDROP.green * c.amount, BACKDROP.blue * c.amount);
         EXPECT_EQ(Statistics.Reflected_Rays_Traced, c.reflected);
         ASSERT_EQ(recorder->rays.size(), 1u + c.reflected);
@@ -208,7 +208,7 @@ TEST_F(Secondary_Rays, MirrorsFacingEachOtherStopAtTheTraceLevel)
         add_plane({0, 0, -1}, 10, solid_texture({0, 0, 0, 0}, mirror));
         add_plane({0, 0, 1}, 10, solid_texture({0, 0, 0, 0}, mirror));
         Stream_Capture out(Streams.Output);
-        const Colour colour = trace(ray_from({0, 0, 0}, {0, 0, 1}));
+        const Colour colour = trace(make_ray({0, 0, 0}, {0, 0, 1}));
         EXPECT_EQ(out.text(), c.warning);
         EXPECT_EQ(Statistics.Reflected_Rays_Traced, c.reflected);
         EXPECT_EQ(Statistics.Rays_Calculated, c.reflected + 1);

@@ -19,7 +19,7 @@ namespace {
 
 // The camera ray of most tests here: from the origin along +z, meeting the unit sphere
 // about (0, 0, 5) at (0, 0, 4), where the normal is (0, 0, -1).
-const Ray VIEW = ray_from({0, 0, 0}, {0, 0, 1});
+const Ray VIEW = make_ray({0, 0, 0}, {0, 0, 1});
 const Colour PIGMENT{0.8, 0.4, 0.2, 0.0};
 const Colour WHITE{1, 1, 1, 0};
 
@@ -36,14 +36,11 @@ const Finish SHINY{.ambient = 0,
                    .inverse_roughness = 2,
                    .phong = 1,
                    .phong_size = 2};
-const Finish SHINY_METAL{.ambient = 0,
-                         .diffuse = 1,
-                         .brilliance = 2,
-                         .specular = 1,
-                         .inverse_roughness = 2,
-                         .phong = 1,
-                         .phong_size = 2,
-                         .metallic = 1};
+const Finish SHINY_METAL = [] {
+    Finish metal = SHINY;
+    metal.metallic = 1;
+    return metal;
+}();
 const Finish AMBIENT_ONLY{.ambient = 1, .diffuse = 0};
 
 using Lighting = Shading_Test;
@@ -260,7 +257,7 @@ TEST_F(Layers, TilesAreResolvedAtThePoint)
     add_sphere({0, 0, 5}, 1, tiles);
     expect_rgb(trace(VIEW), 0, 1, 0);
     // Through (-0.5, 0, 4.x) the cell sum is odd: tile1.
-    expect_rgb(retrace(ray_from({-0.5, 0, 0}, {0, 0, 1})), 0, 0, 1);
+    expect_rgb(retrace(make_ray({-0.5, 0, 0}, {0, 0, 1})), 0, 0, 1);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 
 #include "base/colour.h"
 #include "base/options.h"
-#include "base/statistics.h"
-#include "geometry/istack.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 #include "render/frame.h"
@@ -21,6 +19,7 @@
 #include "render/trace.h"
 #include "texture/noise.h"
 #include "texture/textures.h"
+#include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
 
@@ -36,23 +35,13 @@ inline std::shared_ptr<Texture> solid_texture(const Colour& colour, const Finish
     return texture;
 }
 
-// A ray as a camera or secondary ray is made: normalised, outside every refracting texture.
-inline Ray ray_from(const Vector& initial, const Vector& direction)
-{
-    Ray ray;
-    ray.initial = initial;
-    ray.direction = normalize(direction);
-    return ray;
-}
-
-class Shading_Test : public testing::Test {
+class Shading_Test : public Shape_Test {
    protected:
     void SetUp() override
     {
+        Shape_Test::SetUp();
         Options = Options_Record{};
-        Statistics = Statistics_Record{};
         Frame = Frame_Record{};
-        reset_istack_pool();
         Render.Trace_Level = 0;
         Render.Max_Trace_Level = 5.0;
         init_noise();
@@ -61,8 +50,8 @@ class Shading_Test : public testing::Test {
     {
         Frame = Frame_Record{};
         Shading = Shading_State{};
-        reset_istack_pool();
         Options = Options_Record{};
+        Shape_Test::TearDown();
     }
 
     // Puts the object at the end of the frame's object list (Frame.Objects is held back

@@ -13,7 +13,7 @@ namespace {
 // The camera ray from (3, 0, 0) along +z meets the plane z = 10 at (3, 0, 10); the light
 // at (-3, 0, 0) lights that point at cos 10 / sqrt 136 from the plane's normal, along a
 // shadow ray through (0, 0, 5), where the blockers sit. The camera ray passes them by.
-const Ray VIEW = ray_from({3, 0, 0}, {0, 0, 1});
+const Ray VIEW = make_ray({3, 0, 0}, {0, 0, 1});
 const Vector LIGHT{-3, 0, 0};
 const Colour PIGMENT{0.8, 0.4, 0.2, 0.0};
 const Colour CLEAR{1, 0.5, 0.25, 1};
@@ -210,7 +210,7 @@ TEST_F(Area_Lights, WithoutTheQualityBitAnAreaLightIsAPointLight)
     add_sphere({0, 0, 20}, 1, solid_texture(OPAQUE));  // hit by the camera ray below
     add_wall(0.25);
     add_area_light(5, 5);
-    trace(ray_from({0, 0, 0}, {0, 0, 1}));
+    trace(make_ray({0, 0, 0}, {0, 0, 1}));
     EXPECT_EQ(Statistics.Shadow_Ray_Tests, 2);  // one shadow ray, two objects
 }
 
