@@ -135,6 +135,33 @@ TEST_F(Lighting, ANormalPatternOnAPlainFirstTextureLightsBothSides)
     }
 }
 
+TEST_F(Lighting, OddFinishValuesGiveFiniteColours)
+{
+    // The light lies in the plane z = 4, so it falls at exactly 90 degrees to the normal:
+    // a cosine of 0 raised to a negative exponent must not become infinite (times an
+    // opacity of 0 it would be no number at all).
+    const Colour clear{1, 1, 1, 1};
+    struct Case {
+        const char* what;
+        Colour pigment;
+        Finish finish;
+    };
+    const Case cases[] = {
+        {"negative brilliance", clear, Finish{.brilliance = -1}},
+        {"negative phong_size", clear, Finish{.phong = 1, .phong_size = -2}},
+        {"an ior of 0", clear, Finish{.ior = 0, .refraction = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        add_plane({0, 0, -1}, 4, solid_texture(c.pigment, c.finish));
+        add_light({0, 5, 4});
+        const Colour colour = trace(VIEW);
+        EXPECT_TRUE(std::isfinite(colour.red) && std::isfinite(colour.green) && std::isfinite(colour.blue))
+            << colour.red << " " << colour.green << " " << colour.blue;
+    }
+}
+
 struct Layer {
     Colour pigment;
     Colour quick;
