@@ -24,8 +24,8 @@ struct Light_At_Point {
     Colour& accumulator;
 };
 
-// cosine raised to the exponent; a cosine of 0 stays 0 for every exponent (a negative
-// exponent would otherwise make it infinite).
+// cosine raised to the exponent. A cosine of 0 with a negative exponent gives 0, not
+// infinity (which times an opacity of 0 would be no number at all).
 double raised(double cosine, double exponent)
 {
     if (exponent == 1.0) return cosine;
@@ -50,6 +50,7 @@ void add_highlight(const Finish& finish, const Light_At_Point& lit, double inten
     lit.accumulator.blue += blue;
 }
 
+// The phong highlight: the light's direction against the mirror direction of the ray.
 void add_phong(const Finish& finish, const Light_At_Point& lit, const Vector& ray_direction, const Vector& normal)
 {
     const Vector reflected = mirror_direction(ray_direction, normal);
@@ -61,6 +62,7 @@ void add_phong(const Finish& finish, const Light_At_Point& lit, const Vector& ra
     add_highlight(finish, lit, finish.phong * cosine);
 }
 
+// The specular highlight: the normal against the halfway vector of light and eye.
 void add_specular(const Finish& finish, const Light_At_Point& lit, const Vector& reverse_eye, const Vector& normal)
 {
     const Vector halfway = (lit.light_ray.direction + reverse_eye) * 0.5;
@@ -74,6 +76,7 @@ void add_specular(const Finish& finish, const Light_At_Point& lit, const Vector&
     add_highlight(finish, lit, finish.specular * cosine);
 }
 
+// Diffuse light, weakened by the opacity and, with crand, by a random amount.
 void add_diffuse(const Finish& finish, const Light_At_Point& lit, const Vector& normal, double opacity)
 {
     // The absolute cosine: light reaching the back of a surface lit from both sides
@@ -164,22 +167,19 @@ void determine_surface_colour(const Intersection& hit, Colour& colour, const Ray
     const Texture* top = resolve_texture(hit.object->texture.get(), hit.point);
     if (top == nullptr) return;
 
-    Vector refraction_normal;
+    // Every layer takes the top layer's normal pattern, so the perturbed normal is the
+    // same for all of them.
+    if (quality(QUALITY_NORMALS) && top->normal_pattern) perturb_normal(normal, *top->normal_pattern, hit.point);
+    if (dot(normal, ray.direction) > 0.0) normal = -normal;  // it faces the viewer
     const Colour transparency =
-        visit_layers(*top, hit.point, [&](const Texture& layer, Colour& layer_colour, const Colour& passed, int number) {
-            // Every layer takes the top layer's normal pattern.
-            Vector layer_normal = normal;
-            if (quality(QUALITY_NORMALS) && top->normal_pattern)
-                perturb_normal(layer_normal, *top->normal_pattern, hit.point);
-            if (dot(layer_normal, ray.direction) > 0.0) layer_normal = -layer_normal;
-            if (number == 1) refraction_normal = layer_normal;
-            shade_layer(ray, layer_finish(layer), hit, layer_colour, passed, colour, layer_normal);
+        visit_layers(*top, hit.point, [&](const Texture& layer, Colour& layer_colour, const Colour& passed) {
+            shade_layer(ray, layer_finish(layer), hit, layer_colour, passed, colour, normal);
         });
 
     if (std::fabs(transparency.filter) > NEGLIGIBLE_COLOUR && quality(QUALITY_TRANSMIT)) {
         Colour transmitted;
         const bool refracts = layer_finish(*top).refraction > 0.0;
-        transmit_ray(*top, hit.point, ray, refracts ? &refraction_normal : nullptr, transmitted);
+        transmit_ray(*top, hit.point, ray, refracts ? &normal : nullptr, transmitted);
         colour.red += transparency.red * transmitted.red * transparency.filter;
         colour.green += transparency.green * transmitted.green * transparency.filter;
         colour.blue += transparency.blue * transmitted.blue * transparency.filter;

@@ -90,7 +90,7 @@ void filter_light_colour(const Intersection& hit, Colour& light_colour)
     if (!quality(QUALITY_SHADOWS)) return;
     const Texture* top = resolve_texture(hit.object->texture.get(), hit.point);
     if (top == nullptr) return;
-    const Colour transparency = visit_layers(*top, hit.point, [](const Texture&, Colour&, const Colour&, int) {});
+    const Colour transparency = visit_layers(*top, hit.point, [](const Texture&, Colour&, const Colour&) {});
     if (std::fabs(transparency.filter) < NEGLIGIBLE_COLOUR) {
         light_colour = Colour{};
         return;

@@ -55,20 +55,19 @@ inline void filter_through(Colour& transparency, const Colour& colour)
 // Walks the layers from the resolved top layer down while the light passing the layers
 // above (the transparency accumulator, starting at (1, 1, 1, 1)) still has a filter
 // above NEGLIGIBLE_COLOUR. For each layer, resolved to a plain texture, it calls
-// visit(layer, layer colour, transparency, layer number from 1); the visit may change
+// visit(layer, layer colour, transparency); the visit may change
 // the layer colour before the accumulator is multiplied by it. Answers the accumulator.
 template <typename Visit>
 Colour visit_layers(const Texture& top, const Vector& point, Visit visit)
 {
     Colour transparency{1.0, 1.0, 1.0, 1.0};
-    int number = 1;
     for (const Texture* layer = &top; layer != nullptr && std::fabs(transparency.filter) > NEGLIGIBLE_COLOUR;
-         layer = layer->next_layer.get(), ++number) {
+         layer = layer->next_layer.get()) {
         const Texture* plain = resolve_texture(layer, point);
         if (plain == nullptr) break;
         Colour colour;
         layer_colour(colour, top, *plain, point);
-        visit(*plain, colour, transparency, number);
+        visit(*plain, colour, transparency);
         filter_through(transparency, colour);
     }
     return transparency;
