@@ -55,8 +55,8 @@ inline void filter_through(Colour& transparency, const Colour& colour)
 // Walks the layers from the resolved top layer down while the light passing the layers
 // above (the transparency accumulator, starting at (1, 1, 1, 1)) still has a filter
 // above NEGLIGIBLE_COLOUR. For each layer, resolved to a plain texture, it calls
-// visit(layer, layer colour, transparency); the visit may change
-// the layer colour before the accumulator is multiplied by it. Answers the accumulator.
+// visit(layer, layer colour, transparency); the visit may change the layer colour before
+// the accumulator is multiplied by it. Answers the accumulator.
 template <typename Visit>
 Colour visit_layers(const Texture& top, const Vector& point, Visit visit)
 {

@@ -83,5 +83,35 @@ TEST(Render_Shading, AmbientSilhouetteCoversTheProjectedDisc)
     EXPECT_EQ(other, 0);
 }
 
+TEST(Render_Shading, MirrorsFacingEachOtherAtDeepTraceLevels)
+{
+    // Every pixel's ray bounces between the two mirrors until the trace level runs out.
+    struct Case {
+        const char* level;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"1000", ""},
+        {"1e9", "\nWarning: max_trace_level 1e+09 is too deep, 1000 levels are traced.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Scratch_Dir dir;
+        dir.write("mirrors.zorv", std::string("max_trace_level ") + c.level +
+                                      "\n"
+                                      "plane { <0, 0, 1>, 10 finish { ambient 0 diffuse 0 reflection 1 } }\n"
+                                      "plane { <0, 0, 1>, -10 finish { ambient 0 diffuse 0 reflection 1 } }\n");
+        const Run_Result result = run_zorvex(dir, {"+Imirrors.zorv", "+W4", "+H3", "+Omirrors.tga"});
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 0) << result.err;
+        if (*c.warning) {
+            EXPECT_TRUE(contains(result.out, c.warning)) << result.out;
+        } else {
+            EXPECT_FALSE(contains(result.out, "Warning")) << result.out;
+        }
+        EXPECT_EQ(dir.read("mirrors.tga").size(), 18u + 4 * 3 * 3);
+    }
+}
+
 }  // namespace
 }  // namespace zorvex_e2e
