@@ -335,6 +335,15 @@ TEST_F(LightSourceTest, LightRayPointsAtTheLightWithTheAttenuatedColour)
     EXPECT_EQ(colour.red, 0.0);
     EXPECT_EQ(colour.blue, 0.0);
     EXPECT_EQ(colour.filter, 0.25);
+
+    // A light at the point itself: no direction to shine from, and no light.
+    light->light_type = POINT_LIGHT;
+    setup_light_ray(*light, light->location, ray, distance, colour);
+    EXPECT_EQ(distance, 0.0);
+    expect_vector(ray.direction, {0, 0, 0}, "no direction");
+    EXPECT_EQ(colour.red, 0.0);
+    EXPECT_EQ(colour.green, 0.0);
+    EXPECT_EQ(colour.filter, 0.25);
 }
 
 TEST(SmoothRamp, IsCubicBetweenTheEdges)
