@@ -5,12 +5,19 @@ list(APPEND ZORVEX_SOURCES
   src/render/frame.cpp
   src/render/light_source.cpp
   src/render/render_loop.cpp
+  src/render/reflection.cpp
   src/render/shading.cpp
+  src/render/shading_state.cpp
+  src/render/shadows.cpp
+  src/render/surface_layers.cpp
   src/render/trace.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/render/camera_test.cpp
   tests/unit/render/light_source_test.cpp
+  tests/unit/render/reflection_test.cpp
   tests/unit/render/render_loop_test.cpp
+  tests/unit/render/shading_test.cpp
+  tests/unit/render/shadows_test.cpp
   tests/unit/render/trace_test.cpp
 )

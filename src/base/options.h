@@ -20,6 +20,15 @@ constexpr int OPT_CONTINUE = 0x100;
 constexpr int OPT_STATUS_FILE = 0x200;
 constexpr int OPT_JITTER = 0x400;
 
+// Quality_Flags bits: how much of the shading is done (the +Q table chooses the set).
+constexpr int QUALITY_NO_LIGHTING = 0x01;   // pigment colour only, nothing shows through
+constexpr int QUALITY_QUICK_COLOUR = 0x02;  // the top pigment's quick colour, no pattern
+constexpr int QUALITY_SHADOWS = 0x04;       // shadow tests are made
+constexpr int QUALITY_AREA_LIGHTS = 0x08;   // area lights sampled over their grid
+constexpr int QUALITY_TRANSMIT = 0x10;      // transmitted and refracted rays
+constexpr int QUALITY_REFLECT = 0x20;       // reflected rays
+constexpr int QUALITY_NORMALS = 0x40;       // normal patterns perturb the normal
+
 constexpr int MAX_LIBRARY_PATHS = 10;
 constexpr std::size_t MAX_FILE_NAME_LENGTH = 150;
 // A library path, the separator and a file name together.

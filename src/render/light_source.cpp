@@ -53,8 +53,6 @@ std::unique_ptr<Object> Light_Source::copy() const
     light->area_size1 = area_size1;
     light->area_size2 = area_size2;
     light->adaptive_level = adaptive_level;
-    light->light_grid = light_grid;
-    light->shadow_cache = shadow_cache;
     return light;
 }
 
@@ -109,19 +107,26 @@ bool set_area_light(Light_Source& light, const Vector& axis1, const Vector& axis
     light.axis2 = axis2;
     light.area_size1 = static_cast<int>(size1);
     light.area_size2 = static_cast<int>(size2);
-    light.light_grid.assign(static_cast<std::size_t>(light.area_size1),
-                            std::vector<Colour>(static_cast<std::size_t>(light.area_size2)));
     return true;
+}
+
+void aim_light_ray(const Vector& position, const Vector& point, Ray& light_ray, double& distance)
+{
+    light_ray.initial = point;
+    light_ray.quadric_terms_valid = 0;
+    Vector d = position - point;
+    distance = length(d);
+    light_ray.direction = distance > 0.0 ? d * (1.0 / distance) : Vector{};
 }
 
 void setup_light_ray(const Light_Source& light, const Vector& point, Ray& light_ray, double& distance,
                      Colour& colour)
 {
-    light_ray.initial = point;
-    light_ray.quadric_terms_valid = 0;
-    Vector d = light.location - point;
-    distance = length(d);
-    light_ray.direction = d * (1.0 / distance);
+    aim_light_ray(light.location, point, light_ray, distance);
+    if (distance == 0.0) {
+        colour = {0.0, 0.0, 0.0, light.colour.filter};
+        return;
+    }
     double attenuation = spotlight_attenuation(light, light_ray);
     colour = {light.colour.red * attenuation, light.colour.green * attenuation,
               light.colour.blue * attenuation, light.colour.filter};

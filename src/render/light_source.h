@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "geometry/object_model.h"
 #include "base/vectors.h"
@@ -33,8 +32,7 @@ class Light_Source final : public Object {
     int inside(const Vector& point) const override;
     // The looks_like object's normal; nothing is written without one.
     void normal(Vector& result, const Vector& point) const override;
-    // Every field copied (the shadow cache included), the looks_like object deep-copied
-    // and the area-light grid duplicated.
+    // Every field copied and the looks_like object deep-copied.
     std::unique_ptr<Object> copy() const override;
     // Moves location and points_at; the axes are directions and stay as they are.
     void translate(const Vector& offset) override;
@@ -64,27 +62,28 @@ class Light_Source final : public Object {
     int area_size1 = 0;  // samples along axis1; at least 1 for an area light
     int area_size2 = 0;  // samples along axis2; at least 1 for an area light
     int adaptive_level = 100;
-    // Area lights: area_size1 rows of area_size2 Colours, the shadow-filtered colour of
-    // each sample, rewritten by every area-light shadow test while rendering.
-    mutable std::vector<std::vector<Colour>> light_grid;
-    // The last object that fully blocked this light, written by the shadow test while
-    // rendering; a borrowed pointer into the scene's objects.
-    mutable const Object* shadow_cache = nullptr;
+    // What the shadow tests learn while rendering (the last object that blocked the light,
+    // the colours of the area-light samples) is kept in the shading state, not here.
 };
 
 std::unique_ptr<Light_Source> create_light_source();
 
-// Makes the light an area light with the given axes and counts, and allocates its grid.
-// Counts as read from the scene are truncated, and a count below 1 is raised to 1 (an
-// empty grid would be read out of bounds later). Answers false, leaving the light
-// unchanged, when the grid would be larger than MAX_AREA_LIGHT_SAMPLES; the caller
-// reports that as running out of memory.
+// Makes the light an area light with the given axes and counts. Counts as read from the
+// scene are truncated, and a count below 1 is raised to 1 (an empty grid would be read
+// out of bounds later). Answers false, leaving the light unchanged, when the grid would
+// be larger than MAX_AREA_LIGHT_SAMPLES; the caller reports that as running out of
+// memory. The grid of sample colours itself is made by init_shading_state.
 bool set_area_light(Light_Source& light, const Vector& axis1, const Vector& axis2, double count1,
                     double count2);
 
-// The ray from a surface point towards the light: starts at the point with a unit
-// direction; distance is the distance to the light's location, and colour the light's
-// colour with red, green and blue weakened by the spotlight attenuation.
+// The ray from a surface point towards a position: starts at the point with a unit
+// direction, and distance is the distance to the position. A position at the point
+// itself gives distance 0 and a zero direction.
+void aim_light_ray(const Vector& position, const Vector& point, Ray& light_ray, double& distance);
+// The ray from a surface point towards the light's location (aim_light_ray), and colour
+// the light's colour with red, green and blue weakened by the spotlight attenuation. A
+// light at the point itself has no direction to shine from: its red, green and blue are
+// then 0.
 void setup_light_ray(const Light_Source& light, const Vector& point, Ray& light_ray, double& distance,
                      Colour& colour);
 // 1 for point lights; for spotlights the fall-off around the axis from location to

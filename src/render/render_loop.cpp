@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "render/containing_stack.h"
+#include "render/shading_state.h"
 #include "render/frame.h"
 #include "render/trace.h"
 #include "texture/noise.h"
@@ -157,6 +158,7 @@ void create_camera_ray(Ray& ray, int width, int height, double x, double y)
 
 void render_image(const Row_Sink& rows)
 {
+    init_shading_state();  // lighting's render-time state, before the first row
     const bool antialias = antialiasing();
     const int first_row = Options.First_Row;
     const int last_row = Options.Last_Row;

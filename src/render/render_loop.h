@@ -21,6 +21,9 @@ struct Render_State_Record {
     int Pixel_Counter = 0;
     Ray Camera_Ray;  // the one record of every primary ray
     int Trace_Level = 0;
+    // The deepest trace level followed: the frame's max_trace_level, lowered to what the
+    // stack can hold; set when rendering starts.
+    double Max_Trace_Level = 5.0;
 };
 
 extern Render_State_Record Render;

@@ -1,12 +1,15 @@
-// The colour seen along a ray at its nearest hit.
+// The colour seen along a ray at its nearest hit: texture layers, ambient light, the
+// diffuse, phong and specular light of every light source past the shadows, reflected
+// and transmitted light, and fog.
 #pragma once
 
-#include "geometry/object_model.h"
 #include "base/colour.h"
+#include "geometry/object_model.h"
 
 namespace zorvex {
 
-// Fills colour with what the ray sees at the hit.
+// Adds what the ray sees at the hit to colour (which the trace has cleared). How much is
+// done follows Options.Quality_Flags; init_shading_state must have run.
 void determine_surface_colour(const Intersection& hit, Colour& colour, const Ray& ray);
 
 }  // namespace zorvex

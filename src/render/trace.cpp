@@ -29,7 +29,7 @@ void trace_ray(const Ray& ray, Colour& colour)
     ++Statistics.Rays_Calculated;
     colour = Colour{};
     // Compared in double: the limit comes from the scene and may not fit an int.
-    if (std::trunc(Frame.Max_Trace_Level) < Render.Trace_Level) return;
+    if (std::trunc(Render.Max_Trace_Level) < Render.Trace_Level) return;
 
     Intersection nearest;
     if (find_nearest_hit(ray, Frame.Objects, nearest))

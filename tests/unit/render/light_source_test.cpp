@@ -120,7 +120,7 @@ TEST_F(LightSourceTest, LooksLikeAnswersForTheLightThroughItsBounds)
     close_istack(bounded);
 }
 
-TEST_F(LightSourceTest, CopyIsDeepWithItsOwnGridAndLooksLike)
+TEST_F(LightSourceTest, CopyIsDeepWithItsOwnLooksLike)
 {
     auto light = create_light_source();
     light->colour = {2, 1, 0.5, 0.25};
@@ -131,9 +131,6 @@ TEST_F(LightSourceTest, CopyIsDeepWithItsOwnGridAndLooksLike)
     light->jitter = 1;
     light->adaptive_level = 2;
     add_looks_like(*light, {1, 2, 3});
-    Marker blocker;
-    light->shadow_cache = &blocker;
-    light->light_grid[2][1] = {0.5, 0.25, 0.125, 0};
 
     auto copied = light->copy();
     auto& copy = dynamic_cast<Light_Source&>(*copied);
@@ -146,13 +143,6 @@ TEST_F(LightSourceTest, CopyIsDeepWithItsOwnGridAndLooksLike)
     EXPECT_EQ(copy.area_size2, 2);
     EXPECT_EQ(copy.jitter, 1);
     EXPECT_EQ(copy.adaptive_level, 2);
-    EXPECT_EQ(copy.shadow_cache, &blocker);
-
-    ASSERT_EQ(copy.light_grid.size(), 3u);
-    ASSERT_EQ(copy.light_grid[2].size(), 2u);
-    EXPECT_EQ(copy.light_grid[2][1].green, 0.25);
-    copy.light_grid[2][1].green = -1.0;
-    EXPECT_EQ(light->light_grid[2][1].green, 0.25);
 
     ASSERT_NE(copy.looks_like_object, nullptr);
     EXPECT_NE(copy.looks_like_object.get(), light->looks_like_object.get());
@@ -250,10 +240,6 @@ TEST_F(LightSourceTest, AreaLightCountsAreWholeAndAtLeastOne)
         EXPECT_EQ(light->area_light, c.accepted ? 1 : 0);
         EXPECT_EQ(light->area_size1, c.size1);
         EXPECT_EQ(light->area_size2, c.size2);
-        ASSERT_EQ(light->light_grid.size(), static_cast<std::size_t>(c.size1));
-        for (const auto& row : light->light_grid) {
-            EXPECT_EQ(row.size(), static_cast<std::size_t>(c.size2));
-        }
         if (!c.accepted) {
             expect_vector(light->axis1, {0, 0, 1}, "axis1 unchanged");
         }
@@ -348,6 +334,15 @@ TEST_F(LightSourceTest, LightRayPointsAtTheLightWithTheAttenuatedColour)
     setup_light_ray(*light, Vector{}, ray, distance, colour);
     EXPECT_EQ(colour.red, 0.0);
     EXPECT_EQ(colour.blue, 0.0);
+    EXPECT_EQ(colour.filter, 0.25);
+
+    // A light at the point itself: no direction to shine from, and no light.
+    light->light_type = POINT_LIGHT;
+    setup_light_ray(*light, light->location, ray, distance, colour);
+    EXPECT_EQ(distance, 0.0);
+    expect_vector(ray.direction, {0, 0, 0}, "no direction");
+    EXPECT_EQ(colour.red, 0.0);
+    EXPECT_EQ(colour.green, 0.0);
     EXPECT_EQ(colour.filter, 0.25);
 }
 

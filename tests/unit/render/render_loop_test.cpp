@@ -236,7 +236,7 @@ TEST_F(Render_Loop_Test, RayWithoutHitSeesFogOrBackground)
         Frame.Fog_Distance = c.fog_distance;
         Frame.Fog_Colour = {0.25, 0.5, 0.75, 0.0};
         Render.Trace_Level = c.trace_level;
-        Frame.Max_Trace_Level = c.max_trace_level;
+        Render.Max_Trace_Level = c.max_trace_level;
         Statistics.Rays_Calculated = 0;
         Colour colour{9, 9, 9, 9};
         Ray ray;

@@ -87,8 +87,6 @@ TEST(LightStatement, AreaLight)
     EXPECT_DOUBLE_EQ(light->axis2.z, 4.0);
     EXPECT_EQ(light->area_size1, 3);
     EXPECT_EQ(light->area_size2, 4);  // truncated
-    ASSERT_EQ(light->light_grid.size(), 3u);
-    EXPECT_EQ(light->light_grid[0].size(), 4u);
     EXPECT_EQ(light->adaptive_level, 1);
     EXPECT_EQ(light->jitter, 1);
     EXPECT_EQ(light->track, 1);

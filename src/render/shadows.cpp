@@ -1,0 +1,187 @@
+#include "render/shadows.h"
+
+#include <cmath>
+
+#include "base/statistics.h"
+#include "geometry/istack.h"
+#include "geometry/object_model.h"
+#include "render/frame.h"
+#include "render/light_source.h"
+#include "render/shading_state.h"
+#include "render/surface_layers.h"
+
+namespace zorvex {
+
+namespace {
+
+// Hits nearer than this to the point or to the light do not shadow.
+constexpr double SHADOW_TOLERANCE = 0.001;
+// Corner colours further apart than this make an area-light rectangle subdivide.
+constexpr double AREA_LIGHT_COLOUR_DIFFERENCE = 0.1;
+
+// Takes the hits off the stack from the top down and filters the light by each one that
+// lies between the ends and may shadow. Answers true when one blocked the light; `first`
+// turns false at each hit that filtered without blocking.
+bool stack_blocks_light(Istack& stack, double distance, Colour& light_colour, bool& first)
+{
+    Intersection hit;
+    while (pop_intersection(stack, hit)) {
+        if (hit.object->no_shadow) continue;
+        if (!(hit.depth > SHADOW_TOLERANCE && hit.depth < distance - SHADOW_TOLERANCE)) continue;
+        if (filter_shadow_hit(hit, light_colour, stack)) return true;
+        first = false;
+    }
+    return false;
+}
+
+// Tests one object; answers true when it blocked the light.
+bool object_blocks_light(const Object& object, const Ray& ray, double distance, Istack& stack, Colour& light_colour,
+                         bool& first)
+{
+    ++Statistics.Shadow_Ray_Tests;
+    bool blocked = ray_in_bounds(ray, object.bounded_by.get()) && object.all_intersections(ray, stack) &&
+                   stack_blocks_light(stack, distance, light_colour, first);
+    stack.top = 0;  // nothing an object pushed is read for the next one
+    return blocked;
+}
+
+}  // namespace
+
+void block_point_light(std::size_t light_index, double distance, const Ray& light_ray, Colour& light_colour)
+{
+    // A light at the point itself leaves no room for anything in between.
+    if (distance == 0.0) return;
+    Light_Shading_State& state = Shading.lights[light_index];
+    const Ray ray = light_ray;
+    Istack& stack = open_istack();
+
+    bool first = true;
+    if (state.shadow_cache != nullptr &&
+        object_blocks_light(*state.shadow_cache, ray, distance, stack, light_colour, first)) {
+        ++Statistics.Shadow_Cache_Hits;
+        close_istack(stack);
+        return;
+    }
+
+    // Frame.Objects holds the object list back to front: walk it in list order.
+    first = true;
+    for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
+        if (object->get() == state.shadow_cache) continue;
+        if (object_blocks_light(**object, ray, distance, stack, light_colour, first)) {
+            // Only a blocker met before anything else changed the light takes the cache.
+            if (first) state.shadow_cache = object->get();
+            break;
+        }
+    }
+    close_istack(stack);
+}
+
+bool filter_shadow_hit(const Intersection& hit, Colour& light_colour, Istack& stack)
+{
+    ++Statistics.Shadow_Rays_Succeeded;
+    filter_light_colour(hit, light_colour);
+    if (!rgb_below(light_colour, NEGLIGIBLE_COLOUR)) return false;
+    stack.top = 0;
+    return true;
+}
+
+void filter_light_colour(const Intersection& hit, Colour& light_colour)
+{
+    if (!quality(QUALITY_SHADOWS)) return;
+    const Texture* top = resolve_texture(hit.object->texture.get(), hit.point);
+    if (top == nullptr) return;
+    const Colour transparency = visit_layers(*top, hit.point, [](const Texture&, Colour&, const Colour&) {});
+    if (std::fabs(transparency.filter) < NEGLIGIBLE_COLOUR) {
+        light_colour = Colour{};
+        return;
+    }
+    const Finish& finish = layer_finish(*top);
+    const double strength = (finish.refraction > 0.0 ? finish.refraction : 1.0) * transparency.filter;
+    light_colour.red *= transparency.red * strength;
+    light_colour.green *= transparency.green * strength;
+    light_colour.blue *= transparency.blue * strength;
+}
+
+namespace {
+
+// One call of the area-light sampling: the light, the point it lights and the colour
+// each new sample starts from.
+struct Area_Light_Call {
+    std::size_t light_index;
+    const Light_Source& light;
+    const Vector& point;
+    const Colour& start_colour;
+};
+
+struct Grid_Rectangle {
+    int u_low, v_low, u_high, v_high;
+};
+
+// The shadow-filtered colour of grid sample (u, v), taken once per call: later reads
+// come from the grid.
+Colour grid_sample(const Area_Light_Call& call, int u, int v)
+{
+    Colour& cell = Shading.area_samples[static_cast<std::size_t>(u) * call.light.area_size2 + v];
+    if (cell.red >= 0.0) return cell;
+    double fu = u;
+    double fv = v;
+    if (call.light.jitter) {
+        fu += (random_number(Shading.random) % 4096) / 4096.0 - 0.5;
+        fv += (random_number(Shading.random) % 4096) / 4096.0 - 0.5;
+    }
+    const Light_Shading_State& state = Shading.lights[call.light_index];
+    const Vector position = call.light.location + state.grid_offset + state.axis1_step * fu + state.axis2_step * fv;
+    Ray ray;
+    double distance = 0.0;
+    aim_light_ray(position, call.point, ray, distance);
+    cell = call.start_colour;
+    block_point_light(call.light_index, distance, ray, cell);
+    return cell;
+}
+
+// The average of the rectangle's four corner samples, each corner replaced by the
+// average of its quadrant where the rectangle is subdivided.
+Colour sample_rectangle(const Area_Light_Call& call, const Grid_Rectangle& r, int level)
+{
+    Colour sample[4] = {grid_sample(call, r.u_low, r.v_low), grid_sample(call, r.u_high, r.v_low),
+                        grid_sample(call, r.u_low, r.v_high), grid_sample(call, r.u_high, r.v_high)};
+    const bool divisible = r.u_high - r.u_low > 1 || r.v_high - r.v_low > 1;
+    const bool differ = colour_distance(sample[0], sample[1]) > AREA_LIGHT_COLOUR_DIFFERENCE ||
+                        colour_distance(sample[1], sample[3]) > AREA_LIGHT_COLOUR_DIFFERENCE ||
+                        colour_distance(sample[3], sample[2]) > AREA_LIGHT_COLOUR_DIFFERENCE ||
+                        colour_distance(sample[2], sample[0]) > AREA_LIGHT_COLOUR_DIFFERENCE;
+    if (divisible && (level < call.light.adaptive_level || differ)) {
+        const double mid_u = (r.u_low + r.u_high) / 2.0;
+        const double mid_v = (r.v_low + r.v_high) / 2.0;
+        const int u_below = static_cast<int>(std::floor(mid_u));
+        const int v_below = static_cast<int>(std::floor(mid_v));
+        const int u_above = static_cast<int>(std::ceil(mid_u));
+        const int v_above = static_cast<int>(std::ceil(mid_v));
+        const Grid_Rectangle quadrant[4] = {{r.u_low, r.v_low, u_below, v_below},
+                                            {u_above, r.v_low, r.u_high, v_below},
+                                            {r.u_low, v_above, u_below, r.v_high},
+                                            {u_above, v_above, r.u_high, r.v_high}};
+        for (int k = 0; k < 4; ++k) sample[k] = sample_rectangle(call, quadrant[k], level + 1);
+    }
+    Colour average;
+    for (const Colour& s : sample) {
+        Colour quarter;
+        scale_colour(quarter, s, 0.25);
+        add_colour(average, average, quarter);
+    }
+    return average;
+}
+
+}  // namespace
+
+void block_area_light(std::size_t light_index, const Light_Source& light, const Vector& point,
+                      Colour& light_colour)
+{
+    const std::size_t cells = static_cast<std::size_t>(light.area_size1) * light.area_size2;
+    for (std::size_t i = 0; i < cells; ++i) Shading.area_samples[i].red = -1.0;
+    const Colour start = light_colour;
+    const Area_Light_Call call{light_index, light, point, start};
+    light_colour = sample_rectangle(call, {0, 0, light.area_size1 - 1, light.area_size2 - 1}, 0);
+}
+
+}  // namespace zorvex
