@@ -6,6 +6,7 @@ list(APPEND ZORVEX_SOURCES
   src/texture/normal_pattern.cpp
   src/texture/pattern.cpp
   src/texture/pigment.cpp
+  src/texture/pigment_colour.cpp
   src/texture/textures.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
