@@ -40,7 +40,6 @@ Post_Process_Report post_process_normal_pattern(Normal_Pattern* pattern)
         return report;
     }
     pattern->pattern_flags |= POST_PROCESSED_FLAG;
-    limit_octaves(*pattern);
     return report;
 }
 

@@ -36,8 +36,8 @@ void transform_normal_pattern(Normal_Pattern* pattern, const Transform& t);
 void perturb_normal(Vector& normal, const Normal_Pattern& pattern, const Vector& point);
 
 // Run once per normal pattern of an object's texture after its statement: a pattern
-// without a type is the report's error ("No normal type given"); otherwise it is marked
-// and its octaves limited. A null pattern (none) is nothing to do.
+// without a type is the report's error ("No normal type given"); otherwise it is marked.
+// A null pattern (none) is nothing to do.
 Post_Process_Report post_process_normal_pattern(Normal_Pattern* pattern);
 
 }  // namespace zorvex

@@ -29,12 +29,6 @@ void transform_pattern(Pattern& pattern, const Transform& t)
     compose_transforms(*pattern.transform, t);
 }
 
-void limit_octaves(Pattern& pattern)
-{
-    if (pattern.octaves > MAX_TURBULENCE_OCTAVES) pattern.octaves = MAX_TURBULENCE_OCTAVES;
-    if (pattern.octaves < 1) pattern.octaves = 1;
-}
-
 Vector pattern_space_point(const Pattern& pattern, const Vector& point)
 {
     if (!pattern.transform) return point;

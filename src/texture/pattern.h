@@ -14,12 +14,6 @@ namespace zorvex {
 constexpr int TURBULENCE_FLAG = 4;      // turbulence is not zero
 constexpr int POST_PROCESSED_FLAG = 8;  // post-processing done
 
-// Post-processing limits every pattern's octaves to this many. The parser already keeps a
-// pigment's to 1..10 but leaves a normal pattern's alone, and a count in the millions
-// would make every shaded point take seconds; at the default omega each octave past a
-// few dozen changes nothing a double can hold.
-constexpr int MAX_TURBULENCE_OCTAVES = 100;
-
 // Pattern coordinates are limited to this size (a point beyond it is evaluated as if
 // there), which keeps every pattern formula finite.
 constexpr double MAX_PATTERN_COORDINATE = 1e17;
@@ -50,9 +44,6 @@ struct Post_Process_Report {
 void copy_pattern_header(Pattern& to, const Pattern& from);
 // Appends t to the pattern's transform, creating an identity transform first if missing.
 void transform_pattern(Pattern& pattern, const Transform& t);
-// Limits the octaves to 1..MAX_TURBULENCE_OCTAVES (the turbulence sums treat fewer than
-// one as one, so only the upper limit changes what a pattern shows).
-void limit_octaves(Pattern& pattern);
 
 // The point in the pattern's own space: transformed by the inverse of its transform.
 Vector pattern_space_point(const Pattern& pattern, const Vector& point);

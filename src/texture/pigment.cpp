@@ -97,7 +97,6 @@ Post_Process_Report post_process_pigment(Pigment* pigment)
             pigment->colour_map = default_colour_map(pigment->pattern_type);
         }
     }
-    limit_octaves(*pigment);
     pigment->checker_period = checker_period(*pigment);
     pigment->whole_phase = truncate_to_int(pigment->phase);
     return report;
