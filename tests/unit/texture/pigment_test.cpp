@@ -301,6 +301,17 @@ TEST_F(PigmentTest, HexagonTilesTheXZPlane)
         {"column 4 above the diagonal", {2.25, 0, 0.8}, 0, RED},
         {"column 1, row 1", {0.75, 0, 1.2}, 0, RED},
         {"on the column edge", {0.5, 0, 1.2}, 0, GREEN},
+        // Rows further up: z = zs times sqrt(3)/2 for the hexagon coordinate zs.
+        {"column 1, row 2 below", {0.75, 0, 1.9052559}, 0, GREEN},    // zs 2.2
+        {"column 1, row 3 above", {0.75, 0, 3.2908965}, 0, RED},      // zs 3.8
+        {"column 1, row 4 below", {0.75, 0, 3.6373067}, 0, RED},      // zs 4.2
+        {"column 1, row 4 above", {0.75, 0, 4.1569219}, 0, GREEN},    // zs 4.8
+        {"column 1, row 5 below", {0.75, 0, 4.5033321}, 0, GREEN},    // zs 5.2
+        {"column 1, row 5 above", {0.75, 0, 5.0229473}, 0, BLUE},     // zs 5.8
+        {"column 2, row 2", {1.25, 0, 2.1650635}, 0, BLUE},           // zs 2.5
+        {"column 2, row 4", {1.25, 0, 3.6373067}, 0, GREEN},          // zs 4.2
+        {"column 5, row 3", {2.75, 0, 3.0310889}, 0, RED},            // zs 3.5
+        {"column 5, row 5", {2.75, 0, 4.5033321}, 0, BLUE},           // zs 5.2
         {"phase", {0, 0, 0}, 1, GREEN},
         {"phase truncated", {0, 0, 0}, 2.7, RED},
         {"negative phase", {0, 0, 0}, -1, BLUE},
@@ -385,7 +396,8 @@ TEST_F(PigmentTest, ThePatternTransformMovesThePoint)
 
 // Every pattern, with and without turbulence and with extreme settings, at points far
 // out, below the lattice shift and not numbers at all: never anything but a finite
-// colour, and beyond 1e17 the same colour as at 1e17.
+// colour; beyond 1e17 the same colour as at 1e17, and a coordinate that is not a number
+// counts as 0.
 TEST_F(PigmentTest, EveryPatternStaysFiniteEverywhere)
 {
     struct Settings {
@@ -426,9 +438,10 @@ TEST_F(PigmentTest, EveryPatternStaysFiniteEverywhere)
                     << what;
             }
             if (s.turbulence == 0.0) {
-                const Colour far = colour_at(*pigment, {1e300, -INF, 0.3});
-                const Colour limit = colour_at(*pigment, {1e17, -1e17, 0.3});
-                expect_colour(far, limit, 0.0, std::string(s.name) + " beyond 1e17, type " + std::to_string(type));
+                const Colour far = colour_at(*pigment, {1e300, -INF, NaN});
+                const Colour limit = colour_at(*pigment, {1e17, -1e17, 0});
+                expect_colour(far, limit, 0.0,
+                              std::string(s.name) + " beyond 1e17 and not a number, type " + std::to_string(type));
             }
         }
     }
@@ -489,6 +502,20 @@ TEST_F(PigmentTest, PostProcessing)
     marked->pattern_flags |= POST_PROCESSED_FLAG;
     EXPECT_EQ(post_process_pigment(marked.get()).untyped_pigments, 0);
     EXPECT_EQ(marked->pattern_type, NO_PATTERN);
+
+    // The checker's n: (int)(count / frequency), or 1 where that is no int of at least 1.
+    struct Period_Case {
+        double frequency;
+        int period;
+    };
+    const Period_Case periods[] = {{1, 2},    {0.7, 2},     {0.5, 4},     {3, 1},    {0, 1},  {-1, 1},
+                                   {1e-9, 1999999999}, {1e-10, 1}, {1e-300, 1}, {NaN, 1}, {INF, 1}};
+    for (const Period_Case& c : periods) {
+        auto pigment = pigment_of(CHECKER_PATTERN, create_colour_map({{0, BLUE}, {1, GREEN}}));
+        pigment->frequency = c.frequency;
+        post_process_pigment(pigment.get());
+        EXPECT_EQ(pigment->checker_period, c.period) << "frequency " << c.frequency;
+    }
 
     // The checker's period and the whole phase are worked out anew on every call.
     auto checker = pigment_of(CHECKER_PATTERN, create_colour_map({{0, BLUE}, {1, GREEN}}));
