@@ -76,7 +76,8 @@ const Colour_Map Mandel_Map{{{0.001, {0, 0, 0, 0}},
                              {0.012, {1, 1, 0, 0}},
                              {0.015, {1, 0, 1, 0}},
                              {0.1, {0, 1, 1, 0}}}};
-const Colour_Map Radial_Map{{{0.0, {0, 1, 1, 0}}, {0.333, {1, 1, 0, 0}}, {0.666, {1, 0, 1, 0}}, {1.0, {0, 1, 1, 0}}}};
+const Colour_Map Radial_Map{
+    {{0.0, {0, 1, 1, 0}}, {0.333, {1, 1, 0, 0}}, {0.666, {1, 0, 1, 0}}, {1.0, {0, 1, 1, 0}}}};
 
 // A pointer that shares the table without owning it: the tables are never freed.
 std::shared_ptr<const Colour_Map> unowned(const Colour_Map& map)
@@ -86,9 +87,8 @@ std::shared_ptr<const Colour_Map> unowned(const Colour_Map& map)
 
 }  // namespace
 
-const Default_Colour_Maps_Record Default_Colour_Maps{unowned(Bozo_Map),  unowned(Marble_Map),
-                                                     unowned(Wood_Map),  unowned(Black_White_Map),
-                                                     unowned(Agate_Map), unowned(Mandel_Map),
-                                                     unowned(Radial_Map)};
+const Default_Colour_Maps_Record Default_Colour_Maps{
+    unowned(Bozo_Map),  unowned(Marble_Map), unowned(Wood_Map),  unowned(Black_White_Map),
+    unowned(Agate_Map), unowned(Mandel_Map), unowned(Radial_Map)};
 
 }  // namespace zorvex

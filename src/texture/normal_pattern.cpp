@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/options.h"
 #include "platform/console.h"
 #include "texture/noise.h"
 
@@ -45,11 +44,6 @@ Post_Process_Report post_process_normal_pattern(Normal_Pattern* pattern)
 
 namespace {
 
-bool debugging()
-{
-    return (Options.Option_Flags & OPT_DEBUG) != 0;
-}
-
 // From the point to a wave source, and that distance (1 at the source itself, where the
 // offset is 0 and the source adds nothing).
 struct Wave_Offset {
@@ -67,19 +61,19 @@ Wave_Offset wave_offset(const Vector& p, const Vector& source)
 
 void ripples(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
 {
-    if (debugging()) console_printf("ripples %g %g %g", p.x, p.y, p.z);
+    if (pattern_debugging()) console_printf("ripples %g %g %g", p.x, p.y, p.z);
     for (const Vector& source : Noise.Wave_Sources) {
         const Wave_Offset w = wave_offset(p, source);
         const double v = w.length * pattern.frequency + pattern.phase;
         const double scalar = cycloidal(v) * pattern.amount;
-        if (debugging()) console_printf(" index %g scalar %g length %g\n", v, scalar, w.length);
+        if (pattern_debugging()) console_printf(" index %g scalar %g length %g\n", v, scalar, w.length);
         normal = normal + w.d * (scalar / w.length * 0.1);
     }
 }
 
 void waves(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
 {
-    if (debugging()) console_printf("waves %g %g %g\n", p.x, p.y, p.z);
+    if (pattern_debugging()) console_printf("waves %g %g %g\n", p.x, p.y, p.z);
     for (int i = 0; i < NUMBER_OF_WAVES; i++) {
         const double f = Noise.Wave_Frequencies[i];
         const Wave_Offset w = wave_offset(p, Noise.Wave_Sources[i]);
@@ -90,7 +84,7 @@ void waves(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
 
 void bumps(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
 {
-    if (debugging()) console_printf("bumps %g %g %g\n", p.x, p.y, p.z);
+    if (pattern_debugging()) console_printf("bumps %g %g %g\n", p.x, p.y, p.z);
     normal = normal + dnoise(p) * pattern.amount;
 }
 
@@ -98,13 +92,13 @@ void dents(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
 {
     const double n = noise(p);
     const double s = n * n * n * pattern.amount;
-    if (debugging()) console_printf("dents %g %g %g noise %g\n", p.x, p.y, p.z, s);
+    if (pattern_debugging()) console_printf("dents %g %g %g noise %g\n", p.x, p.y, p.z, s);
     normal = normal + dnoise(p) * s;
 }
 
 void wrinkles(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
 {
-    if (debugging()) console_printf("wrinkles %g %g %g\n", p.x, p.y, p.z);
+    if (pattern_debugging()) console_printf("wrinkles %g %g %g\n", p.x, p.y, p.z);
     Vector sum;
     double f = 1.0;
     for (int i = 0; i < 10; i++) {

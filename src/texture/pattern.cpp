@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "base/options.h"
 #include "texture/noise.h"
 
 namespace zorvex {
@@ -58,6 +59,11 @@ double limited_coordinate(double v)
 Vector limited_point(const Vector& p)
 {
     return {limited_coordinate(p.x), limited_coordinate(p.y), limited_coordinate(p.z)};
+}
+
+bool pattern_debugging()
+{
+    return (Options.Option_Flags & OPT_DEBUG) != 0;
 }
 
 double signed_floor(double x)

@@ -54,6 +54,9 @@ Vector turbulent_point(const Pattern& pattern, const Vector& p);
 // becomes 0.
 Vector limited_point(const Vector& p);
 
+// Whether patterns print their debugging lines on the console (OPT_DEBUG).
+bool pattern_debugging();
+
 // floor(x) for x >= 0; -floor(-x) - 1 below 0, which is one less than the true floor for
 // negative whole numbers (-2 for -1.0). Tiles and several patterns rely on it.
 double signed_floor(double x);

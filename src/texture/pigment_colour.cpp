@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/options.h"
 #include "platform/console.h"
 #include "texture/noise.h"
 #include "texture/pigment.h"
@@ -23,11 +22,6 @@ void colour_from_map(Colour& colour, const Pigment& pigment, double value)
 }
 
 namespace {
-
-bool debugging()
-{
-    return (Options.Option_Flags & OPT_DEBUG) != 0;
-}
 
 void add_from_map(Colour& colour, const Pigment& pigment, double value)
 {
@@ -57,7 +51,8 @@ double wood_value(const Pigment& pigment, const Vector& p)
 
 double agate_value(const Pigment& pigment, const Vector& p)
 {
-    const double t = scalar_turbulence(p, pigment.omega, pigment.lambda, pigment.octaves) * pigment.agate_turb;
+    const double t =
+        scalar_turbulence(p, pigment.omega, pigment.lambda, pigment.octaves) * pigment.agate_turb;
     const double v = (cycloidal(1.3 * t + 1.1 * p.z) + 1.0) * 0.5;
     if (v <= 0.0) return 0.0;
     return std::pow(std::fmin(v, 1.0), 0.77);
@@ -78,7 +73,8 @@ double granite_value(const Vector& p)
 double gradient_value(const Pigment& pigment, const Vector& p)
 {
     double v = 0.0;
-    const double axes[3][2] = {{pigment.gradient.x, p.x}, {pigment.gradient.y, p.y}, {pigment.gradient.z, p.z}};
+    const double axes[3][2] = {
+        {pigment.gradient.x, p.x}, {pigment.gradient.y, p.y}, {pigment.gradient.z, p.z}};
     for (const auto& [direction, w] : axes) {
         if (direction != 0.0) {
             const double a = std::fabs(w);
@@ -198,7 +194,7 @@ void image_map_colour(Colour& colour, const Pigment&, const Vector&)
 
 void painted1_colour(Colour& colour, const Vector& p)
 {
-    if (debugging()) console_printf("painted1 %g %g %g\n", p.x, p.y, p.z);
+    if (pattern_debugging()) console_printf("painted1 %g %g %g\n", p.x, p.y, p.z);
     const Vector d = dnoise(p);
     colour.red += d.x;
     colour.green += d.y;
@@ -209,9 +205,9 @@ void painted1_colour(Colour& colour, const Vector& p)
 // 0.9 when there is a map, white and green otherwise.
 void painted2_colour(Colour& colour, const Pigment& pigment, const Vector& p)
 {
-    if (debugging()) console_printf("checker %g %g %g\n", p.x, p.y, p.z);
-    const long long sum = static_cast<long long>(truncate_to_int(signed_floor(p.x))) +
-                          truncate_to_int(signed_floor(p.z));
+    if (pattern_debugging()) console_printf("checker %g %g %g\n", p.x, p.y, p.z);
+    const long long sum =
+        static_cast<long long>(truncate_to_int(signed_floor(p.x))) + truncate_to_int(signed_floor(p.z));
     const bool odd = sum % 2 != 0;
     if (pigment.colour_map) {
         colour_from_map(colour, pigment, odd ? 0.1 : 0.9);

@@ -195,8 +195,10 @@ TEST_F(NoiseTest, TurbulenceSumsTheOctaves)
     EXPECT_EQ(v.y, expected.y);
     EXPECT_EQ(v.z, expected.z);
     // Octaves past the limit add nothing, and fewer than 2 leave the first sample alone.
-    EXPECT_EQ(scalar_turbulence(p, 0.5, 2.0, INT_MAX), scalar_turbulence(p, 0.5, 2.0, MAX_TURBULENCE_OCTAVES));
-    EXPECT_EQ(vector_turbulence(p, 0.5, 2.0, INT_MAX).x, vector_turbulence(p, 0.5, 2.0, MAX_TURBULENCE_OCTAVES).x);
+    EXPECT_EQ(scalar_turbulence(p, 0.5, 2.0, INT_MAX),
+              scalar_turbulence(p, 0.5, 2.0, MAX_TURBULENCE_OCTAVES));
+    EXPECT_EQ(vector_turbulence(p, 0.5, 2.0, INT_MAX).x,
+              vector_turbulence(p, 0.5, 2.0, MAX_TURBULENCE_OCTAVES).x);
     EXPECT_EQ(scalar_turbulence(p, 0.5, 2.0, -7), noise(p));
     std::mt19937 generator(11);
     std::uniform_real_distribution<double> coordinate(-100.0, 100.0);

@@ -43,8 +43,8 @@ class PigmentTest : public testing::Test {
 
     // A post-processed pigment of the type; the black-white map makes the red component
     // of a value pattern's colour its value.
-    static std::unique_ptr<Pigment> pigment_of(int type,
-                                               std::shared_ptr<const Colour_Map> map = Default_Colour_Maps.Black_White)
+    static std::unique_ptr<Pigment> pigment_of(
+        int type, std::shared_ptr<const Colour_Map> map = Default_Colour_Maps.Black_White)
     {
         auto pigment = create_pigment();
         pigment->pattern_type = type;
@@ -229,7 +229,8 @@ TEST_F(PigmentTest, NoisePatterns)
             pigment->turbulence = {c.turbulence, c.turbulence, c.turbulence};
             pigment->pattern_flags |= TURBULENCE_FLAG;
         }
-        EXPECT_NEAR(colour_at(*pigment, c.point).red, c.expected, 1e-12) << c.name << " " << point_text(c.point);
+        EXPECT_NEAR(colour_at(*pigment, c.point).red, c.expected, 1e-12)
+            << c.name << " " << point_text(c.point);
     }
 }
 
@@ -302,16 +303,16 @@ TEST_F(PigmentTest, HexagonTilesTheXZPlane)
         {"column 1, row 1", {0.75, 0, 1.2}, 0, RED},
         {"on the column edge", {0.5, 0, 1.2}, 0, GREEN},
         // Rows further up: z = zs times sqrt(3)/2 for the hexagon coordinate zs.
-        {"column 1, row 2 below", {0.75, 0, 1.9052559}, 0, GREEN},    // zs 2.2
-        {"column 1, row 3 above", {0.75, 0, 3.2908965}, 0, RED},      // zs 3.8
-        {"column 1, row 4 below", {0.75, 0, 3.6373067}, 0, RED},      // zs 4.2
-        {"column 1, row 4 above", {0.75, 0, 4.1569219}, 0, GREEN},    // zs 4.8
-        {"column 1, row 5 below", {0.75, 0, 4.5033321}, 0, GREEN},    // zs 5.2
-        {"column 1, row 5 above", {0.75, 0, 5.0229473}, 0, BLUE},     // zs 5.8
-        {"column 2, row 2", {1.25, 0, 2.1650635}, 0, BLUE},           // zs 2.5
-        {"column 2, row 4", {1.25, 0, 3.6373067}, 0, GREEN},          // zs 4.2
-        {"column 5, row 3", {2.75, 0, 3.0310889}, 0, RED},            // zs 3.5
-        {"column 5, row 5", {2.75, 0, 4.5033321}, 0, BLUE},           // zs 5.2
+        {"column 1, row 2 below", {0.75, 0, 1.9052559}, 0, GREEN},  // zs 2.2
+        {"column 1, row 3 above", {0.75, 0, 3.2908965}, 0, RED},    // zs 3.8
+        {"column 1, row 4 below", {0.75, 0, 3.6373067}, 0, RED},    // zs 4.2
+        {"column 1, row 4 above", {0.75, 0, 4.1569219}, 0, GREEN},  // zs 4.8
+        {"column 1, row 5 below", {0.75, 0, 4.5033321}, 0, GREEN},  // zs 5.2
+        {"column 1, row 5 above", {0.75, 0, 5.0229473}, 0, BLUE},   // zs 5.8
+        {"column 2, row 2", {1.25, 0, 2.1650635}, 0, BLUE},         // zs 2.5
+        {"column 2, row 4", {1.25, 0, 3.6373067}, 0, GREEN},        // zs 4.2
+        {"column 5, row 3", {2.75, 0, 3.0310889}, 0, RED},          // zs 3.5
+        {"column 5, row 5", {2.75, 0, 4.5033321}, 0, BLUE},         // zs 5.2
         {"phase", {0, 0, 0}, 1, GREEN},
         {"phase truncated", {0, 0, 0}, 2.7, RED},
         {"negative phase", {0, 0, 0}, -1, BLUE},
@@ -380,7 +381,8 @@ TEST_F(PigmentTest, SolidNoneImageAndVectorNoiseColours)
 
     for (int unknown : {13, 16, 20}) {
         auto pigment = pigment_of(unknown);
-        expect_colour(colour_at(*pigment, {1, 2, 3}, start), start, 0.0, "unknown type " + std::to_string(unknown));
+        expect_colour(colour_at(*pigment, {1, 2, 3}, start), start, 0.0,
+                      "unknown type " + std::to_string(unknown));
     }
 }
 
@@ -413,12 +415,14 @@ TEST_F(PigmentTest, EveryPatternStaysFiniteEverywhere)
         {"infinite", INF, INF, INF, INF, INF, 10},
         {"zero frequency", 0, 0.5, 2, 0, 0, 6},
     };
-    const Vector points[] = {{1e300, 0.3, 0.7},      {-1e300, 0.3, -1e300}, {INF, -INF, 0.5}, {NaN, NaN, NaN},
-                             {-20000.3, -10000, 0.5}, {1e17, -1e17, 1e17},   {0.5, 0.5, 0.5}};
+    const Vector points[] = {{1e300, 0.3, 0.7}, {-1e300, 0.3, -1e300},   {INF, -INF, 0.5},
+                             {NaN, NaN, NaN},   {-20000.3, -10000, 0.5}, {1e17, -1e17, 1e17},
+                             {0.5, 0.5, 0.5}};
     const auto three = create_colour_map({{0, RED}, {1, GREEN}, {2, BLUE}});
     for (int type = 0; type <= 20; type++) {
         for (const Settings& s : settings) {
-            auto pigment = pigment_of(type, (type == CHECKER_PATTERN || type == HEXAGON_PATTERN) ? three : nullptr);
+            auto pigment =
+                pigment_of(type, (type == CHECKER_PATTERN || type == HEXAGON_PATTERN) ? three : nullptr);
             pigment->colour = Colour{0.2, 0.4, 0.6, 0.5};
             pigment->iterations = 10;
             pigment->gradient = {1, 1, 1};
@@ -432,7 +436,8 @@ TEST_F(PigmentTest, EveryPatternStaysFiniteEverywhere)
             pigment->octaves = s.octaves;
             for (const Vector& p : points) {
                 const Colour c = colour_at(*pigment, p);
-                const std::string what = std::string(s.name) + " type " + std::to_string(type) + " " + point_text(p);
+                const std::string what =
+                    std::string(s.name) + " type " + std::to_string(type) + " " + point_text(p);
                 EXPECT_TRUE(std::isfinite(c.red) && std::isfinite(c.green) && std::isfinite(c.blue) &&
                             std::isfinite(c.filter))
                     << what;
@@ -440,8 +445,9 @@ TEST_F(PigmentTest, EveryPatternStaysFiniteEverywhere)
             if (s.turbulence == 0.0) {
                 const Colour far = colour_at(*pigment, {1e300, -INF, NaN});
                 const Colour limit = colour_at(*pigment, {1e17, -1e17, 0});
-                expect_colour(far, limit, 0.0,
-                              std::string(s.name) + " beyond 1e17 and not a number, type " + std::to_string(type));
+                expect_colour(
+                    far, limit, 0.0,
+                    std::string(s.name) + " beyond 1e17 and not a number, type " + std::to_string(type));
             }
         }
     }
@@ -508,8 +514,9 @@ TEST_F(PigmentTest, PostProcessing)
         double frequency;
         int period;
     };
-    const Period_Case periods[] = {{1, 2},    {0.7, 2},     {0.5, 4},     {3, 1},    {0, 1},  {-1, 1},
-                                   {1e-9, 1999999999}, {1e-10, 1}, {1e-300, 1}, {NaN, 1}, {INF, 1}};
+    const Period_Case periods[] = {{1, 2},  {0.7, 2},           {0.5, 4},   {3, 1},      {0, 1},
+                                   {-1, 1}, {1e-9, 1999999999}, {1e-10, 1}, {1e-300, 1}, {NaN, 1},
+                                   {INF, 1}};
     for (const Period_Case& c : periods) {
         auto pigment = pigment_of(CHECKER_PATTERN, create_colour_map({{0, BLUE}, {1, GREEN}}));
         pigment->frequency = c.frequency;
