@@ -59,6 +59,18 @@ TEST(Csg_Scenes, WarningsGoToTheOutputStreamAndTheSceneRenders)
     }
 }
 
+// Reasonable memory for 100,000 spheres is a quarter of a gigabyte of address space. The
+// sanitizers reserve more address space than any such limit allows, so there the run is
+// made without one.
+Run_Result run_in_limited_memory(const Scratch_Dir& dir, const std::vector<std::string>& args)
+{
+#ifdef __SANITIZE_ADDRESS__
+    return run_zorvex(dir, args);
+#else
+    return run_zorvex_with_memory_limit(dir, args, 256ul << 20);
+#endif
+}
+
 TEST(Csg_Scenes, AUnionOfAHundredThousandSpheres)
 {
     std::string scene = "union {\n";
@@ -71,8 +83,7 @@ TEST(Csg_Scenes, AUnionOfAHundredThousandSpheres)
         SCOPED_TRACE(slabs);
         Scratch_Dir dir;
         dir.write("many.zorv", scene);
-        const Run_Result result =
-            run_zorvex_with_memory_limit(dir, {"+Imany.zorv", "+W8", "+H6", "-F", slabs}, 1ul << 30);
+        const Run_Result result = run_in_limited_memory(dir, {"+Imany.zorv", "+W8", "+H6", "-F", slabs});
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(contains(result.out, "  Sphere   ")) << result.out;
