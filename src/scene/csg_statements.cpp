@@ -1,6 +1,7 @@
 #include "scene/csg_statements.h"
 
 #include <algorithm>
+#include <new>
 
 #include "geometry/csg.h"
 #include "scene/object_statements.h"
@@ -13,16 +14,23 @@ namespace zorvex {
 
 namespace {
 
-Csg_Table table_of(int statement_token)
+// A new CSG object with the statement's table; running out of memory names the record
+// after the table.
+std::unique_ptr<Csg> create_csg(int statement_token)
 {
-    switch (statement_token) {
-        case MERGE_TOKEN:
-            return Csg_Table::MERGE_TABLE;
-        case INTERSECTION_TOKEN:
-        case DIFFERENCE_TOKEN:
-            return Csg_Table::INTERSECTION_TABLE;
-        default:
-            return Csg_Table::UNION_TABLE;
+    Csg_Table table = Csg_Table::UNION_TABLE;
+    const char* record = "union";
+    if (statement_token == MERGE_TOKEN) {
+        table = Csg_Table::MERGE_TABLE;
+        record = "merge";
+    } else if (statement_token == INTERSECTION_TOKEN || statement_token == DIFFERENCE_TOKEN) {
+        table = Csg_Table::INTERSECTION_TABLE;
+        record = "intersection";
+    }
+    try {
+        return make_csg(table);
+    } catch (const std::bad_alloc&) {
+        out_of_memory(record);
     }
 }
 
@@ -57,7 +65,7 @@ std::unique_ptr<Object> read_csg_statement()
     if (std::unique_ptr<Object> reused = reuse_declared_object()) {
         return reused;
     }
-    std::unique_ptr<Csg> csg = make_csg(table_of(statement_token));
+    std::unique_ptr<Csg> csg = create_csg(statement_token);
     read_children(*csg, statement_token);
     if (csg->child_list.size() < 2) {
         scene_warning(1.5, "Should have at least 2 objects in csg");
