@@ -29,7 +29,8 @@ int Csg::union_all_intersections(const Ray& ray, Istack& stack) const
     int found = 0;
     if (clipped_by == nullptr) {
         for (const auto& child : child_list) {
-            if (ray_in_bounds(ray, child->bounded_by.get()) && child->all_intersections(ray, stack)) found = 1;
+            if (ray_in_bounds(ray, child->bounded_by.get()) && child->all_intersections(ray, stack))
+                found = 1;
         }
         return found;
     }

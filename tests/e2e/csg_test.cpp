@@ -75,8 +75,8 @@ TEST(Csg_Scenes, AUnionOfAHundredThousandSpheres)
 {
     std::string scene = "union {\n";
     for (int i = 0; i < 100000; i++) {
-        scene += "sphere { <" + std::to_string(i % 100 - 50) + ", " + std::to_string(i / 100 % 100 - 50) + ", " +
-                 std::to_string(100 + i / 10000) + ">, 0.4 }\n";
+        scene += "sphere { <" + std::to_string(i % 100 - 50) + ", " + std::to_string(i / 100 % 100 - 50) +
+                 ", " + std::to_string(100 + i / 10000) + ">, 0.4 }\n";
     }
     scene += "}\nlight_source { <0, 0, 0> colour red 1 green 1 blue 1 }\n";
     for (const char* slabs : {"+MB", "-MB"}) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "base/program_exit.h"
 #include "base/report_streams.h"
@@ -98,7 +98,8 @@ TEST_F(Csg_Statements, EachKeywordGivesItsTableAndChildrenRunInReverseOrder)
         SCOPED_TRACE(c.keyword);
         Options.Use_Bounding_Slabs = 0;
         parse(std::string(c.keyword) +
-              " { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } sphere { <3, 0, 0>, 1 pigment { colour red 1 } } }\n");
+              " { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } sphere { <3, 0, 0>, 1 pigment { colour red "
+              "1 } } }\n");
         const Csg& csg = only_csg();
         EXPECT_EQ(csg.table, c.table);
         ASSERT_EQ(csg.child_list.size(), 3u);
@@ -145,12 +146,13 @@ TEST_F(Csg_Statements, WarningsFollowTheLanguageVersion)
 
 TEST_F(Csg_Statements, DissolvedUnionChildrenShareItsTextureListByIdentity)
 {
-    parse("union {\n"
-          "  sphere { <1, 0, 0>, 1 }\n"
-          "  sphere { <2, 0, 0>, 1 pigment { colour green 1 } }\n"
-          "  sphere { <3, 0, 0>, 1 }\n"
-          "  pigment { colour red 1 }\n"
-          "}\n");
+    parse(
+        "union {\n"
+        "  sphere { <1, 0, 0>, 1 }\n"
+        "  sphere { <2, 0, 0>, 1 pigment { colour green 1 } }\n"
+        "  sphere { <3, 0, 0>, 1 }\n"
+        "  pigment { colour red 1 }\n"
+        "}\n");
     // The union record is gone; its children are the frame's objects, in text order.
     ASSERT_EQ(Frame.Objects.size(), 3u);
     const Object& first = *Frame.Objects[2];
@@ -172,8 +174,10 @@ TEST_F(Csg_Statements, OnlyUnclippedUnboundedUnionsDissolve)
         std::size_t frame_objects;  // 2: dissolved into the two spheres; 1: kept
     };
     const Case cases[] = {
-        {"union { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } clipped_by { sphere { <0, 0, 0>, 9 } } }\n", 1},
-        {"union { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } bounded_by { sphere { <0, 0, 0>, 9 } } }\n", 1},
+        {"union { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } clipped_by { sphere { <0, 0, 0>, 9 } } }\n",
+         1},
+        {"union { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } bounded_by { sphere { <0, 0, 0>, 9 } } }\n",
+         1},
         {"merge { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } }\n", 1},
         {"union { sphere { <1, 0, 0>, 1 } sphere { <2, 0, 0>, 1 } inverse }\n", 1},
         // Inverted twice a union is a union again; an inverted intersection is a union.
@@ -195,10 +199,11 @@ TEST_F(Csg_Statements, LightsInsideCsgJoinTheLightList)
     for (int slabs : {1, 0}) {
         SCOPED_TRACE(slabs);
         Options.Use_Bounding_Slabs = slabs;
-        parse("union {\n"
-              "  light_source { <1, 0, 0> colour red 1 }\n"
-              "  merge { sphere { <0, 0, 0>, 1 } light_source { <2, 0, 0> colour red 1 } }\n"
-              "}\n");
+        parse(
+            "union {\n"
+            "  light_source { <1, 0, 0> colour red 1 }\n"
+            "  merge { sphere { <0, 0, 0>, 1 } light_source { <2, 0, 0> colour red 1 } }\n"
+            "}\n");
         ASSERT_EQ(Frame.Light_Sources.size(), 2u);
         // Finished in list order (the merge first), each put in front of the list.
         EXPECT_EQ(Frame.Light_Sources[0]->location.x, 1.0);
