@@ -3,6 +3,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/bounds_and_clips.cpp
   src/scene/camera_statement.cpp
   src/scene/colour_maps.cpp
+  src/scene/csg_statements.cpp
   src/scene/declared_values.cpp
   src/scene/expressions.cpp
   src/scene/finish_object.cpp
@@ -23,6 +24,7 @@ list(APPEND ZORVEX_SOURCES
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/camera_statement_test.cpp
+  tests/unit/scene/csg_statements_test.cpp
   tests/unit/scene/declare_test.cpp
   tests/unit/scene/expressions_test.cpp
   tests/unit/scene/light_statement_test.cpp

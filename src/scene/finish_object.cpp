@@ -79,7 +79,9 @@ void add_to_frame(std::unique_ptr<Object> object)
     if (union_children != nullptr && !has_list(object->bounded_by) && !has_list(object->clipped_by) &&
         Options.Use_Bounding_Slabs) {
         // The union record goes; its children join the frame one by one, in their list
-        // order, so nested unions dissolve as well.
+        // order, so nested unions dissolve as well. Children that took the union's
+        // texture hold that very list, which lives on after the union record: the
+        // containing stack of refraction tells textures apart by identity.
         Object_List children = std::move(*union_children);
         object.reset();
         for (auto& child : children) {

@@ -8,6 +8,7 @@
 #include "geometry/sphere.h"
 #include "texture/textures.h"
 #include "scene/bounds_and_clips.h"
+#include "scene/csg_statements.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/light_statement.h"
@@ -125,6 +126,12 @@ std::unique_ptr<Object> read_object()
         return read_sphere();
     case PLANE_TOKEN:
         return read_plane();
+    case UNION_TOKEN:
+    case MERGE_TOKEN:
+    case INTERSECTION_TOKEN:
+    case DIFFERENCE_TOKEN:
+    case COMPOSITE_TOKEN:
+        return read_csg_statement();
     case LIGHT_SOURCE_TOKEN:
         return read_light_source();
     case OBJECT_TOKEN:

@@ -111,6 +111,10 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          1,
          "\nError in file default_tiles.zorv line 2\nDefault texture cannot be material map or tiles"},
         {"default_layered.zorv", {}, 1, "\nError in file default_layered.zorv line 2\nDefault texture cannot be layered"},
+        // CSG nested as deep as the braces allow is parsed, dissolved or bounded, and traced.
+        {"deep_union.zorv", {"+MB"}, 0, "Parsing..."},
+        {"deep_union.zorv", {"-MB"}, 0, "Parsing..."},
+        {"deep_difference.zorv", {}, 0, "Parsing..."},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);
