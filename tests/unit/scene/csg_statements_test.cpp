@@ -136,9 +136,11 @@ TEST_F(Csg_Statements, WarningsFollowTheLanguageVersion)
         // Before version 1.5 composite and a lone child are fine.
         {"version 1.0 composite { sphere { <0, 0, 0>, 1 } }\n", nullptr},
     };
+    // The default pigment gets a pattern, so that no object warns about a missing one.
+    const std::string coloured = "default { pigment { colour red 1 } } ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(parse(c.text), c.message ? warning(1, c.message) : "");
+        EXPECT_EQ(parse(coloured + c.text), c.message ? warning(1, c.message) : "");
         Frame.Light_Sources.clear();
         Frame.Objects.clear();
     }
