@@ -40,10 +40,11 @@ struct Triangle_Face {
     // Never hit; translate, rotate, scale and transform leave it alone.
     std::int16_t degenerate = 0;
     int dominant_axis = 2;  // 0 x, 1 y, 2 z: the largest component of the normal
+    // The edges (vertex1, vertex2), (vertex2, vertex3), (vertex3, vertex1). Kept next to
+    // the plane: together they are all that a ray test reads.
+    Projected_Edge edges[3];
     // The vertices; setup_face may exchange vertex1 and vertex2.
     Vector vertex1, vertex2, vertex3;
-    // The edges (vertex1, vertex2), (vertex2, vertex3), (vertex3, vertex1).
-    Projected_Edge edges[3];
 };
 
 class Triangle final : public Object {
