@@ -61,8 +61,8 @@ int Quadric::intersect_quadric(const Ray& ray, double& depth1, double& depth2) c
     const double a = has_square_terms ? s.x * (d.x * d.x) + s.y * (d.y * d.y) + s.z * (d.z * d.z) +
                                             m.x * (d.x * d.y) + m.y * (d.x * d.z) + m.z * (d.y * d.z)
                                       : 0.0;
-    const double b = 2.0 * (s.x * (p.x * d.x) + s.y * (p.y * d.y) + s.z * (p.z * d.z)) + l.x * d.x + l.y * d.y +
-                     l.z * d.z + m.x * (p.y * d.x + p.x * d.y) + m.y * (p.z * d.x + p.x * d.z) +
+    const double b = 2.0 * (s.x * (p.x * d.x) + s.y * (p.y * d.y) + s.z * (p.z * d.z)) + l.x * d.x +
+                     l.y * d.y + l.z * d.z + m.x * (p.y * d.x + p.x * d.y) + m.y * (p.z * d.x + p.x * d.z) +
                      m.z * (p.z * d.y + p.y * d.z);
     const double k = ray.primary && camera_cached ? camera_constant : constant_term(p);
     const double c = k + m.x * (p.x * p.y) + m.y * (p.x * p.z) + m.z * (p.y * p.z);
@@ -105,8 +105,8 @@ int Quadric::all_intersections(const Ray& ray, Istack& stack) const
 int Quadric::inside(const Vector& point) const
 {
     const Vector& m = mixed_terms;
-    const double value =
-        constant_term(point) + m.x * (point.x * point.y) + m.y * (point.x * point.z) + m.z * (point.y * point.z);
+    const double value = constant_term(point) + m.x * (point.x * point.y) + m.y * (point.x * point.z) +
+                         m.z * (point.y * point.z);
     return value < QUADRIC_TOLERANCE;
 }
 

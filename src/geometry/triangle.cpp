@@ -127,8 +127,9 @@ bool intersect_triangle(const Triangle_Face& face, const Ray& ray, double& depth
     const double normal_dot_direction = dot(face.normal, ray.direction);
     if (normal_dot_direction > -TRIANGLE_TOLERANCE && normal_dot_direction < TRIANGLE_TOLERANCE) return false;
 
-    const double numerator = ray.primary && face.camera_cached ? face.camera_numerator
-                                                               : -(dot(face.normal, ray.initial) + face.distance);
+    const double numerator = ray.primary && face.camera_cached
+                                 ? face.camera_numerator
+                                 : -(dot(face.normal, ray.initial) + face.distance);
     depth = numerator / normal_dot_direction;
     if (!(depth >= TRIANGLE_TOLERANCE && depth <= MAX_DISTANCE)) return false;
 

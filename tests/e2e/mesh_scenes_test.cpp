@@ -32,7 +32,8 @@ TEST(MeshScenes, EachShapeRendersAndCountsItsTests)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         Scratch_Dir dir;
-        const Run_Result result = run_zorvex(dir, {"+I" + fixture(std::string("mesh/") + c.fixture), "+W4", "+H3", "-F"});
+        const Run_Result result =
+            run_zorvex(dir, {"+I" + fixture(std::string("mesh/") + c.fixture), "+W4", "+H3", "-F"});
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 0) << result.err;
         std::size_t from = 0;

@@ -71,7 +71,8 @@ TEST_F(TriangleTest, HitsInsideAndOnTheEdgesInEitherWindingAndEveryProjection)
             ASSERT_EQ(triangle->face.degenerate, 0);
             EXPECT_EQ(triangle->face.dominant_axis, axis);
             for (const Case& k : cases) {
-                SCOPED_TRACE(testing::Message() << k.name << ", axis " << axis << (reversed ? ", reversed" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << k.name << ", axis " << axis << (reversed ? ", reversed" : ""));
                 const double depth =
                     hit_depth(*triangle, onto_axis(k.origin, axis), onto_axis(k.direction, axis));
                 EXPECT_NEAR(depth, k.depth, 1e-9);
@@ -157,11 +158,8 @@ TEST_F(TriangleTest, TransformationsMoveTheFaceAndItsExtent)
         Vector v;
     };
     const Case cases[] = {
-        {"translate", TRANSLATE, {1, 2, 3}},
-        {"rotate", ROTATE, {0, 0, 90}},
-        {"mirror", SCALE, {-1, 1, 1}},
-        {"scale", SCALE, {2, 0.5, 3}},
-        {"transform", TRANSFORM, {}},
+        {"translate", TRANSLATE, {1, 2, 3}}, {"rotate", ROTATE, {0, 0, 90}}, {"mirror", SCALE, {-1, 1, 1}},
+        {"scale", SCALE, {2, 0.5, 3}},       {"transform", TRANSFORM, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +206,8 @@ class SmoothTriangleTest : public Shape_Test {};
 
 // The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) with the given vertex normals
 // (normalised unless too short), in the given order of its vertices.
-std::unique_ptr<Smooth_Triangle> smooth(const Vector& n1, const Vector& n2, const Vector& n3, bool reversed = false)
+std::unique_ptr<Smooth_Triangle> smooth(const Vector& n1, const Vector& n2, const Vector& n3,
+                                        bool reversed = false)
 {
     const auto unit = [](const Vector& n) { return length(n) >= DEGENERATE_LENGTH ? normalize(n) : n; };
     const Vector points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -219,6 +218,11 @@ std::unique_ptr<Smooth_Triangle> smooth(const Vector& n1, const Vector& n2, cons
     return make_smooth_triangle(reversed_points, reversed_normals);
 }
 
+// Vertex normals that lean out of the face (0, 0, 0), (1, 0, 0), (0, 1, 0).
+const Vector N1{0, 0, 1};
+const Vector N2 = normalize(Vector{1, 0, 1});
+const Vector N3 = normalize(Vector{0, 1, 1});
+
 Vector normal_at(const Object& object, const Vector& point)
 {
     Vector n;
@@ -228,23 +232,20 @@ Vector normal_at(const Object& object, const Vector& point)
 
 TEST_F(SmoothTriangleTest, NormalIsInterpolatedFromTheVertices)
 {
-    const Vector n1{0, 0, 1};
-    const Vector n2 = normalize(Vector{1, 0, 1});
-    const Vector n3 = normalize(Vector{0, 1, 1});
     struct Case {
         const char* name;
         Vector point, normal;
     };
     const Case cases[] = {
-        {"vertex1", {0, 0, 0}, n1},
-        {"vertex2", {1, 0, 0}, n2},
-        {"vertex3", {0, 1, 0}, n3},
+        {"vertex1", {0, 0, 0}, N1},
+        {"vertex2", {1, 0, 0}, N2},
+        {"vertex3", {0, 1, 0}, N3},
         {"middle of edge 2-3", {0.5, 0.5, 0}, normalize(Vector{1, 1, 2})},
-        {"middle of edge 1-2", {0.5, 0, 0}, normalize(n1 + n2)},
-        {"centroid", {1.0 / 3, 1.0 / 3, 0}, normalize(n1 + n2 + n3)},
+        {"middle of edge 1-2", {0.5, 0, 0}, normalize(N1 + N2)},
+        {"centroid", {1.0 / 3, 1.0 / 3, 0}, normalize(N1 + N2 + N3)},
     };
     for (bool reversed : {false, true}) {
-        const auto triangle = smooth(n1, n2, n3, reversed);
+        const auto triangle = smooth(N1, N2, N3, reversed);
         EXPECT_EQ(triangle->type_flags, PATCH_FLAG | BOTH_SIDES_LIT_FLAG);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << (reversed ? ", reversed" : ""));
@@ -278,19 +279,31 @@ TEST_F(SmoothTriangleTest, AVanishingInterpolatedNormalGivesWayToTheFaceNormal)
 
 TEST_F(SmoothTriangleTest, TransformationsCarryTheVertexNormals)
 {
-    const Vector n1{0, 0, 1};
-    const Vector n2 = normalize(Vector{1, 0, 1});
-    const Vector n3 = normalize(Vector{0, 1, 1});
     struct Case {
         const char* name;
         void (*change)(Smooth_Triangle&);
         Vector vertex2, normal2;  // where vertex2 lands, and its normal there
     };
     const Case cases[] = {
-        {"translate", [](Smooth_Triangle& t) { t.translate(Vector{1, 2, 3}); }, {2, 2, 3}, n2},
-        {"rotate", [](Smooth_Triangle& t) { t.rotate(Vector{0, 0, 90}); }, {0, 1, 0}, normalize(Vector{0, 1, 1})},
+        {"translate",
+         [](Smooth_Triangle& t) {
+             t.translate(Vector{1, 2, 3});
+         },
+         {2, 2, 3},
+         N2},
+        {"rotate",
+         [](Smooth_Triangle& t) {
+             t.rotate(Vector{0, 0, 90});
+         },
+         {0, 1, 0},
+         normalize(Vector{0, 1, 1})},
         // scale leaves the vertex normals as they were given.
-        {"scale", [](Smooth_Triangle& t) { t.scale(Vector{2, 1, 1}); }, {2, 0, 0}, n2},
+        {"scale",
+         [](Smooth_Triangle& t) {
+             t.scale(Vector{2, 1, 1});
+         },
+         {2, 0, 0},
+         N2},
         // transform maps them as normals: (1, 0, 1) / sqrt 2 times the inverse transpose.
         {"transform",
          [](Smooth_Triangle& t) {
@@ -300,11 +313,16 @@ TEST_F(SmoothTriangleTest, TransformationsCarryTheVertexNormals)
          },
          {2, 0, 0},
          normalize(Vector{0.5, 0, 1})},
-        {"mirror", [](Smooth_Triangle& t) { t.scale(Vector{-1, 1, 1}); }, {-1, 0, 0}, n2},
+        {"mirror",
+         [](Smooth_Triangle& t) {
+             t.scale(Vector{-1, 1, 1});
+         },
+         {-1, 0, 0},
+         N2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto triangle = smooth(n1, n2, n3);
+        auto triangle = smooth(N1, N2, N3);
         c.change(*triangle);
         ASSERT_EQ(triangle->face.degenerate, 0);
         expect_vector_near(normal_at(*triangle, c.vertex2), c.normal2, 1e-12);

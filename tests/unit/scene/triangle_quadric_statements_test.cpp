@@ -21,6 +21,17 @@ Parse_Result read_one(const std::string& text, std::unique_ptr<Object>& object)
     return run_on_text(text, [&] { object = read_object(); });
 }
 
+// Reads one statement that must be read without error and print `out`; answers the
+// object as its kind, or null when it is another kind.
+template <typename Kind>
+const Kind* read_kind(const std::string& text, const std::string& out, std::unique_ptr<Object>& object)
+{
+    const Parse_Result result = read_one(text, object);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, out);
+    return dynamic_cast<const Kind*>(object.get());
+}
+
 const std::string DEGENERATE_LINE_2 = "Degenerate triangle on line 2.  Please remove.\n";
 
 TEST(QuadricStatement, ReadsTheTenCoefficientsInOrder)
@@ -42,9 +53,7 @@ TEST(QuadricStatement, ReadsTheTenCoefficientsInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::unique_ptr<Object> object;
-        const Parse_Result result = read_one(c.text, object);
-        ASSERT_EQ(result.status, 0) << result.err;
-        const auto* quadric = dynamic_cast<const Quadric*>(object.get());
+        const auto* quadric = read_kind<Quadric>(c.text, "", object);
         ASSERT_NE(quadric, nullptr);
         EXPECT_EQ(quadric->square_terms.x, c.square.x);
         EXPECT_EQ(quadric->square_terms.y, c.square.y);
@@ -83,16 +92,14 @@ TEST(TriangleStatement, ReadsTheVerticesAndReportsADegenerateOneOnItsLine)
         {"\ntriangle { <0, 0, 0> <1, 0, 0> <0, 1, 0> translate <0, 0, 5> }", 0, ""},
         {"\ntriangle { <1, 1, 1>, <1, 1, 1>, <1, 1, 1> }", 1, DEGENERATE_LINE_2},
         // The report names the line of the token read after the third vertex.
-        {"\ntriangle { <0, 0, 0>, <1, 1, 1>, <2, 2, 2>\n}", 1, "Degenerate triangle on line 3.  Please remove.\n"},
+        {"\ntriangle { <0, 0, 0>, <1, 1, 1>, <2, 2, 2>\n}", 1,
+         "Degenerate triangle on line 3.  Please remove.\n"},
         {"\ntriangle { <0, 0, 0>, <0, 0, 0>, <1, 0, 0> translate x\n\n }", 1, DEGENERATE_LINE_2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::unique_ptr<Object> object;
-        const Parse_Result result = read_one(c.text, object);
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, c.out);
-        const auto* triangle = dynamic_cast<const Triangle*>(object.get());
+        const auto* triangle = read_kind<Triangle>(c.text, c.out, object);
         ASSERT_NE(triangle, nullptr);
         EXPECT_EQ(triangle->face.degenerate, c.degenerate);
         EXPECT_EQ(triangle->type_flags, PATCH_FLAG);
@@ -128,16 +135,14 @@ TEST(SmoothTriangleStatement, NormalisesTheNormalsAndReportsShortOnes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::unique_ptr<Object> object;
-        const Parse_Result result = read_one(c.text, object);
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, c.out);
-        const auto* triangle = dynamic_cast<const Smooth_Triangle*>(object.get());
+        const auto* triangle = read_kind<Smooth_Triangle>(c.text, c.out, object);
         ASSERT_NE(triangle, nullptr);
         EXPECT_EQ(triangle->face.degenerate, c.degenerate);
         EXPECT_EQ(triangle->type_flags, PATCH_FLAG | BOTH_SIDES_LIT_FLAG);
         // vertex1 and vertex2 may have been exchanged: find the normal of <0, 0, 0>.
-        const Vector& stored = triangle->face.vertex1.x == 0 && triangle->face.vertex1.y == 0 ? triangle->normal1
-                                                                                               : triangle->normal2;
+        const Vector& stored = triangle->face.vertex1.x == 0 && triangle->face.vertex1.y == 0
+                                   ? triangle->normal1
+                                   : triangle->normal2;
         EXPECT_DOUBLE_EQ(stored.x, c.normal1.x);
         EXPECT_DOUBLE_EQ(stored.z, c.normal1.z);
     }
