@@ -14,6 +14,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/parser.cpp
   src/scene/pattern_modifiers.cpp
   src/scene/pigment_statement.cpp
+  src/scene/quadric_statement.cpp
   src/scene/reserved_words.cpp
   src/scene/scene_errors.cpp
   src/scene/scene_statements.cpp
@@ -21,6 +22,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/texture_statement.cpp
   src/scene/tokenizer.cpp
   src/scene/transform_statement.cpp
+  src/scene/triangle_statements.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/camera_statement_test.cpp
@@ -32,5 +34,6 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/parser_test.cpp
   tests/unit/scene/scene_errors_test.cpp
   tests/unit/scene/texture_statements_test.cpp
+  tests/unit/scene/triangle_quadric_statements_test.cpp
   tests/unit/scene/tokenizer_test.cpp
 )

@@ -13,11 +13,13 @@
 #include "scene/expressions.h"
 #include "scene/light_statement.h"
 #include "scene/parser.h"
+#include "scene/quadric_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
+#include "scene/triangle_statements.h"
 
 namespace zorvex {
 
@@ -132,6 +134,12 @@ std::unique_ptr<Object> read_object()
     case DIFFERENCE_TOKEN:
     case COMPOSITE_TOKEN:
         return read_csg_statement();
+    case QUADRIC_TOKEN:
+        return read_quadric();
+    case TRIANGLE_TOKEN:
+        return read_triangle();
+    case SMOOTH_TRIANGLE_TOKEN:
+        return read_smooth_triangle();
     case LIGHT_SOURCE_TOKEN:
         return read_light_source();
     case OBJECT_TOKEN:

@@ -115,6 +115,14 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         {"deep_union.zorv", {"+MB"}, 0, "Parsing..."},
         {"deep_union.zorv", {"-MB"}, 0, "Parsing..."},
         {"deep_difference.zorv", {}, 0, "Parsing..."},
+        {"triangle_missing_vertex.zorv",
+         {},
+         1,
+         "\nError in file triangle_missing_vertex.zorv line 1\nvector factor expected but } found instead.\n"},
+        {"quadric_missing_constant.zorv",
+         {},
+         1,
+         "\nError in file quadric_missing_constant.zorv line 1\nfloat factor expected but } found instead.\n"},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -126,6 +134,46 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+// Degenerate shapes are read on and rendered: never hit (the image is the black
+// background) or, for a smooth triangle without usable normals, lit by its face normal.
+TEST(BadInput, DegenerateShapesRenderWithoutNaN)
+{
+    constexpr int WIDTH = 80;
+    constexpr int HEIGHT = 60;
+    struct Case {
+        const char* file;
+        std::string out;  // must appear on stdout
+        int centre_blue, centre_green, centre_red;
+        bool all_background;
+    };
+    const std::vector<Case> cases = {
+        {"triangle_equal_vertices.zorv", "Degenerate triangle on line 1.  Please remove.\n", 0, 0, 0, true},
+        {"quadric_all_zero.zorv", "  Quadric            4800           0        0.00", 0, 0, 0, true},
+        // Pigment (0.9, 0.5, 0.3) x cos 0, stored as floor(255 x value).
+        {"smooth_triangle_zero_normals.zorv", "Degenerate triangle on line 4.  Please remove.\n", 76, 127, 229, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Scratch_Dir dir;
+        dir.write(c.file, read_fixture(c.file));
+        const Run_Result result = run_zorvex(
+            dir, {std::string("+I") + c.file, "+W" + std::to_string(WIDTH), "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+        const std::string image = dir.read("image.tga");
+        ASSERT_EQ(image.size(), 18u + WIDTH * HEIGHT * 3);
+        // The column and row whose camera ray runs straight along +z.
+        const std::size_t centre = 18 + ((HEIGHT / 2 - 1) * WIDTH + WIDTH / 2) * 3;
+        EXPECT_EQ(static_cast<unsigned char>(image[centre]), c.centre_blue);
+        EXPECT_EQ(static_cast<unsigned char>(image[centre + 1]), c.centre_green);
+        EXPECT_EQ(static_cast<unsigned char>(image[centre + 2]), c.centre_red);
+        if (c.all_background) {
+            EXPECT_EQ(image.find_first_not_of('\0', 18), std::string::npos);
+        }
     }
 }
 

@@ -1,0 +1,131 @@
+// Triangles, the building block of meshes, and smooth triangles, which interpolate a
+// normal per vertex across the face so that a mesh looks curved. Both are kept flat in
+// world space: the three vertices, the plane through them and the axis along which the
+// face is projected for its edge tests. Neither has an inside (PATCH_FLAG); the smooth
+// triangle is lit from both sides (BOTH_SIDES_LIT_FLAG).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "geometry/object_model.h"
+
+namespace zorvex {
+
+// Rays within this much of parallel to the face miss it, and nearer hits are the
+// surface the ray starts on.
+constexpr double TRIANGLE_TOLERANCE = 1e-3;
+// Shorter cross products make a degenerate triangle; shorter vertex normals cannot be
+// normalised (and shorter interpolated normals give way to the face normal).
+constexpr double DEGENERATE_LENGTH = 1e-9;
+
+// One edge test in the projection plane, for the edge from A to B: its end B and B - A.
+struct Projected_Edge {
+    double end_u = 0.0;
+    double end_v = 0.0;
+    double delta_u = 0.0;
+    double delta_v = 0.0;
+};
+
+// What both kinds share: the plane, the vertices and the edge tests, all made by
+// setup_face. Projection coordinates (u, v) are (y, z) for dominant axis x, (x, z) for
+// y and (x, y) for z.
+struct Triangle_Face {
+    Vector normal;          // unit face normal
+    double distance = 0.0;  // points P of the plane have normal . P + distance = 0
+    // -(normal . camera location + distance), set by cache_camera_terms before the first
+    // row.
+    double camera_numerator = 0.0;
+    std::int16_t camera_cached = 0;  // camera_numerator is valid
+    // Never hit; translate, rotate, scale and transform leave it alone.
+    std::int16_t degenerate = 0;
+    int dominant_axis = 2;  // 0 x, 1 y, 2 z: the largest component of the normal
+    // The edges (vertex1, vertex2), (vertex2, vertex3), (vertex3, vertex1). Kept next to
+    // the plane: together they are all that a ray test reads.
+    Projected_Edge edges[3];
+    // The vertices; setup_face may exchange vertex1 and vertex2.
+    Vector vertex1, vertex2, vertex3;
+};
+
+class Triangle final : public Object {
+   public:
+    Triangle();  // PATCH_FLAG; make_triangle gives the vertices
+
+    // Pushes the one hit of a ray that meets the face between TRIANGLE_TOLERANCE and
+    // MAX_DISTANCE at a point inside or on the edges, when the point passes the
+    // clipped_by list; answers 1 then. Rays within TRIANGLE_TOLERANCE of parallel miss.
+    int all_intersections(const Ray& ray, Istack& stack) const override;
+    // 0: a triangle has no inside.
+    int inside(const Vector& point) const override;
+    // The face normal, wherever the point.
+    void normal(Vector& result, const Vector& point) const override;
+    std::unique_ptr<Object> copy() const override;
+    // Each moves the vertices and rebuilds the plane, edges and extent; a degenerate
+    // triangle is left alone.
+    void translate(const Vector& offset) override;
+    void rotate(const Vector& angles) override;
+    void scale(const Vector& factors) override;
+    void transform(const Transform& t) override;
+    // Does nothing.
+    void invert() override;
+    // Caches the face's camera_numerator.
+    void cache_camera_terms(const Vector& camera_location) override;
+
+    // From the vertices: the plane, the dominant axis, the winding, the edges and the
+    // extent (padded by 1e-5 per axis). A degenerate triangle is marked and gets an
+    // empty extent. Answers 0 for a degenerate triangle.
+    int triangle_setup();
+
+    Triangle_Face face;
+};
+
+class Smooth_Triangle final : public Object {
+   public:
+    Smooth_Triangle();  // PATCH_FLAG | BOTH_SIDES_LIT_FLAG; make_smooth_triangle gives the rest
+
+    // As the triangle's.
+    int all_intersections(const Ray& ray, Istack& stack) const override;
+    // 0: a smooth triangle has no inside.
+    int inside(const Vector& point) const override;
+    // The vertex normals interpolated across the face, unit length; the face normal
+    // where the interpolated normal is shorter than DEGENERATE_LENGTH.
+    void normal(Vector& result, const Vector& point) const override;
+    std::unique_ptr<Object> copy() const override;
+    // Each moves the vertices and runs triangle_setup; a degenerate triangle is left
+    // alone. Scaling leaves the vertex normals as they are; rotate and transform carry
+    // them through the transform's normal mapping (and normalise them again).
+    void translate(const Vector& offset) override;
+    void rotate(const Vector& angles) override;
+    void scale(const Vector& factors) override;
+    void transform(const Transform& t) override;
+    // Does nothing.
+    void invert() override;
+    // Caches the face's camera_numerator.
+    void cache_camera_terms(const Vector& camera_location) override;
+
+    // The triangle's setup (exchanging normal1 and normal2 with the vertices), then the
+    // interpolation terms.
+    int triangle_setup();
+
+    Triangle_Face face;
+    // The unit vertex normals of vertex1, vertex2 and vertex3; one that was shorter than
+    // DEGENERATE_LENGTH when given is kept as it was.
+    Vector normal1, normal2, normal3;
+    // (P - vertex1) . perpendicular is 0 at vertex1 and 1 on the line through vertex2
+    // and vertex3.
+    Vector perpendicular;
+    int smooth_axis = 2;         // the largest component of vertex3 - vertex2
+    double smooth_length = 0.0;  // that component, signed
+
+   private:
+    void smooth_triangle_setup();
+};
+
+// A triangle through the three points, set up; its face is marked degenerate when the
+// points are (nearly) collinear.
+std::unique_ptr<Triangle> make_triangle(const Vector& vertex1, const Vector& vertex2, const Vector& vertex3);
+// A smooth triangle through the points with these vertex normals (each already unit
+// length, or shorter than DEGENERATE_LENGTH), set up.
+std::unique_ptr<Smooth_Triangle> make_smooth_triangle(const Vector vertices[3], const Vector normals[3]);
+
+}  // namespace zorvex
