@@ -213,17 +213,4 @@ std::unique_ptr<Transform> copy_transform(const Transform* t)
     return t ? std::make_unique<Transform>(*t) : nullptr;
 }
 
-void compute_quadric_terms(Ray& ray)
-{
-    const Vector& p = ray.initial;
-    const Vector& d = ray.direction;
-    ray.initial_squared = multiply(p, p);
-    ray.direction_squared = multiply(d, d);
-    ray.initial_times_direction = multiply(p, d);
-    ray.initial_cross = {p.x * p.y, p.x * p.z, p.y * p.z};
-    ray.direction_cross = {d.x * d.y, d.x * d.z, d.y * d.z};
-    ray.mixed_cross = {p.y * d.x + p.x * d.y, p.z * d.x + p.x * d.z, p.z * d.y + p.y * d.z};
-    ray.quadric_terms_valid = 1;
-}
-
 }  // namespace zorvex

@@ -46,22 +46,14 @@ struct Transform {
 
 constexpr int MAX_CONTAINING = 10;
 
-// The record traced through the scene. Whoever creates a ray or changes its initial
-// point or direction clears quadric_terms_valid; whoever makes a ray from a copy of a
-// camera ray and moves its initial point clears primary.
+// The record traced through the scene. Whoever makes a ray from a copy of a camera ray
+// and moves its initial point clears primary.
 struct Ray {
     Vector initial;
     Vector direction;  // unit length for every traced ray
-    Vector initial_squared;
-    Vector direction_squared;
-    Vector initial_times_direction;
-    Vector initial_cross;
-    Vector direction_cross;
-    Vector mixed_cross;
     int containing_index = -1;  // top of the containing stack; -1 is empty
     const Texture* containing_textures[MAX_CONTAINING] = {};
     double containing_iors[MAX_CONTAINING] = {};
-    int quadric_terms_valid = 0;
     // Set only on camera rays (create_camera_ray): the ray starts at the camera location,
     // so shapes may use the terms they cached for that point before the first row.
     bool primary = false;
@@ -96,7 +88,5 @@ void compute_coordinate_transform(Transform& t, const Vector& origin, const Vect
 
 std::unique_ptr<Transform> create_transform();
 std::unique_ptr<Transform> copy_transform(const Transform* t);
-
-void compute_quadric_terms(Ray& ray);
 
 }  // namespace zorvex

@@ -113,7 +113,6 @@ bool set_area_light(Light_Source& light, const Vector& axis1, const Vector& axis
 void aim_light_ray(const Vector& position, const Vector& point, Ray& light_ray, double& distance)
 {
     light_ray.initial = point;
-    light_ray.quadric_terms_valid = 0;
     Vector d = position - point;
     distance = length(d);
     light_ray.direction = distance > 0.0 ? d * (1.0 / distance) : Vector{};

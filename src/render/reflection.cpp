@@ -33,7 +33,6 @@ void start_secondary_ray(Ray& ray, const Vector& initial, const Vector& directio
 {
     ray.initial = initial;
     ray.direction = direction;
-    ray.quadric_terms_valid = 0;
 }
 
 // The ratio of the indices of refraction at a surface of the texture, and the new ray's

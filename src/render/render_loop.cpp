@@ -138,7 +138,6 @@ void init_render_buffers()
         end_run(EXIT_STATUS_ERROR);
     }
     Render.Camera_Ray.initial = Frame.Camera->Location;
-    Render.Camera_Ray.quadric_terms_valid = 0;
     Render.Camera_Ray.primary = true;
     for (const auto& object : Frame.Objects) prepare_camera_terms(object.get(), Frame.Camera->Location);
     reset_istack_pool(Frame.Max_Intersections);
@@ -152,7 +151,6 @@ void create_camera_ray(Ray& ray, int width, int height, double x, double y)
     Vector direction = camera.Up * dy + camera.Right * dx + camera.Direction;
     ray.direction = direction / length(direction);
     init_containing_stack(ray);
-    ray.quadric_terms_valid = 0;
     ray.primary = true;
 }
 

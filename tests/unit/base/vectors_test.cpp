@@ -212,20 +212,5 @@ TEST(Transforms, CopiesOfNullAreNull)
     EXPECT_EQ(copy->inverse.m[3][2], -3.0);
 }
 
-TEST(QuadricTerms, ProductsOfTheRay)
-{
-    Ray ray;
-    ray.initial = {1, 2, 3};
-    ray.direction = {4, 5, 6};
-    compute_quadric_terms(ray);
-    EXPECT_EQ(ray.quadric_terms_valid, 1);
-    expect_near(ray.initial_squared, {1, 4, 9});
-    expect_near(ray.direction_squared, {16, 25, 36});
-    expect_near(ray.initial_times_direction, {4, 10, 18});
-    expect_near(ray.initial_cross, {2, 3, 6});
-    expect_near(ray.direction_cross, {20, 24, 30});
-    expect_near(ray.mixed_cross, {2 * 4 + 1 * 5, 3 * 4 + 1 * 6, 3 * 5 + 2 * 6});
-}
-
 }  // namespace
 }  // namespace zorvex

@@ -317,14 +317,12 @@ TEST_F(LightSourceTest, LightRayPointsAtTheLightWithTheAttenuatedColour)
     light->location = {0, 3, 4};
     light->colour = {2, 1, 0.5, 0.25};
     Ray ray;
-    ray.quadric_terms_valid = 1;
     double distance = 0;
     Colour colour;
     setup_light_ray(*light, Vector{}, ray, distance, colour);
     EXPECT_DOUBLE_EQ(distance, 5.0);
     expect_vector(ray.initial, {0, 0, 0}, "initial");
     expect_vector(ray.direction, {0, 0.6, 0.8}, "direction");
-    EXPECT_EQ(ray.quadric_terms_valid, 0);
     EXPECT_EQ(colour.red, 2.0);
     EXPECT_EQ(colour.filter, 0.25);
 

@@ -265,7 +265,6 @@ TEST_F(Render_Loop_Test, CameraRayPassesThroughTheScreenPoint)
     for (const Case& c : cases) {
         Ray& ray = Render.Camera_Ray;
         ray.containing_index = 3;
-        ray.quadric_terms_valid = 1;
         create_camera_ray(ray, 4, 2, c.x, c.y);
         Vector expected = normalize(c.unnormalised);
         EXPECT_NEAR(ray.direction.x, expected.x, 1e-12);
@@ -274,7 +273,6 @@ TEST_F(Render_Loop_Test, CameraRayPassesThroughTheScreenPoint)
         EXPECT_EQ(ray.initial.x, 1.0);
         EXPECT_EQ(ray.initial.z, 3.0);
         EXPECT_EQ(ray.containing_index, -1);
-        EXPECT_EQ(ray.quadric_terms_valid, 0);
     }
 }
 
