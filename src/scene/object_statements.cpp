@@ -14,6 +14,7 @@
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/solid_statements.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
@@ -125,6 +126,14 @@ std::unique_ptr<Object> read_object()
         return read_sphere();
     case PLANE_TOKEN:
         return read_plane();
+    case BOX_TOKEN:
+        return read_box();
+    case DISC_TOKEN:
+        return read_disc();
+    case CONE_TOKEN:
+        return read_cone();
+    case CYLINDER_TOKEN:
+        return read_cylinder();
     case LIGHT_SOURCE_TOKEN:
         return read_light_source();
     case OBJECT_TOKEN:
