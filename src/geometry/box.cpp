@@ -7,6 +7,7 @@
 #include "base/constants.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
+#include "geometry/transform_steps.h"
 
 namespace zorvex {
 
@@ -139,7 +140,9 @@ void Box::normal(Vector& result, const Vector& point) const
 {
     Vector local = point;
     if (trans) inverse_transform_point(local, point, *trans);
-    auto on = [](double coordinate, double face) { return std::fabs(coordinate - face) < BOX_FACE_TOLERANCE; };
+    auto on = [](double coordinate, double face) {
+        return std::fabs(coordinate - face) < BOX_FACE_TOLERANCE;
+    };
     if (on(local.x, corner2.x))
         result = {1.0, 0.0, 0.0};
     else if (on(local.x, corner1.x))
@@ -174,9 +177,7 @@ std::unique_ptr<Object> Box::copy() const
 void Box::translate(const Vector& offset)
 {
     if (trans) {
-        Transform t;
-        compute_translation_transform(t, offset);
-        transform(t);
+        transform(translation(offset));
         return;
     }
     corner1 = corner1 + offset;
@@ -186,17 +187,13 @@ void Box::translate(const Vector& offset)
 
 void Box::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Box::scale(const Vector& factors)
 {
     if (trans) {
-        Transform t;
-        compute_scaling_transform(t, factors);
-        transform(t);
+        transform(scaling(factors));
         return;
     }
     corner1 = multiply(corner1, factors);

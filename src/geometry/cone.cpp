@@ -7,6 +7,7 @@
 #include "base/constants.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
+#include "geometry/transform_steps.h"
 
 namespace zorvex {
 
@@ -239,23 +240,17 @@ std::unique_ptr<Object> Cone::copy() const
 
 void Cone::translate(const Vector& offset)
 {
-    Transform t;
-    compute_translation_transform(t, offset);
-    transform(t);
+    transform(translation(offset));
 }
 
 void Cone::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Cone::scale(const Vector& factors)
 {
-    Transform t;
-    compute_scaling_transform(t, factors);
-    transform(t);
+    transform(scaling(factors));
 }
 
 void Cone::transform(const Transform& t)

@@ -5,6 +5,7 @@
 #include "base/constants.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
+#include "geometry/transform_steps.h"
 
 namespace zorvex {
 
@@ -112,23 +113,17 @@ std::unique_ptr<Object> Disc::copy() const
 
 void Disc::translate(const Vector& offset)
 {
-    Transform t;
-    compute_translation_transform(t, offset);
-    transform(t);
+    transform(translation(offset));
 }
 
 void Disc::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Disc::scale(const Vector& factors)
 {
-    Transform t;
-    compute_scaling_transform(t, factors);
-    transform(t);
+    transform(scaling(factors));
 }
 
 void Disc::transform(const Transform& t)

@@ -54,6 +54,7 @@ class Disc final : public Object {
 // The disc of the scene's values: the normal (of any length) is normalised, the radii are
 // squared, distance and extent set. A zero (or not finite) normal or a zero radius makes
 // a disc that is never hit, with fault saying which.
-std::unique_ptr<Disc> make_disc(const Vector& center, const Vector& normal, double radius, double hole_radius);
+std::unique_ptr<Disc> make_disc(const Vector& center, const Vector& normal, double radius,
+                                double hole_radius);
 
 }  // namespace zorvex

@@ -48,14 +48,14 @@ void read_open(Cone& shape)
 void report_cone_setup(const Cone& shape, Cone_Setup setup)
 {
     switch (setup) {
-    case Cone_Setup::READY:
-        return;
-    case Cone_Setup::POINTS_COINCIDE:
-        if (shape.cylinder) scene_error("Degenerate cylinder, base point = apex point\n");
-        scene_error("Degenerate cone/cylinder\n");
-    case Cone_Setup::DEGENERATE:
-        degenerate_shape_warning("Degenerate cone/cylinder\n");
-        return;
+        case Cone_Setup::READY:
+            return;
+        case Cone_Setup::POINTS_COINCIDE:
+            if (shape.cylinder) scene_error("Degenerate cylinder, base point = apex point\n");
+            scene_error("Degenerate cone/cylinder\n");
+        case Cone_Setup::DEGENERATE:
+            degenerate_shape_warning("Degenerate cone/cylinder\n");
+            return;
     }
 }
 

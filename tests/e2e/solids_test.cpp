@@ -20,7 +20,8 @@ constexpr int HEIGHT = 60;
 TEST(Solids, EachShapeCountsItsTests)
 {
     Scratch_Dir dir;
-    const Run_Result result = run_zorvex(dir, {"+I" + fixture("solids/around_camera.zorv"), "+W4", "+H3", "-F"});
+    const Run_Result result =
+        run_zorvex(dir, {"+I" + fixture("solids/around_camera.zorv"), "+W4", "+H3", "-F"});
     EXPECT_EQ(result.status, 0) << result.err;
     // 4 x 3 pixels: 12 camera rays, each meeting every shape once.
     for (const char* line : {"  Box                  12          12      100.00",
@@ -36,8 +37,9 @@ TEST(Solids, EachShapeCountsItsTests)
 void expect_coverage(const std::string& scene, const std::function<bool(double dx, double dy)>& covered)
 {
     Scratch_Dir dir;
-    const Run_Result result = run_zorvex(dir, {"+I" + fixture("solids/" + scene), "+W" + std::to_string(WIDTH),
-                                               "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
+    const Run_Result result =
+        run_zorvex(dir, {"+I" + fixture("solids/" + scene), "+W" + std::to_string(WIDTH),
+                         "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string image = dir.read("image.tga");
     ASSERT_EQ(image.size(), 18u + WIDTH * HEIGHT * 3);
@@ -74,7 +76,8 @@ TEST(Solids, AnOpenTubeSeenFromInside)
 {
     // The ray leaves the tube of radius 1 at z = 1 / sqrt(dx^2 + dy^2): on its wall
     // before the open end at z = 9.5, else through the end.
-    expect_coverage("open_tube.zorv", [](double dx, double dy) { return 9.5 * 9.5 * (dx * dx + dy * dy) >= 1; });
+    expect_coverage("open_tube.zorv",
+                    [](double dx, double dy) { return 9.5 * 9.5 * (dx * dx + dy * dy) >= 1; });
 }
 
 // The zorv examples of one "### name" subsection of the guide.

@@ -49,14 +49,28 @@ TEST_F(BoxTest, EntryThenExitWithinTheDepthRange)
     const Case cases[] = {
         {"through two faces", {-1, -1, -1}, {1, 1, 1}, {0, 0, -5}, {0, 0, 1}, {4, 6}},
         {"from inside: the exit only", {-1, -1, -1}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1}},
-        {"entry nearer than 0.001 counts as inside", {-1, -1, -1}, {1, 1, 1}, {0, 0, -1.0005}, {0, 0, 1}, {2.0005}},
-        {"in along one edge, out along the opposite one", {-1, -1, -1}, {1, 1, 1}, {0, -3, -3}, {0, 1, 1},
+        {"entry nearer than 0.001 counts as inside",
+         {-1, -1, -1},
+         {1, 1, 1},
+         {0, 0, -1.0005},
+         {0, 0, 1},
+         {2.0005}},
+        {"in along one edge, out along the opposite one",
+         {-1, -1, -1},
+         {1, 1, 1},
+         {0, -3, -3},
+         {0, 1, 1},
          {2 * root2, 4 * root2}},
         {"along a face, which counts as inside", {-1, -1, -1}, {1, 1, 1}, {0, 1, -5}, {0, 0, 1}, {4, 6}},
         {"parallel just outside a face", {-1, -1, -1}, {1, 1, 1}, {0, 1 + 1e-9, -5}, {0, 0, 1}, {}},
         {"beside the box", {-1, -1, -1}, {1, 1, 1}, {0, 3, -5}, {0, 0.2, 1}, {}},
         {"behind the origin", {-1, -1, -1}, {1, 1, 1}, {0, 0, 5}, {0, 0, 1}, {}},
-        {"exit beyond 1e7: the entry twice, pushed once", {-1, -1, 0}, {1, 1, 2e7}, {0, 0, -5}, {0, 0, 1}, {5}},
+        {"exit beyond 1e7: the entry twice, pushed once",
+         {-1, -1, 0},
+         {1, 1, 2e7},
+         {0, 0, -5},
+         {0, 0, 1},
+         {5}},
         {"both beyond 1e7", {-1, -1, -1}, {1, 1, 1}, {0, 0, -2e7}, {0, 0, 1}, {}},
         {"flat box: entry and exit at one depth", {-1, 0, -1}, {1, 0, 1}, {0, 5, 0}, {0, -1, 0}, {5}},
     };
@@ -91,7 +105,8 @@ TEST_F(BoxTest, FacesAreInsideAndInversionSwapsTheAnswer)
         int inside;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{1, 1, 1}, 1}, {{-1, 0.5, -0.5}, 1}, {{1 + 1e-9, 0, 0}, 0}, {{0, 0, -1.5}, 0},
+        {{0, 0, 0}, 1},       {{1, 0, 0}, 1},        {{1, 1, 1}, 1},
+        {{-1, 0.5, -0.5}, 1}, {{1 + 1e-9, 0, 0}, 0}, {{0, 0, -1.5}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(box->inside(c.point), c.inside) << c.point.x << " " << c.point.z;
     box->invert();
@@ -105,12 +120,12 @@ TEST_F(BoxTest, NormalOfTheFirstMatchingFace)
         Vector point, normal;
     };
     const Case cases[] = {
-        {{1, 0.2, 0.3}, {1, 0, 0}},      {{-1, 0.5, 0}, {-1, 0, 0}},      {{0, 1, 0}, {0, 1, 0}},
-        {{0.1, -1, 0.2}, {0, -1, 0}},    {{0.2, 0.3, 1}, {0, 0, 1}},      {{0, 0, -1}, {0, 0, -1}},
-        {{1 - 5e-6, 0, 0}, {1, 0, 0}},   // within 1e-5 of the face
-        {{1, 1, 0}, {1, 0, 0}},          // an edge: x before y
-        {{0.5, -1, -1}, {0, -1, 0}},     // an edge: y before z
-        {{0, 0, 0}, {1, 0, 0}},          // on no face
+        {{1, 0.2, 0.3}, {1, 0, 0}},    {{-1, 0.5, 0}, {-1, 0, 0}}, {{0, 1, 0}, {0, 1, 0}},
+        {{0.1, -1, 0.2}, {0, -1, 0}},  {{0.2, 0.3, 1}, {0, 0, 1}}, {{0, 0, -1}, {0, 0, -1}},
+        {{1 - 5e-6, 0, 0}, {1, 0, 0}},  // within 1e-5 of the face
+        {{1, 1, 0}, {1, 0, 0}},         // an edge: x before y
+        {{0.5, -1, -1}, {0, -1, 0}},    // an edge: y before z
+        {{0, 0, 0}, {1, 0, 0}},         // on no face
     };
     for (const Case& c : cases) {
         Vector n;

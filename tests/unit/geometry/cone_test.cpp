@@ -78,7 +78,10 @@ TEST_F(ConeTest, CylinderSideRootsFarFirstThenTheCaps)
         {"across the side, open", true, {-5, 2, 0}, {1, 0, 0}, {7, 3}},
         {"along the axis: the apex cap, then the base cap", false, {0, -5, 0}, {0, 1, 0}, {8, 6}},
         {"along the axis, open", true, {0, -5, 0}, {0, 1, 0}, {}},
-        {"in through the side, out through the apex cap", false, {-4, 1.5, 0}, {2, 1, 0},
+        {"in through the side, out through the apex cap",
+         false,
+         {-4, 1.5, 0},
+         {2, 1, 0},
          {std::sqrt(5.0), 1.5 * std::sqrt(5.0)}},
         {"open seen from inside: the far side", true, {0, 2, 0}, {1, 0, 0}, {2}},
         {"open seen from inside: out through the open end", true, {0, 2, 0}, {0, 1, 0}, {}},
@@ -132,9 +135,9 @@ TEST_F(ConeTest, InsideAsIfClosedWithAMargin)
         // Points on the surface are inside both ways: the margin of the plain shape
         // reaches out, that of the inverted shape in.
         const Case cases[] = {
-            {{0, 0, 2}, 1, 0},     {{1.9, 0, 2}, 1, 0}, {{2.1, 0, 2}, 0, 1},
-            {{0, 0, 0.9}, 0, 1},   {{0, 0, 3}, 1, 1},   {{0, 0, 3.001}, 0, 1},
-            {{0, 1, 1}, 1, 1},     {{0, 0, -2}, 0, 1},  // the other nappe
+            {{0, 0, 2}, 1, 0},   {{1.9, 0, 2}, 1, 0}, {{2.1, 0, 2}, 0, 1},
+            {{0, 0, 0.9}, 0, 1}, {{0, 0, 3}, 1, 1},   {{0, 0, 3.001}, 0, 1},
+            {{0, 1, 1}, 1, 1},   {{0, 0, -2}, 0, 1},  // the other nappe
         };
         for (const Case& c : cases) EXPECT_EQ(cone->inside(c.point), c.inside) << c.point.z;
         cone->invert();

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
-#include <cmath>
 #include <random>
 #include <utility>
 
@@ -58,7 +58,8 @@ struct Entering_Ray_Options {
 };
 
 // Runs one ray from outside the shape to a point inside it, for seeds 1..seeds.
-void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds, const Entering_Ray_Options& options = {})
+void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds,
+                         const Entering_Ray_Options& options = {})
 {
     const double step = options.step;
     reset_istack_pool();
@@ -233,7 +234,8 @@ TEST(ShapeProperties, TransformedDiscs)
             do n = Vector{value(generator), value(generator), value(generator)};
             while (length(n) < 0.1);
             const double outer = radius(generator);
-            auto disc = make_disc(random_point(generator, {}, 5), n, outer, generator() % 2 ? outer / 3 : 0.0);
+            auto disc =
+                make_disc(random_point(generator, {}, 5), n, outer, generator() % 2 ? outer / 3 : 0.0);
             transform_object(disc.get(), random_transform(generator));
             return disc;
         },
@@ -256,7 +258,8 @@ TEST(ShapeProperties, TransformedConesAndCylinders)
             // Every other shape a cylinder; cones narrow to between a quarter and three
             // quarters of their wide radius, either end first.
             std::uniform_real_distribution<double> narrowing(0.25, 0.75);
-            shape->base_radius = generator() % 2 ? shape->apex_radius : shape->apex_radius * narrowing(generator);
+            shape->base_radius =
+                generator() % 2 ? shape->apex_radius : shape->apex_radius * narrowing(generator);
             if (generator() % 2) std::swap(shape->apex_radius, shape->base_radius);
             EXPECT_EQ(shape->cone_setup(), Cone_Setup::READY);
             transform_object(shape.get(), random_transform(generator));

@@ -144,8 +144,7 @@ TEST(SolidStatements, ShapesThatDescribeNothingAreKeptWithAWarning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::unique_ptr<Object> shape;
-        const Parse_Result result =
-            run_on_text(std::string("\n") + c.text, [&] { shape = read_object(); });
+        const Parse_Result result = run_on_text(std::string("\n") + c.text, [&] { shape = read_object(); });
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, warning_header(2) + c.message);
         EXPECT_EQ(result.out, "");
