@@ -86,6 +86,7 @@ void Box::reset_extent()
 int Box::intersect_box(const Ray& ray, double& depth1, double& depth2) const
 {
     Statistics.Box_Tests++;
+    if (degenerate) return 0;
     // The direction is not normalised in object space, so its depths are world depths.
     Vector origin = ray.initial;
     Vector direction = ray.direction;
@@ -115,7 +116,6 @@ int Box::intersect_box(const Ray& ray, double& depth1, double& depth2) const
 
 int Box::all_intersections(const Ray& ray, Istack& stack) const
 {
-    if (degenerate) return 0;
     double depth1;
     double depth2;
     if (!intersect_box(ray, depth1, depth2)) return 0;

@@ -39,8 +39,9 @@ class Box final : public Object {
     void cache_camera_terms(const Vector& camera_location) override;
 
     // The entry and exit depths of the ray (of any direction length) within 0.001 to 1e7;
-    // when only one lies in that range both are set to it. Answers 0 for a miss. Counts
-    // the box tests. The height field clips its rays to its grid with it.
+    // when only one lies in that range both are set to it. Answers 0 for a miss (always
+    // for a degenerate box). Counts the box tests. The height field clips its rays to its
+    // grid with it.
     int intersect_box(const Ray& ray, double& depth1, double& depth2) const;
     // The extent of the corners, bounded under trans when the box has one.
     void reset_extent();

@@ -33,9 +33,11 @@ void read_two_vectors(Vector& first, Vector& second)
     read_vector(second);
 }
 
-// The optional keyword `open` of a cone or cylinder: an open shape has no caps.
+// The optional keyword `open` of a cone or cylinder (a comma may come first): an open
+// shape has no caps.
 void read_open(Cone& shape)
 {
+    skip_comma();
     next_token();
     if (Token.Kind == OPEN_TOKEN)
         shape.closed = 0;

@@ -220,6 +220,8 @@ TEST_F(BoxTest, BoxOfOnePointIsNeverHitAndHasNoInside)
     EXPECT_EQ(box->extent_size.x, 0.0);
     // Exactly through the point: a box of the same corners would meet it at depth 6.
     expect_depths(pushed_depths(*box, make_ray({1, 1, -5}, {0, 0, 1})), {});
+    EXPECT_EQ(Statistics.Box_Tests, 1);  // tested, as the report shows, and never hit
+    EXPECT_EQ(Statistics.Box_Tests_Succeeded, 0);
     EXPECT_EQ(box->inside({1, 1, 1}), 0);
     box->invert();
     EXPECT_EQ(box->inside({1, 1, 1}), 1);

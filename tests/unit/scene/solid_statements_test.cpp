@@ -77,7 +77,7 @@ TEST(SolidStatements, DiscWithAndWithoutItsHole)
 TEST(SolidStatements, CylinderAndConeValuesGoToTheirEnds)
 {
     std::unique_ptr<Cone> cylinder;
-    Parse_Result result = read_shape("cylinder { <0, 1, 0>, <0, 3, 0>, 2 open }", cylinder);
+    Parse_Result result = read_shape("cylinder { <0, 1, 0>, <0, 3, 0>, 2, open }", cylinder);
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_NE(cylinder, nullptr);
     EXPECT_EQ(cylinder->cylinder, 1);
