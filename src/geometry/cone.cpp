@@ -129,8 +129,12 @@ void Cone::reset_extent()
         extent_low = {0.0, 0.0, 0.0};
         extent_size = {0.0, 0.0, 1.0};
     } else {
-        extent_low = {-1.0, -1.0, 0.0};
-        extent_size = {2.0, 2.0, 1.0};
+        // The unit box (-1, -1, 0) to (1, 1, 1), grown to a narrow end that lies below
+        // the point or beyond the wide end (the radii of such cones differ in sign).
+        const double half_width = std::max(1.0, std::fabs(cap_z));
+        const double low_z = std::min(0.0, cap_z);
+        extent_low = {-half_width, -half_width, low_z};
+        extent_size = {2.0 * half_width, 2.0 * half_width, std::max(1.0, cap_z) - low_z};
     }
     transform_extent(extent_low, extent_size, trans);
 }

@@ -74,8 +74,8 @@ class Cone final : public Object {
     // Builds trans from the unit shape's origin, the unit axis and the length of the
     // unit shape, and sets the extent; falls back to the axis of a degenerate shape.
     Cone_Setup finish_setup(const Vector& origin, const Vector& axis, double unit_length);
-    // The unit box (-1, -1, 0) to (1, 1, 1), or the unit axis of a degenerate shape,
-    // bounded under trans.
+    // The unit box (-1, -1, 0) to (1, 1, 1) (larger when cap_z lies outside 0 to 1), or
+    // the unit axis of a degenerate shape, bounded under trans.
     void reset_extent();
 };
 

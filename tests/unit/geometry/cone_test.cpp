@@ -207,6 +207,23 @@ TEST_F(ConeTest, SetUpOrdersTheEndsAndTurnsEqualRadiiIntoACylinder)
     }
 }
 
+TEST_F(ConeTest, RadiiOfOppositeSignMakeAnHourglassInsideItsExtent)
+{
+    // Radius 1 at z = 0 and -1 at z = 2: the double cone x^2 + y^2 = (z - 1)^2 for
+    // 0 <= z <= 2, its point at z = 1.
+    const auto hourglass = cone_of({0, 0, 0}, 1, {0, 0, 2}, -1);
+    EXPECT_EQ(hourglass->cap_z, -1.0);
+    EXPECT_NEAR(hourglass->extent_low.z, 0.0, 1e-12);
+    EXPECT_NEAR(hourglass->extent_size.z, 2.0, 1e-12);
+    EXPECT_NEAR(hourglass->extent_size.x, 2.0, 1e-12);
+    // Across at z = 1.5 the radius is 0.5. Along z at x = 0.5: both nappes (z = 1.5,
+    // then z = 0.5), then the cap at z = 0 and the one at z = 2.
+    expect_depths(pushed_depths(*hourglass, make_ray({-5, 0, 1.5}, {1, 0, 0})), {4.5, 5.5});
+    expect_depths(pushed_depths(*hourglass, make_ray({0.5, 0, -5}, {0, 0, 1})), {6.5, 5.5, 5, 7});
+    EXPECT_EQ(hourglass->inside({0, 0, 1.8}), 1);
+    EXPECT_EQ(hourglass->inside({0.5, 0, 1}), 0);
+}
+
 TEST_F(ConeTest, SetUpRefusesEndPointsThatCoincide)
 {
     auto cylinder = make_cylinder();
