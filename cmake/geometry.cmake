@@ -1,6 +1,9 @@
 # Geometry: object model, intersection stacks, shapes.
 list(APPEND ZORVEX_SOURCES
   src/geometry/csg.cpp
+  src/geometry/box.cpp
+  src/geometry/cone.cpp
+  src/geometry/disc.cpp
   src/geometry/istack.cpp
   src/geometry/object_model.cpp
   src/geometry/plane.cpp
@@ -10,6 +13,9 @@ list(APPEND ZORVEX_SOURCES
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/geometry/csg_test.cpp
+  tests/unit/geometry/box_test.cpp
+  tests/unit/geometry/cone_test.cpp
+  tests/unit/geometry/disc_test.cpp
   tests/unit/geometry/object_model_test.cpp
   tests/unit/geometry/plane_test.cpp
   tests/unit/geometry/quadric_test.cpp

@@ -18,6 +18,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/reserved_words.cpp
   src/scene/scene_errors.cpp
   src/scene/scene_statements.cpp
+  src/scene/solid_statements.cpp
   src/scene/symbol_table.cpp
   src/scene/texture_statement.cpp
   src/scene/tokenizer.cpp
@@ -33,6 +34,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
   tests/unit/scene/scene_errors_test.cpp
+  tests/unit/scene/solid_statements_test.cpp
   tests/unit/scene/texture_statements_test.cpp
   tests/unit/scene/triangle_quadric_statements_test.cpp
   tests/unit/scene/tokenizer_test.cpp

@@ -16,6 +16,7 @@
 #include "scene/quadric_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/solid_statements.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
@@ -140,6 +141,14 @@ std::unique_ptr<Object> read_object()
         return read_triangle();
     case SMOOTH_TRIANGLE_TOKEN:
         return read_smooth_triangle();
+    case BOX_TOKEN:
+        return read_box();
+    case DISC_TOKEN:
+        return read_disc();
+    case CONE_TOKEN:
+        return read_cone();
+    case CYLINDER_TOKEN:
+        return read_cylinder();
     case LIGHT_SOURCE_TOKEN:
         return read_light_source();
     case OBJECT_TOKEN:

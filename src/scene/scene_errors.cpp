@@ -26,12 +26,12 @@ void print_found_instead()
     }
 }
 
+}  // namespace
+
 void print_warning_header(std::FILE* stream)
 {
     std::fprintf(stream, "\nWarning in file %s line %d\n", Token.Source_Name, Token.Line + 1);
 }
-
-}  // namespace
 
 void print_error_header()
 {

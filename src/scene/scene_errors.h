@@ -3,6 +3,8 @@
 // go to Streams.Error, scene warnings to Streams.Output.
 #pragma once
 
+#include <cstdio>
+
 namespace zorvex {
 
 // "\nError in file %s line %d\n" with the current token's file and 1-based line.
@@ -21,6 +23,9 @@ void print_error_header();
 [[noreturn]] void missing_open_brace(int statement_token);
 // "No matching } in <statement>," and the found-instead text.
 [[noreturn]] void no_matching_close_brace(int statement_token);
+
+// "\nWarning in file %s line %d\n" with the current token's file and 1-based line.
+void print_warning_header(std::FILE* stream);
 
 // Only when Options.Language_Version >= since: "\nWarning in file %s line %d\n" and the
 // message on Streams.Output; parsing goes on.

@@ -123,6 +123,26 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          {},
          1,
          "\nError in file quadric_missing_constant.zorv line 1\nfloat factor expected but } found instead.\n"},
+        {"cylinder_equal_points.zorv",
+         {},
+         1,
+         "\nError in file cylinder_equal_points.zorv line 2\nDegenerate cylinder, base point = apex point\n"},
+        {"cone_equal_points.zorv", {}, 1, "\nError in file cone_equal_points.zorv line 2\nDegenerate cone/cylinder\n"},
+        // Shapes that describe nothing visible are kept with a warning and the image is made.
+        {"cylinder_zero_radius.zorv",
+         {},
+         0,
+         "\nWarning in file cylinder_zero_radius.zorv line 2\nDegenerate cone/cylinder\n"},
+        {"cone_zero_radii.zorv", {}, 0, "\nWarning in file cone_zero_radii.zorv line 2\nDegenerate cone/cylinder\n"},
+        {"disc_zero_normal.zorv",
+         {},
+         0,
+         "\nWarning in file disc_zero_normal.zorv line 2\nDegenerate disc, normal has zero length\n"},
+        {"disc_zero_radius.zorv", {}, 0, "\nWarning in file disc_zero_radius.zorv line 2\nDegenerate disc, radius = 0\n"},
+        {"box_equal_corners.zorv",
+         {},
+         0,
+         "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same point\n"},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);

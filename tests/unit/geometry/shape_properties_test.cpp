@@ -1,15 +1,19 @@
 // Property checks over random transforms, with fixed seeds: at the first hit of a ray
 // that enters a shape, the normal is unit length and faces the ray, and the shape's
-// inside begins just behind the hit point. Shapes without an inside (triangles) are hit
-// where a ray aims at a point of their face, with a unit normal.
+// inside begins just behind the hit point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "base/statistics.h"
+#include "geometry/box.h"
+#include "geometry/cone.h"
+#include "geometry/disc.h"
 #include "geometry/istack.h"
 #include "geometry/plane.h"
 #include "geometry/quadric.h"
@@ -29,29 +33,48 @@ Vector random_point(std::mt19937& generator, const Vector& centre, double half_s
     return centre + Vector{offset(generator), offset(generator), offset(generator)};
 }
 
-// Runs `rays` rays from outside the shape to a point inside it, for seeds 1..seeds. The
-// inside is tested `step` behind and in front of the hit: wider than the band of
-// points on the surface that a shape counts as inside.
-void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds, double step = 1e-5)
+// Picks the two ends of a ray: an origin outside the shape and a target inside it.
+using Segment_Picker = std::function<void(std::mt19937&, const Object&, Vector& origin, Vector& target)>;
+
+// Both ends at random near the shape's extent (near the origin for an infinite one).
+void pick_in_extent(std::mt19937& generator, const Object& shape, Vector& origin, Vector& target)
 {
-    const double STEP = step;
+    const bool finite = shape.extent_size.x < HUGE_EXTENT;
+    const Vector centre = finite ? shape.extent_low + shape.extent_size * 0.5 : Vector{};
+    const double half =
+        finite ? 0.5 * std::max({shape.extent_size.x, shape.extent_size.y, shape.extent_size.z}) : 20.0;
+    do target = random_point(generator, centre, half);
+    while (!inside_object(target, shape));
+    do origin = random_point(generator, centre, 3 * half);
+    while (inside_object(origin, shape));
+}
+
+struct Entering_Ray_Options {
+    // How far behind and in front of the hit inside is asked. Shapes whose inside has a
+    // margin around the surface need a step that clears it.
+    double step = 1e-5;
+    // Hits whose normal meets the ray at a smaller cosine are left unchecked: there the
+    // step crosses the surface by too little to clear a margin.
+    double min_cosine = 0.0;
+    Segment_Picker pick = pick_in_extent;
+    // Hits nearer than this many steps to either end of the ray are left unchecked.
+    double end_clearance = 10.0;
+};
+
+// Runs one ray from outside the shape to a point inside it, for seeds 1..seeds.
+void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds,
+                         const Entering_Ray_Options& options = {})
+{
+    const double step = options.step;
     reset_istack_pool();
     int checked = 0;
     for (unsigned seed = 1; seed <= seeds; seed++) {
         std::mt19937 generator(seed);
         const std::unique_ptr<Object> shape = make_shape(generator);
-        // The extent of a plane is infinite: sample near the origin then.
         const bool finite = shape->extent_size.x < HUGE_EXTENT;
-        const Vector centre = finite ? shape->extent_low + shape->extent_size * 0.5 : Vector{};
-        const double half =
-            finite ? 0.5 * std::max({shape->extent_size.x, shape->extent_size.y, shape->extent_size.z})
-                   : 20.0;
         Vector target;
         Vector origin;
-        do target = random_point(generator, centre, half);
-        while (!inside_object(target, *shape));
-        do origin = random_point(generator, centre, 3 * half);
-        while (inside_object(origin, *shape));
+        options.pick(generator, *shape, origin, target);
 
         Ray ray;
         ray.initial = origin;
@@ -62,7 +85,7 @@ void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds, double s
             continue;
         }
         // A target within the surface band may lie just in front of the surface.
-        EXPECT_LE(hit.depth, length(target - origin) + STEP) << "seed " << seed;
+        EXPECT_LE(hit.depth, length(target - origin) + step) << "seed " << seed;
         if (finite) {
             const Vector from_low = hit.point - shape->extent_low;
             EXPECT_TRUE(from_low.x >= -1e-9 && from_low.y >= -1e-9 && from_low.z >= -1e-9 &&
@@ -71,15 +94,17 @@ void check_entering_rays(const Shape_Maker& make_shape, unsigned seeds, double s
                         from_low.z <= shape->extent_size.z + 1e-9)
                 << "seed " << seed << ": hit outside the extent";
         }
-        // Too close to the ends of the segment for a step of STEP either way to be clear.
-        if (hit.depth < 3 * STEP || length(target - hit.point) < 3 * STEP) continue;
-        checked++;
+        // Too close to the ends of the segment for a step either way to be clear.
+        const double clearance = options.end_clearance * step;
+        if (hit.depth < clearance || length(target - hit.point) < clearance) continue;
         Vector n;
         hit.object->normal(n, hit.point);
         EXPECT_NEAR(length(n), 1.0, 1e-9) << "seed " << seed;
         EXPECT_LT(dot(n, ray.direction), 0.0) << "seed " << seed;
-        EXPECT_EQ(inside_object(hit.point + ray.direction * STEP, *shape), 1) << "seed " << seed;
-        EXPECT_EQ(inside_object(hit.point - ray.direction * STEP, *shape), 0) << "seed " << seed;
+        if (-dot(n, ray.direction) < options.min_cosine) continue;
+        checked++;
+        EXPECT_EQ(inside_object(hit.point + ray.direction * step, *shape), 1) << "seed " << seed;
+        EXPECT_EQ(inside_object(hit.point - ray.direction * step, *shape), 0) << "seed " << seed;
     }
     EXPECT_GT(checked, static_cast<int>(seeds) * 9 / 10);
     reset_istack_pool();
@@ -133,6 +158,122 @@ TEST(ShapeProperties, TransformedPlanes)
         300);
 }
 
+std::unique_ptr<Box> random_box(std::mt19937& generator)
+{
+    std::uniform_real_distribution<double> size(0.5, 3.0);
+    const Vector corner = random_point(generator, {}, 5);
+    return make_box(corner, corner + Vector{size(generator), -size(generator), size(generator)});
+}
+
+TEST(ShapeProperties, TransformedBoxes)
+{
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            auto box = random_box(generator);
+            transform_object(box.get(), random_transform(generator));
+            return box;
+        },
+        300);
+}
+
+TEST(ShapeProperties, BoxesMovedByElementaryOperations)
+{
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            std::uniform_real_distribution<double> factor(0.3, 2.0);
+            std::uniform_real_distribution<double> angle(-180, 180);
+            auto box = random_box(generator);
+            // Moved and scaled (one axis mirrored) by its corners, then turned every other
+            // time, after which the moves go into its transform.
+            scale_object(box.get(), Vector{-factor(generator), factor(generator), factor(generator)});
+            translate_object(box.get(), random_point(generator, {}, 5));
+            if (generator() % 2) {
+                rotate_object(box.get(), Vector{angle(generator), angle(generator), angle(generator)});
+                scale_object(box.get(), Vector{factor(generator), factor(generator), factor(generator)});
+                translate_object(box.get(), random_point(generator, {}, 5));
+            }
+            return box;
+        },
+        300);
+}
+
+// The surfaces of discs and cones have an inside margin of 1e-5 in object space.
+Entering_Ray_Options with_margin()
+{
+    Entering_Ray_Options options;
+    options.step = 4e-3;
+    options.min_cosine = 0.15;
+    return options;
+}
+
+TEST(ShapeProperties, TransformedDiscs)
+{
+    // The inside of a disc is a half space, so a ray from outside to inside need not meet
+    // the disc: aim at a point of the disc and go on beyond it.
+    Entering_Ray_Options options = with_margin();
+    options.pick = [](std::mt19937& generator, const Object& shape, Vector& origin, Vector& target) {
+        const Disc& disc = static_cast<const Disc&>(shape);
+        const Vector helper = std::fabs(disc.normal_vector.x) < 0.9 ? Vector{1, 0, 0} : Vector{0, 1, 0};
+        const Vector across = normalize(cross(disc.normal_vector, helper));
+        const Vector along = cross(disc.normal_vector, across);
+        std::uniform_real_distribution<double> fraction(0.05, 0.95);
+        std::uniform_real_distribution<double> turn(0.0, 6.28318530718);
+        const double inner = std::sqrt(disc.inner_radius_squared);
+        const double r = inner + (std::sqrt(disc.radius_squared) - inner) * fraction(generator);
+        const double angle = turn(generator);
+        Vector on_disc;
+        transform_point(on_disc, disc.center + across * (r * std::cos(angle)) + along * (r * std::sin(angle)),
+                        disc.trans);
+        // Grazing rays are left unchecked: draw few of them.
+        Vector n;
+        disc.normal(n, on_disc);
+        const double half = 0.5 * std::max({shape.extent_size.x, shape.extent_size.y, shape.extent_size.z});
+        do origin = random_point(generator, on_disc, 3 * half);
+        while (inside_object(origin, shape) || std::fabs(dot(normalize(on_disc - origin), n)) < 0.2);
+        target = on_disc + (on_disc - origin) * 0.5;
+    };
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            std::uniform_real_distribution<double> value(-3.0, 3.0);
+            std::uniform_real_distribution<double> radius(0.5, 3.0);
+            Vector n;
+            do n = Vector{value(generator), value(generator), value(generator)};
+            while (length(n) < 0.1);
+            const double outer = radius(generator);
+            auto disc =
+                make_disc(random_point(generator, {}, 5), n, outer, generator() % 2 ? outer / 3 : 0.0);
+            transform_object(disc.get(), random_transform(generator));
+            return disc;
+        },
+        300, options);
+}
+
+TEST(ShapeProperties, TransformedConesAndCylinders)
+{
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            std::uniform_real_distribution<double> radius(0.5, 2.0);
+            std::uniform_real_distribution<double> length(0.5, 3.0);
+            auto shape = std::make_unique<Cone>();
+            shape->base = random_point(generator, {}, 5);
+            Vector axis;
+            do axis = random_point(generator, {}, 1);
+            while (::zorvex::length(axis) < 0.1);
+            shape->apex = shape->base + normalize(axis) * length(generator);
+            shape->apex_radius = radius(generator);
+            // Every other shape a cylinder; cones narrow to between a quarter and three
+            // quarters of their wide radius, either end first.
+            std::uniform_real_distribution<double> narrowing(0.25, 0.75);
+            shape->base_radius =
+                generator() % 2 ? shape->apex_radius : shape->apex_radius * narrowing(generator);
+            if (generator() % 2) std::swap(shape->apex_radius, shape->base_radius);
+            EXPECT_EQ(shape->cone_setup(), Cone_Setup::READY);
+            transform_object(shape.get(), random_transform(generator));
+            return shape;
+        },
+        300, with_margin());
+}
+
 TEST(ShapeProperties, TransformedQuadricEllipsoids)
 {
     // Points where the polynomial is below 0.001 count as inside; its gradient here is
@@ -153,7 +294,7 @@ TEST(ShapeProperties, TransformedQuadricEllipsoids)
             transform_extent(quadric->extent_low, quadric->extent_size, t);
             return quadric;
         },
-        300, QUADRIC_STEP);
+        300, {.step = QUADRIC_STEP, .end_clearance = 3.0});
 }
 
 // Aims rays from random points at random points of the face of random triangles
@@ -242,6 +383,7 @@ TEST(ShapeProperties, SmoothTrianglesMovedByElementaryOperations)
         },
         300);
 }
+
 
 }  // namespace
 }  // namespace zorvex

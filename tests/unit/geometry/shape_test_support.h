@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "base/statistics.h"
 #include "geometry/istack.h"
 #include "base/vectors.h"
@@ -17,6 +20,25 @@ inline Ray make_ray(const Vector& initial, const Vector& direction)
     ray.initial = initial;
     ray.direction = normalize(direction);
     return ray;
+}
+
+// The depths a shape pushes for the ray, in push order; checks that the answer says
+// whether anything was pushed.
+inline std::vector<double> pushed_depths(const Object& shape, const Ray& ray)
+{
+    Istack& stack = open_istack();
+    const int answer = shape.all_intersections(ray, stack);
+    std::vector<double> depths;
+    for (unsigned i = 0; i < stack.top; i++) depths.push_back(stack.entries[i].depth);
+    close_istack(stack);
+    EXPECT_EQ(answer != 0, !depths.empty());
+    return depths;
+}
+
+inline void expect_depths(const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); i++) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "hit " << i;
 }
 
 class Shape_Test : public testing::Test {

@@ -12,26 +12,7 @@
 namespace zorvex {
 namespace {
 
-class SphereTest : public Shape_Test {
-   protected:
-    // The depths the sphere pushes, in push order.
-    static std::vector<double> pushed_depths(const Sphere& sphere, const Ray& ray)
-    {
-        Istack& stack = open_istack();
-        const int answer = sphere.all_intersections(ray, stack);
-        std::vector<double> depths;
-        for (unsigned i = 0; i < stack.top; i++) depths.push_back(stack.entries[i].depth);
-        close_istack(stack);
-        EXPECT_EQ(answer != 0, !depths.empty());
-        return depths;
-    }
-};
-
-void expect_depths(const std::vector<double>& actual, const std::vector<double>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); i++) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "hit " << i;
-}
+class SphereTest : public Shape_Test {};
 
 TEST_F(SphereTest, HitsFarSideFirstAndDropsDepthsOutOfRange)
 {
