@@ -9,5 +9,6 @@ list(APPEND ZORVEX_SOURCES
   src/base/vectors.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/base/colour_test.cpp
   tests/unit/base/vectors_test.cpp
 )

@@ -26,10 +26,10 @@ inline void scale_colour(Colour& result, const Colour& c, double k)
     result = {c.red * k, c.green * k, c.blue * k, c.filter * k};
 }
 
-// Each of the four components limited to 0..1.
+// Each of the four components limited to 0..1; a component that is not a number becomes 0.
 inline void clip_colour(Colour& result, const Colour& c)
 {
-    auto clip = [](double v) { return v > 1.0 ? 1.0 : (v < 0.0 ? 0.0 : v); };
+    auto clip = [](double v) { return v > 1.0 ? 1.0 : (v >= 0.0 ? v : 0.0); };
     result = {clip(c.red), clip(c.green), clip(c.blue), clip(c.filter)};
 }
 

@@ -6,6 +6,7 @@
 #include "render/frame.h"
 #include "scene/object_statements.h"
 #include "scene/parser.h"
+#include "scene/scene_errors.h"
 
 namespace zorvex {
 
@@ -19,6 +20,18 @@ bool has_list(const std::shared_ptr<Object_List>& list)
 void give_default_texture(Object& object)
 {
     object.texture = copy_texture(Parser.Default_Texture.get());
+}
+
+// Post-processing finds faults but leaves telling them to the scene reader, which knows
+// the statement's file and line.
+void report_post_processing(const Post_Process_Report& report)
+{
+    for (int i = 0; i < report.untyped_pigments; i++) {
+        scene_warning(1.5, "No pigment type given");
+    }
+    if (report.error != nullptr) {
+        scene_error("%s", report.error);
+    }
 }
 
 }  // namespace
@@ -57,7 +70,7 @@ void finish_object(Object& object, Object* parent)
             object.type_flags |= BOTH_SIDES_LIT_FLAG;
         }
     }
-    post_process_texture(object.texture.get());
+    report_post_processing(post_process_texture(object.texture.get()));
 }
 
 void add_to_frame(std::unique_ptr<Object> object)

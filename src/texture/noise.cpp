@@ -164,9 +164,10 @@ Value turbulence(const Vector& point, double omega, double lambda, int octaves, 
     Value result = sample(point);
     double l = lambda;
     double o = omega;
-    for (int i = 2; i <= octaves; i++) {
+    const int last = octaves < MAX_TURBULENCE_OCTAVES ? octaves : MAX_TURBULENCE_OCTAVES;
+    for (int i = 2; i <= last; i++) {
         result = result + sample(point * l) * o;
-        if (i < octaves) {
+        if (i < last) {
             l *= lambda;
             o *= omega;
         }

@@ -65,8 +65,15 @@ inline Vector dnoise(const Vector& p)
     return dnoise(p.x, p.y, p.z);
 }
 
-// Sums of noise (dnoise) over octaves, each lambda times the frequency and omega times
-// the amplitude of the one before.
+// The turbulence sums stop after this many octaves. The parser keeps a pigment's octaves
+// to 1..10 but leaves a normal pattern's alone, and a count in the millions would make
+// every shaded point take seconds; at the default omega each octave past a few dozen
+// changes nothing a double can hold.
+constexpr int MAX_TURBULENCE_OCTAVES = 100;
+
+// Sums of noise (dnoise) over octaves (at most MAX_TURBULENCE_OCTAVES; fewer than 2 give
+// the first sample alone), each lambda times the frequency and omega times the amplitude
+// of the one before.
 double scalar_turbulence(const Vector& point, double omega, double lambda, int octaves);
 Vector vector_turbulence(const Vector& point, double omega, double lambda, int octaves);
 

@@ -1,5 +1,10 @@
 #include "texture/normal_pattern.h"
 
+#include <cmath>
+
+#include "platform/console.h"
+#include "texture/noise.h"
+
 namespace zorvex {
 
 std::unique_ptr<Normal_Pattern> create_normal_pattern()
@@ -25,9 +30,134 @@ void transform_normal_pattern(Normal_Pattern* pattern, const Transform& t)
     }
 }
 
-void post_process_normal_pattern(Normal_Pattern*) {}
+Post_Process_Report post_process_normal_pattern(Normal_Pattern* pattern)
+{
+    Post_Process_Report report;
+    if (pattern == nullptr) return report;
+    if (pattern->pattern_type == 0) {
+        report.error = "No normal type given";
+        return report;
+    }
+    pattern->pattern_flags |= POST_PROCESSED_FLAG;
+    return report;
+}
 
-// Normal perturbation replaces this stand-in, which leaves the normal as it is.
-void perturb_normal(Vector&, const Normal_Pattern&, const Vector&) {}
+namespace {
+
+// From the point to a wave source, and that distance (1 at the source itself, where the
+// offset is 0 and the source adds nothing).
+struct Wave_Offset {
+    Vector d;
+    double length;
+};
+
+Wave_Offset wave_offset(const Vector& p, const Vector& source)
+{
+    const Vector d = p - source;
+    double length_squared = dot(d, d);
+    if (length_squared == 0.0) length_squared = 1.0;
+    return {d, std::sqrt(length_squared)};
+}
+
+void ripples(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
+{
+    if (pattern_debugging()) console_printf("ripples %g %g %g", p.x, p.y, p.z);
+    for (const Vector& source : Noise.Wave_Sources) {
+        const Wave_Offset w = wave_offset(p, source);
+        const double v = w.length * pattern.frequency + pattern.phase;
+        const double scalar = cycloidal(v) * pattern.amount;
+        if (pattern_debugging()) console_printf(" index %g scalar %g length %g\n", v, scalar, w.length);
+        normal = normal + w.d * (scalar / w.length * 0.1);
+    }
+}
+
+void waves(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
+{
+    if (pattern_debugging()) console_printf("waves %g %g %g\n", p.x, p.y, p.z);
+    for (int i = 0; i < NUMBER_OF_WAVES; i++) {
+        const double f = Noise.Wave_Frequencies[i];
+        const Wave_Offset w = wave_offset(p, Noise.Wave_Sources[i]);
+        const double wave = cycloidal(w.length * pattern.frequency * f + pattern.phase);
+        normal = normal + w.d * ((wave * pattern.amount / f) / w.length * 0.1);
+    }
+}
+
+void bumps(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
+{
+    if (pattern_debugging()) console_printf("bumps %g %g %g\n", p.x, p.y, p.z);
+    normal = normal + dnoise(p) * pattern.amount;
+}
+
+void dents(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
+{
+    const double n = noise(p);
+    const double s = n * n * n * pattern.amount;
+    if (pattern_debugging()) console_printf("dents %g %g %g noise %g\n", p.x, p.y, p.z, s);
+    normal = normal + dnoise(p) * s;
+}
+
+void wrinkles(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
+{
+    if (pattern_debugging()) console_printf("wrinkles %g %g %g\n", p.x, p.y, p.z);
+    Vector sum;
+    double f = 1.0;
+    for (int i = 0; i < 10; i++) {
+        const Vector d = dnoise(p * f);
+        sum = sum + Vector{std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)} / f;
+        f *= 2.0;
+    }
+    normal = normal + sum * pattern.amount;
+}
+
+// Sets the normal from the picture's heights around the point, false where the picture
+// gives the point no position and the normal stays as it is. Reading the picture comes
+// with image mapping; until then every point lies outside it.
+bool bump_map(Vector&, const Normal_Pattern&, const Vector&)
+{
+    return false;
+}
+
+// The perturbation of each type, added to the normal; false where the type leaves the
+// normal exactly as it is.
+bool add_perturbation(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
+{
+    switch (pattern.pattern_type) {
+        case RIPPLES_NORMAL:
+            ripples(normal, pattern, p);
+            return true;
+        case WAVES_NORMAL:
+            waves(normal, pattern, p);
+            return true;
+        case BUMPS_NORMAL:
+            if (pattern.amount == 0.0) return false;
+            bumps(normal, pattern, p);
+            return true;
+        case DENTS_NORMAL:
+            if (pattern.amount == 0.0) return false;
+            dents(normal, pattern, p);
+            return true;
+        case WRINKLES_NORMAL:
+            if (pattern.amount == 0.0) return false;
+            wrinkles(normal, pattern, p);
+            return true;
+        case BUMP_MAP_NORMAL:
+            return bump_map(normal, pattern, p);
+        default:  // bumpy1, bumpy2, bumpy3
+            return false;
+    }
+}
+
+}  // namespace
+
+void perturb_normal(Vector& normal, const Normal_Pattern& pattern, const Vector& point)
+{
+    // Unlike pigments, turbulence applies to every type. Limiting the point keeps the
+    // wave sums finite however far away it is.
+    const Vector p = limited_point(turbulent_point(pattern, pattern_space_point(pattern, point)));
+    Vector perturbed = normal;
+    if (!add_perturbation(perturbed, pattern, p)) return;
+    const double size = length(perturbed);
+    if (size > 0.0 && std::isfinite(size)) normal = perturbed / size;
+}
 
 }  // namespace zorvex

@@ -30,11 +30,14 @@ std::unique_ptr<Normal_Pattern> copy_normal_pattern(const Normal_Pattern* patter
 // Appends the transform to the pattern's; nothing for a null pattern.
 void transform_normal_pattern(Normal_Pattern* pattern, const Transform& t);
 
-// Perturbs the unit normal in place by the pattern at the point.
+// Perturbs the unit normal in place by the pattern at the point: the perturbation is
+// added in world directions and the sum normalised (a sum with no usable length leaves
+// the normal as it was). The pattern has been post-processed.
 void perturb_normal(Vector& normal, const Normal_Pattern& pattern, const Vector& point);
 
-// Run once per normal pattern of an object's texture after its statement. Until normal
-// perturbation exists this does nothing; it is where the missing-type check belongs.
-void post_process_normal_pattern(Normal_Pattern* pattern);
+// Run once per normal pattern of an object's texture after its statement: a pattern
+// without a type is the report's error ("No normal type given"); otherwise it is marked.
+// A null pattern (none) is nothing to do.
+Post_Process_Report post_process_normal_pattern(Normal_Pattern* pattern);
 
 }  // namespace zorvex

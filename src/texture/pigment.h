@@ -38,6 +38,14 @@ struct Pigment : Pattern {
     Vector gradient;                               // gradient pattern: which axes count
     double agate_turb = 1.0;                       // agate turbulence scale
     int iterations = 0;                            // mandel iteration limit
+
+    // Worked out from the fields above by post_process_pigment (on every call, so that a
+    // copy changed after an earlier post-processing gets them anew) and read while
+    // rendering. checker_period is the checker's n = (int)(colour count / frequency),
+    // taken as 1 where that quotient is below 1, not finite or beyond the int range;
+    // whole_phase is (int)phase for checker and hexagon, limited to the int range.
+    int checker_period = 1;
+    int whole_phase = 0;
 };
 
 std::unique_ptr<Pigment> create_pigment();
@@ -48,15 +56,19 @@ std::unique_ptr<Pigment> copy_pigment(const Pigment* pigment);
 // Appends the transform to the pigment's; nothing for a null pigment.
 void transform_pigment(Pigment* pigment, const Transform& t);
 
-// Adds the pigment's colour at the point to colour (callers pass black); a pigment with
-// no pattern, and the pattern kinds that replace the colour, set it instead.
+// Adds the pigment's colour at the point to colour (callers pass black). A pigment with
+// no pattern, an image map (outside its picture) and painted2 set it instead. The
+// pigment has been post-processed.
 void pigment_colour(Colour& colour, const Pigment& pigment, const Vector& point);
-// Sets colour from the pigment's colour map at the value.
+// Sets colour from the pigment's colour map at value times the frequency plus the
+// phase, taken modulo 1.00001 into 0..1.00001 (black for a pigment without a map).
 void colour_from_map(Colour& colour, const Pigment& pigment, double value);
 
-// Run once per pigment of an object's texture after its statement. Until pattern
-// evaluation exists this does nothing; it is where the missing-pigment check, the
-// solid-colour clean-up and the default colour maps belong.
-void post_process_pigment(Pigment* pigment);
+// Run once per pigment of an object's texture after its statement: a missing pigment is
+// the report's error; a pigment without a pattern type becomes black (counted in the
+// report); a solid colour loses its transform and turbulence; a pattern without a colour
+// map gets its built-in one. The pigment is marked, and later calls only work out the
+// values it keeps for rendering again.
+Post_Process_Report post_process_pigment(Pigment* pigment);
 
 }  // namespace zorvex

@@ -138,30 +138,49 @@ void transform_texture(Texture* texture, const Transform& t)
     }
 }
 
-void post_process_texture(Texture* texture)
+namespace {
+
+// Adds what one record's post-processing found; false once there is an error.
+bool gather(Post_Process_Report& report, const Post_Process_Report& found)
+{
+    report.untyped_pigments += found.untyped_pigments;
+    report.error = found.error;
+    return found.error == nullptr;
+}
+
+bool post_process_layers(Texture* texture, Post_Process_Report& report)
 {
     for (Texture* layer = texture; layer != nullptr; layer = layer->next_layer.get()) {
         switch (layer->texture_type) {
             case PLAIN_TEXTURE:
-                post_process_pigment(layer->pigment.get());
-                post_process_normal_pattern(layer->normal_pattern.get());
+                if (!gather(report, post_process_pigment(layer->pigment.get())) ||
+                    !gather(report, post_process_normal_pattern(layer->normal_pattern.get()))) {
+                    return false;
+                }
                 break;
             case TILES_TEXTURE:
-                post_process_texture(layer->tile1.get());
-                post_process_texture(layer->tile2.get());
+                if (!post_process_layers(layer->tile1.get(), report) ||
+                    !post_process_layers(layer->tile2.get(), report)) {
+                    return false;
+                }
                 break;
             case MATERIAL_TEXTURE:
                 for (const auto& material : layer->materials) {
-                    post_process_texture(material.get());
+                    if (!post_process_layers(material.get(), report)) return false;
                 }
                 break;
         }
     }
+    return true;
 }
 
-double signed_floor(double x)
+}  // namespace
+
+Post_Process_Report post_process_texture(Texture* texture)
 {
-    return x >= 0.0 ? std::floor(x) : -std::floor(-x) - 1.0;
+    Post_Process_Report report;
+    post_process_layers(texture, report);
+    return report;
 }
 
 const Texture* select_tile(const Vector& point, const Texture& tiles)

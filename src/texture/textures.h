@@ -86,12 +86,9 @@ void scale_texture(Texture* texture, const Vector& factors);
 void transform_texture(Texture* texture, const Transform& t);
 
 // Run on an object's texture list after its statement: every pigment and normal pattern
-// of every layer, tile list and material is post-processed.
-void post_process_texture(Texture* texture);
-
-// floor(x) for x >= 0; -floor(-x) - 1 below 0, which is one less than the true floor for
-// negative whole numbers (-2 for -1.0). Tiles and several patterns rely on it.
-double signed_floor(double x);
+// of every layer, tile list and material is post-processed, in that order, until one
+// reports an error. The report says what the caller has to tell the user.
+Post_Process_Report post_process_texture(Texture* texture);
 
 // The texture list of the checkerboard cell that holds the point: tile1 where the sum of
 // the cell coordinates is odd, tile2 where it is even (the unit cube at the origin).

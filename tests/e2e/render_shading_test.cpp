@@ -99,8 +99,10 @@ TEST(Render_Shading, MirrorsFacingEachOtherAtDeepTraceLevels)
         Scratch_Dir dir;
         dir.write("mirrors.zorv", std::string("max_trace_level ") + c.level +
                                       "\n"
-                                      "plane { <0, 0, 1>, 10 finish { ambient 0 diffuse 0 reflection 1 } }\n"
-                                      "plane { <0, 0, 1>, -10 finish { ambient 0 diffuse 0 reflection 1 } }\n");
+                                      "#declare Mirror = texture { pigment { colour rgb <0, 0, 0> }\n"
+                                      "    finish { ambient 0 diffuse 0 reflection 1 } }\n"
+                                      "plane { <0, 0, 1>, 10 texture { Mirror } }\n"
+                                      "plane { <0, 0, 1>, -10 texture { Mirror } }\n");
         const Run_Result result = run_zorvex(dir, {"+Imirrors.zorv", "+W4", "+H3", "+Omirrors.tga"});
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 0) << result.err;

@@ -125,7 +125,10 @@ TEST_F(Lighting, ANormalPatternOnAPlainFirstTextureLightsBothSides)
         SCOPED_TRACE(with_pattern ? "normal pattern" : "no normal pattern");
         SetUp();
         auto texture = solid_texture(PIGMENT);
-        if (with_pattern) texture->normal_pattern = create_normal_pattern();
+        if (with_pattern) {
+            texture->normal_pattern = create_normal_pattern();
+            texture->normal_pattern->pattern_type = BUMPY1_NORMAL;  // leaves the normal as it is
+        }
         Plane& plane = add_plane({0, 0, -1}, 4, texture);
         finish_object(plane, nullptr);
         EXPECT_EQ((plane.type_flags & BOTH_SIDES_LIT_FLAG) != 0, with_pattern);

@@ -319,8 +319,10 @@ TEST_F(ObjectStatements, FlagsAndTheQuickColourModifier)
     EXPECT_EQ(flagged.no_shadow, 1);
     EXPECT_FALSE(flagged.inside({0, 0, 0}));
     EXPECT_TRUE(flagged.inside({2, 0, 0}));
-    EXPECT_EQ(output.text(),
-              "\nWarning in file " + scene_name_ + " line 2\nQuick color belongs in texture.  Color ignored.");
+    // Each sphere's default pigment has no pattern and is warned about once its statement ends.
+    EXPECT_EQ(output.text(), "\nWarning in file " + scene_name_ + " line 1\nNo pigment type given" +
+                                 "\nWarning in file " + scene_name_ + " line 2\nQuick color belongs in texture.  Color ignored." +
+                                 "\nWarning in file " + scene_name_ + " line 2\nNo pigment type given");
 }
 
 TEST_F(ObjectStatements, FrameListRunsInReverseOrderOfTheText)
@@ -431,14 +433,21 @@ TEST_F(ObjectStatements, UnionsDissolveIntoTheFrameOnlyWhenUnboundedUnclippedAnd
 
 TEST_F(ObjectStatements, ChildrenInheritTheParentsTextureAndShadowFlag)
 {
+    // Plain textures as the parser leaves them: with a pigment, which post-processing needs.
+    auto coloured = [] {
+        auto texture = create_plain_texture();
+        texture->pigment = create_pigment();
+        texture->pigment->pattern_type = COLOUR_PATTERN;
+        return texture;
+    };
     auto group = std::make_unique<Test_Union>();
-    group->texture = create_plain_texture();
+    group->texture = coloured();
     group->no_shadow = 1;
     group->kids.push_back(ball(1));
     group->kids.push_back(ball(2));
-    group->kids[1]->texture = create_plain_texture();
+    group->kids[1]->texture = coloured();
     const std::shared_ptr<Texture> own = group->kids[1]->texture;
-    Parser.Default_Texture = create_plain_texture();
+    Parser.Default_Texture = coloured();
     finish_object(*group, nullptr);
     EXPECT_EQ(group->kids[0]->texture, group->texture);
     EXPECT_EQ(group->kids[1]->texture, own);

@@ -97,10 +97,13 @@ TEST(ParseScene, FogAndBackground)
         double distance;
         std::string out;
     };
+    // From 1.5 on the sphere's default pigment, which has no pattern, is warned about.
+    const std::string untyped = warning_header(3) + "No pigment type given";
     const Case cases[] = {
-        {"fog { 100 colour rgb <1,1,1> }\n", 2.0, 100.0, warning_header(1) + "Should use distance keyword."},
+        {"fog { 100 colour rgb <1,1,1> }\n", 2.0, 100.0,
+         warning_header(1) + "Should use distance keyword." + untyped},
         {"fog { 100 colour rgb <1,1,1> }\n", 1.0, 100.0, ""},
-        {"fog { colour rgb <1,1,1> distance 2*20 }\n", 2.0, 40.0, ""},
+        {"fog { colour rgb <1,1,1> distance 2*20 }\n", 2.0, 40.0, untyped},
     };
     for (const Case& c : cases) {
         Parse_Result result =
@@ -142,7 +145,8 @@ TEST(ParseScene, VersionGovernsTheRestOfTheParse)
     result = parse("version 1.0\nversion 1.5\nmax_trace_level 1+2\nfog { 1 }\n" + SPHERE, 1.0);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_DOUBLE_EQ(Frame.Max_Trace_Level, 3.0);
-    EXPECT_EQ(result.out, warning_header(4) + "Should use distance keyword.");
+    EXPECT_EQ(result.out,
+              warning_header(4) + "Should use distance keyword." + warning_header(5) + "No pigment type given");
     Frame = Frame_Record{};
 }
 

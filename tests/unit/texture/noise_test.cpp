@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,14 +23,6 @@ class NoiseTest : public testing::Test {
         Statistics = Statistics_Record{};
     }
 };
-
-// The generator's recurrence, stepped independently of the program's own.
-std::uint32_t generator_state_after(int draws)
-{
-    std::uint32_t state = 0;
-    for (int i = 0; i < draws; i++) state = state * 22695477u + 1u;
-    return state;
-}
 
 // CRC-16 (reflected 0xA001) computed bit by bit, without a table.
 unsigned bitwise_crc16(const unsigned char* bytes, std::size_t length)
@@ -53,20 +46,25 @@ TEST(Crc16, MatchesTheBitwiseDefinition)
     }
 }
 
+// Worked out by hand: state = state x 22695477 + 1 modulo 2^32, value = bits 16 to 30.
 TEST(RandomNumbers, FollowTheRecurrenceFromTheSeed)
 {
-    Random_Generator generator;
-    seed_random(generator, 0);
-    EXPECT_EQ(random_number(generator), 0);    // state 1
-    EXPECT_EQ(random_number(generator), 346);  // state 22695478
-    seed_random(generator, 12345);
-    std::uint32_t state = 12345;
-    for (int i = 0; i < 1000; i++) {
-        state = state * 22695477u + 1u;
-        const int value = random_number(generator);
-        ASSERT_EQ(value, static_cast<int>((state >> 16) & 0x7FFF));
-        ASSERT_GE(value, 0);
-        ASSERT_LE(value, 32767);
+    struct Case {
+        std::uint32_t seed;
+        int values[3];
+        std::uint32_t states[3];
+    };
+    const Case cases[] = {
+        {0, {0, 346, 130}, {1u, 22695478u, 2156045615u}},
+        {12345, {15301, 24996, 10921}, {1002789326u, 3785644967u, 2863258516u}},
+    };
+    for (const Case& c : cases) {
+        Random_Generator generator;
+        seed_random(generator, c.seed);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(random_number(generator), c.values[i]) << "seed " << c.seed << " draw " << i + 1;
+            EXPECT_EQ(generator.state, c.states[i]) << "seed " << c.seed << " draw " << i + 1;
+        }
     }
 }
 
@@ -77,14 +75,16 @@ TEST_F(NoiseTest, HashTableIsTheSeededPermutation)
     auto sorted = Noise.Hash_Table;
     std::sort(sorted.begin(), sorted.end());
     for (int i = 0; i < HASH_TABLE_SIZE; i++) ASSERT_EQ(sorted[i], i);
-    // The shuffle, the frequencies and nothing else drew numbers.
-    EXPECT_EQ(Noise.Random_After_Init.state, generator_state_after(4106));
+    // The shuffle, the frequencies and nothing else drew numbers: the state after 4106 draws.
+    EXPECT_EQ(Noise.Random_After_Init.state, 4196898094u);
 }
 
 TEST_F(NoiseTest, RTableComesFromTheCrcOfThreeEqualDoubles)
 {
     EXPECT_EQ(Noise.RTable[0], -1.0);
     EXPECT_NEAR(Noise.RTable[1], -0.2084229801, 1e-10);
+    EXPECT_NEAR(Noise.RTable[2], -0.33253986419470516, 1e-15);
+    EXPECT_NEAR(Noise.RTable[266], -0.75707637140459294, 1e-15);
     for (int i = 0; i < RTABLE_SIZE; i++) {
         unsigned char bytes[24];
         const auto bits = std::bit_cast<std::uint64_t>(i * 0.12345);
@@ -96,11 +96,16 @@ TEST_F(NoiseTest, RTableComesFromTheCrcOfThreeEqualDoubles)
 TEST_F(NoiseTest, WavesAndSineTable)
 {
     EXPECT_NEAR(Noise.Wave_Frequencies[0], 0.9666637165, 1e-10);
+    // Draws 4097 to 4106 after the seed.
+    const int draws[NUMBER_OF_WAVES] = {31347, 21459, 19628, 807, 6638, 206, 2152, 16993, 12964, 31271};
     for (int j = 0; j < NUMBER_OF_WAVES; j++) {
-        const std::uint32_t state = generator_state_after(4097 + j);
-        EXPECT_EQ(Noise.Wave_Frequencies[j], ((state >> 16) & 0x7FFF) * (1.0 / 32767.0) + 0.01) << j;
+        EXPECT_EQ(Noise.Wave_Frequencies[j], draws[j] * (1.0 / 32767.0) + 0.01) << j;
         EXPECT_NEAR(length(Noise.Wave_Sources[j]), 1.0, 1e-12) << j;
     }
+    // dnoise(0, 0, 0) normalised.
+    EXPECT_NEAR(Noise.Wave_Sources[0].x, -0.62046386367836814, 1e-15);
+    EXPECT_NEAR(Noise.Wave_Sources[0].y, -0.018895706818613169, 1e-15);
+    EXPECT_NEAR(Noise.Wave_Sources[0].z, -0.78400736357073608, 1e-15);
     EXPECT_EQ(Noise.Sine_Table[0], 0.0);
     EXPECT_NEAR(Noise.Sine_Table[250], 1.0, 1e-12);
     EXPECT_NEAR(Noise.Sine_Table[500], 0.0, 1e-11);
@@ -122,6 +127,12 @@ TEST_F(NoiseTest, AtLatticePointsOnlyTheLowCornerCounts)
     }
     EXPECT_EQ(Statistics.Calls_To_Noise, 3);
     EXPECT_EQ(Statistics.Calls_To_DNoise, 3);
+    // The origin's corner, worked out from the tables by hand.
+    EXPECT_NEAR(noise(0, 0, 0), 0.11143663691157396, 1e-15);
+    const Vector d = dnoise(0, 0, 0);
+    EXPECT_NEAR(d.x, -0.38856336308842604, 1e-15);
+    EXPECT_NEAR(d.y, -0.011833371480888089, 1e-15);
+    EXPECT_NEAR(d.z, -0.49098191805905239, 1e-15);
 }
 
 TEST_F(NoiseTest, StaysInRangeAndContinuousEverywhere)
@@ -183,6 +194,12 @@ TEST_F(NoiseTest, TurbulenceSumsTheOctaves)
     EXPECT_EQ(v.x, expected.x);
     EXPECT_EQ(v.y, expected.y);
     EXPECT_EQ(v.z, expected.z);
+    // Octaves past the limit add nothing, and fewer than 2 leave the first sample alone.
+    EXPECT_EQ(scalar_turbulence(p, 0.5, 2.0, INT_MAX),
+              scalar_turbulence(p, 0.5, 2.0, MAX_TURBULENCE_OCTAVES));
+    EXPECT_EQ(vector_turbulence(p, 0.5, 2.0, INT_MAX).x,
+              vector_turbulence(p, 0.5, 2.0, MAX_TURBULENCE_OCTAVES).x);
+    EXPECT_EQ(scalar_turbulence(p, 0.5, 2.0, -7), noise(p));
     std::mt19937 generator(11);
     std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
     for (int i = 0; i < 2000; i++) {

@@ -210,6 +210,82 @@ TEST_F(Three_Kinds, ColourMapLivesUntilItsLastUserIsGone)
     EXPECT_TRUE(watch.expired());
 }
 
+// A plain layer with a pigment of the type and, when normal_type is not -1, a normal
+// pattern of that type.
+std::shared_ptr<Texture> layer_of(int pigment_type, int normal_type = -1)
+{
+    auto layer = create_plain_texture();
+    layer->pigment = create_pigment();
+    layer->pigment->pattern_type = pigment_type;
+    if (normal_type >= 0) {
+        layer->normal_pattern = create_normal_pattern();
+        layer->normal_pattern->pattern_type = normal_type;
+    }
+    return layer;
+}
+
+TEST(PostProcessTexture, ReachesEveryLayerTileAndMaterial)
+{
+    auto tiles = create_tiles_texture();
+    tiles->tile1 = layer_of(BOZO_PATTERN);
+    tiles->tile2 = layer_of(NO_PATTERN);
+    auto material = create_material_texture();
+    material->materials.push_back(layer_of(GRADIENT_PATTERN));
+    material->materials.push_back(layer_of(NO_PATTERN, BUMPS_NORMAL));
+    std::shared_ptr<Texture> list = material;
+    put_texture_on_top(list, tiles);
+    put_texture_on_top(list, layer_of(NO_PATTERN, WAVES_NORMAL));
+
+    Post_Process_Report report = post_process_texture(list.get());
+    EXPECT_EQ(report.error, nullptr);
+    EXPECT_EQ(report.untyped_pigments, 3);
+    EXPECT_EQ(list->pigment->pattern_type, COLOUR_PATTERN);
+    EXPECT_TRUE(list->normal_pattern->pattern_flags & POST_PROCESSED_FLAG);
+    EXPECT_EQ(tiles->tile1->pigment->colour_map, Default_Colour_Maps.Bozo);
+    EXPECT_EQ(tiles->tile2->pigment->pattern_type, COLOUR_PATTERN);
+    EXPECT_EQ(material->materials[0]->pigment->colour_map, Default_Colour_Maps.Black_White);
+    EXPECT_TRUE(material->materials[1]->normal_pattern->pattern_flags & POST_PROCESSED_FLAG);
+    // A list post-processed again (children sharing their parent's) reports nothing new.
+    report = post_process_texture(list.get());
+    EXPECT_EQ(report.untyped_pigments, 0);
+    EXPECT_EQ(post_process_texture(nullptr).error, nullptr);
+}
+
+TEST(PostProcessTexture, StopsAtTheFirstFault)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<Texture> list;
+        const Texture* untouched;  // a layer after the fault, whose pigment keeps no type
+        int untyped;
+        const char* error;
+    };
+    auto missing = layer_of(NO_PATTERN);
+    auto after_missing = layer_of(NO_PATTERN);
+    missing->next_layer = create_plain_texture();  // no pigment at all
+    missing->next_layer->next_layer = after_missing;
+
+    auto no_normal = layer_of(NO_PATTERN, 0);  // the pigment is done before the normal
+    auto after_no_normal = layer_of(NO_PATTERN);
+    no_normal->next_layer = after_no_normal;
+
+    auto tiles = create_tiles_texture();
+    tiles->tile1 = layer_of(BOZO_PATTERN, 0);
+    tiles->tile2 = layer_of(NO_PATTERN);
+
+    const Case cases[] = {
+        {"missing pigment", missing, after_missing.get(), 1, "Missing pigment"},
+        {"normal without a type", no_normal, after_no_normal.get(), 1, "No normal type given"},
+        {"in the first tile list", tiles, tiles->tile2.get(), 0, "No normal type given"},
+    };
+    for (const Case& c : cases) {
+        const Post_Process_Report report = post_process_texture(c.list.get());
+        EXPECT_STREQ(report.error, c.error) << c.name;
+        EXPECT_EQ(report.untyped_pigments, c.untyped) << c.name;
+        EXPECT_EQ(c.untouched->pigment->pattern_type, NO_PATTERN) << c.name;
+    }
+}
+
 TEST(PutTextureOnTop, LinksBelowTheNewLayersWithoutCopyingTheOldList)
 {
     std::shared_ptr<Texture> parent = plain_layer(1.0);
