@@ -7,7 +7,8 @@
 # (tachyon-nox, installed with apt-get when it is missing and we are root): the median
 # of 5 timed runs after one warm-up for each program, the ratio zorvex / tachyon, and
 # the mean absolute difference per channel between the two images.
-# With BENCH_KEEP=DIR the scenes and images are written to DIR and kept.
+# With BENCH_KEEP=DIR the scenes and images are written to DIR and kept; a program whose
+# warm-up run takes more than BENCH_SLOW seconds (default 60) is timed by that run alone.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,6 +68,8 @@ time_run "Marble and wood with turbulence, 640x480" \
     +W640 +H480 +Ipatterns.zorv +Opatterns.tga
 
 RUNS=5
+SLOW=${BENCH_SLOW:-60}  # seconds: a warm-up slower than this is the only run (marked *)
+one_run_only=no
 
 # median_time COMMAND...: one warm-up run, then $RUNS timed runs; sets $median to the
 # median seconds, or leaves it empty and sets $failure when a run fails.
@@ -79,22 +82,30 @@ median_time() {
             failure=$(failure_text)
             return
         fi
-        [ "$run" = warm-up ] || times+=("$seconds")
+        if [ "$run" = warm-up ]; then
+            if awk -v s="$seconds" -v slow="$SLOW" 'BEGIN { exit !(s > slow) }'; then
+                median="$seconds*"
+                one_run_only=yes
+                return
+            fi
+        else
+            times+=("$seconds")
+        fi
     done
     median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
 }
 
 tachyon=$(command -v tachyon-nox || true)
 if [ -z "$tachyon" ]; then
+    reason="apt-get install tachyon-bin-nox needs root"
     if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         echo "Installing tachyon-bin-nox for the peer benchmark..."
         { apt-get install -y tachyon-bin-nox || { apt-get update && apt-get install -y tachyon-bin-nox; }; } \
             >"$work/apt.txt" 2>&1 || true
         tachyon=$(command -v tachyon-nox || true)
+        reason="apt-get install tachyon-bin-nox failed: $(tail -n 1 "$work/apt.txt")"
     fi
-    if [ -z "$tachyon" ]; then
-        echo "tachyon-nox is missing and could not be installed (apt-get install tachyon-bin-nox needs root): Zorvex times only."
-    fi
+    [ -n "$tachyon" ] || echo "tachyon-nox is missing and could not be installed ($reason): Zorvex times only."
 fi
 
 echo
@@ -111,7 +122,7 @@ while IFS=$'\t' read -r name raydepth label; do
         tachyon_time=${median:-failed}
         [ -z "$failure" ] || echo "  tachyon failed on $name: $failure"
         if [ "$zorvex_time" != failed ] && [ "$tachyon_time" != failed ]; then
-            ratio=$(awk -v z="$zorvex_time" -v t="$tachyon_time" 'BEGIN { printf "%.2f", z / t }')
+            ratio=$(awk -v z="${zorvex_time%\*}" -v t="${tachyon_time%\*}" 'BEGIN { printf "%.2f", z / t }')
             difference=$(python3 "$root/bench/compare_images.py" "$work/$name.tga" \
                 "$work/${name}_tachyon.tga" 2>&1) || true
         fi
@@ -119,3 +130,4 @@ while IFS=$'\t' read -r name raydepth label; do
     printf '%-12s %9s %9s %7s  %s\n' "$name" "$zorvex_time" "$tachyon_time" "$ratio" "$difference"
     [ -z "$zorvex_failure" ] || echo "  zorvex failed on $name ($label): $zorvex_failure"
 done <"$work/peer_scenes.tsv"
+[ "$one_run_only" = no ] || echo "* one run only: its warm-up took more than $SLOW s (BENCH_SLOW sets the bound)"
