@@ -22,7 +22,7 @@ else
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 fi
-python3 "$root/bench/generate_scenes.py" "$work"
+python3 -B "$root/bench/generate_scenes.py" "$work"  # -B: no __pycache__ in bench/
 
 # timed COMMAND...: runs the command in the scratch directory; sets $seconds to its
 # whole-process time and $status to its exit status (stderr kept in stderr.txt).
