@@ -8,10 +8,15 @@ And the shading benchmark scenes, rendered at 640 x 480:
 spheres_lit.zorv  50 spheres and a checkered plane, two lights, shadows and reflection.
 spheres_area.zorv the same with the first light a 4 x 4 area light.
 patterns.zorv     spheres and a floor with marble and wood pigments using turbulence.
+
+And the peer benchmark scenes of peer_scenes.py, each as NAME.zorv and as the tachyon
+scene NAME.dat, listed in peer_scenes.tsv: lattice, mirrors, torus_mesh.
 """
 import random
 import sys
 from pathlib import Path
+
+from peer_scenes import write_peer_scenes
 
 SPHERES = 200_000
 IDENTIFIERS = 900
@@ -97,6 +102,7 @@ def main() -> None:
                       "light_source { <-10, 14, -12> colour rgb <1, 1, 1>\n"
                       "    area_light <3, 0, 0>, <0, 0, 3>, 4, 4 adaptive 1 jitter }\n")
     write_patterns(directory / "patterns.zorv")
+    write_peer_scenes(directory)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,272 @@
+"""The peer benchmark scenes: each is described once and written both as a Zorvex scene
+(.zorv) and as a tachyon scene (.dat), so that the two renderers draw the same picture.
+
+lattice     a 10 x 10 x 10 lattice of 1,000 small spheres over a plane.
+mirrors     ten reflective spheres on a reflective plane, max_trace_level 5.
+torus_mesh  a torus of 20,000 flat triangles over a plane.
+
+All are 640 x 480 with one point light, shadows, phong highlights and no antialiasing.
+
+How the descriptions map onto the two formats:
+- Camera. Zorvex's screen is |up| high and |right| wide at the distance |direction| from
+  the eye; tachyon's image plane is 1/ZOOM high at distance 1, and ASPECTRATIO divides
+  its width. The tachyon camera is given as a FRUSTUM (which sets those extents
+  directly) because Zorvex samples pixel x at (x - width / 2) / width of the screen and
+  the bottom row at -1/2, while tachyon samples one pixel further on in both directions;
+  the frustum is moved back by one pixel so that both trace the same rays.
+- Trace depth. Zorvex traces levels 0 to max_trace_level; tachyon's RAYDEPTH counts the
+  camera ray as the first level, so it is max_trace_level + 1.
+- Finish. ambient, diffuse and phong/phong_size are the same terms in both (tachyon with
+  -shade_phong and PHONG PLASTIC, a white highlight); Zorvex's reflection is tachyon's
+  SPECULAR (the mirrored share). Both lights are points without attenuation.
+"""
+import math
+from dataclasses import dataclass, field
+from pathlib import Path
+
+WIDTH, HEIGHT = 640, 480
+
+Vector = tuple[float, float, float]
+
+
+@dataclass(frozen=True)
+class Material:
+    colour: Vector
+    ambient: float = 0.1
+    diffuse: float = 0.7
+    phong: float = 0.0
+    phong_size: float = 40.0
+    reflection: float = 0.0
+
+
+@dataclass(frozen=True)
+class Sphere:
+    centre: Vector
+    radius: float
+    material: Material
+
+
+@dataclass(frozen=True)
+class Plane:
+    """The plane through `point` at right angles to the unit vector `normal`."""
+    point: Vector
+    normal: Vector
+    material: Material
+
+
+@dataclass
+class Mesh:
+    """Flat triangles sharing one material."""
+    triangles: list[tuple[Vector, Vector, Vector]]
+    material: Material
+
+
+@dataclass
+class Scene:
+    name: str
+    label: str
+    location: Vector
+    look_at: Vector
+    direction_length: float  # the distance to the screen; the screen is 4/3 x 1
+    light: Vector
+    background: Vector
+    max_trace_level: int = 5
+    spheres: list[Sphere] = field(default_factory=list)
+    planes: list[Plane] = field(default_factory=list)
+    meshes: list[Mesh] = field(default_factory=list)
+
+    @property
+    def raydepth(self) -> int:
+        return self.max_trace_level + 1
+
+
+def subtract(a: Vector, b: Vector) -> Vector:
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def cross(a: Vector, b: Vector) -> Vector:
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def unit(a: Vector) -> Vector:
+    length = math.sqrt(a[0] ** 2 + a[1] ** 2 + a[2] ** 2)
+    return (a[0] / length, a[1] / length, a[2] / length)
+
+
+def text(v: Vector) -> str:
+    return f"{v[0]:.5f} {v[1]:.5f} {v[2]:.5f}"
+
+
+def zorv(v: Vector) -> str:
+    return f"<{v[0]:.5f}, {v[1]:.5f}, {v[2]:.5f}>"
+
+
+# Zorvex ----------------------------------------------------------------------------------
+
+def zorvex_texture(material: Material) -> str:
+    finish = f"ambient {material.ambient:g} diffuse {material.diffuse:g}"
+    if material.phong:
+        finish += f" phong {material.phong:g} phong_size {material.phong_size:g}"
+    if material.reflection:
+        finish += f" reflection {material.reflection:g}"
+    return (f"texture {{ pigment {{ colour rgb {zorv(material.colour)} }} "
+            f"finish {{ {finish} }} }}")
+
+
+def write_zorvex(scene: Scene, path: Path) -> None:
+    with path.open("w") as out:
+        out.write(f"// {scene.label}\n")
+        # right and up give the 4:3 screen; look_at keeps their lengths and turns them.
+        out.write(f"camera {{ location {zorv(scene.location)} "
+                  f"direction <0, 0, {scene.direction_length:g}> up <0, 1, 0> right <4/3, 0, 0>\n"
+                  f"         look_at {zorv(scene.look_at)} }}\n")
+        out.write(f"background {{ colour rgb {zorv(scene.background)} }}\n")
+        out.write(f"max_trace_level {scene.max_trace_level}\n")
+        out.write(f"light_source {{ {zorv(scene.light)} colour rgb <1, 1, 1> }}\n")
+        for plane in scene.planes:
+            distance = sum(p * n for p, n in zip(plane.point, plane.normal))
+            out.write(f"plane {{ {zorv(plane.normal)}, {distance:.5f}\n"
+                      f"    {zorvex_texture(plane.material)} }}\n")
+        for sphere in scene.spheres:
+            out.write(f"sphere {{ {zorv(sphere.centre)}, {sphere.radius:.5f} "
+                      f"{zorvex_texture(sphere.material)} }}\n")
+        for number, mesh in enumerate(scene.meshes):
+            name = f"Mesh_Texture_{number}"
+            out.write(f"#declare {name} = {zorvex_texture(mesh.material)}\n")
+            for a, b, c in mesh.triangles:
+                out.write(f"triangle {{ {zorv(a)}, {zorv(b)}, {zorv(c)} texture {{ {name} }} }}\n")
+
+
+# tachyon ---------------------------------------------------------------------------------
+
+def tachyon_texture(material: Material) -> str:
+    return (f"AMBIENT {material.ambient:g} DIFFUSE {material.diffuse:g} "
+            f"SPECULAR {material.reflection:g} OPACITY 1 "
+            f"PHONG PLASTIC {material.phong:g} PHONG_SIZE {material.phong_size:g} "
+            f"COLOR {text(material.colour)} TEXFUNC 0")
+
+
+def tachyon_camera(scene: Scene) -> str:
+    """The camera of the Zorvex look_at: the view direction and the up vector at right
+    angles to it in the plane of the sky (y), with the screen as Zorvex frames it."""
+    view = unit(subtract(scene.look_at, scene.location))
+    up = cross(unit(cross(view, (0.0, 1.0, 0.0))), view)
+    half_height = 0.5 / scene.direction_length
+    half_width = half_height * WIDTH / HEIGHT
+    pixel_width = 2 * half_width / WIDTH
+    pixel_height = 2 * half_height / HEIGHT
+    return (f"CAMERA\n"
+            f"  ZOOM {scene.direction_length:g}\n"
+            f"  ASPECTRATIO 1.0\n"
+            f"  ANTIALIASING 0\n"
+            f"  RAYDEPTH {scene.raydepth}\n"
+            f"  CENTER {text(scene.location)}\n"
+            f"  VIEWDIR {text(view)}\n"
+            f"  UPDIR {text(up)}\n"
+            f"  FRUSTUM {-half_width - pixel_width:.9f} {half_width - pixel_width:.9f} "
+            f"{-half_height - pixel_height:.9f} {half_height - pixel_height:.9f}\n"
+            f"END_CAMERA\n")
+
+
+def write_tachyon(scene: Scene, path: Path) -> None:
+    with path.open("w") as out:
+        out.write(f"BEGIN_SCENE\nRESOLUTION {WIDTH} {HEIGHT}\n")
+        out.write(tachyon_camera(scene))
+        out.write(f"BACKGROUND {text(scene.background)}\n")
+        out.write(f"LIGHT CENTER {text(scene.light)} RAD 0 COLOR 1 1 1\n")
+        for plane in scene.planes:
+            out.write(f"PLANE CENTER {text(plane.point)} NORMAL {text(plane.normal)}\n"
+                      f"  TEXTURE {tachyon_texture(plane.material)}\n")
+        for sphere in scene.spheres:
+            out.write(f"SPHERE CENTER {text(sphere.centre)} RAD {sphere.radius:.5f}\n"
+                      f"  TEXTURE {tachyon_texture(sphere.material)}\n")
+        for number, mesh in enumerate(scene.meshes):
+            name = f"mesh_texture_{number}"
+            out.write(f"TEXDEF {name} {tachyon_texture(mesh.material)}\n")
+            for a, b, c in mesh.triangles:
+                out.write(f"TRI V0 {text(a)} V1 {text(b)} V2 {text(c)} {name}\n")
+        out.write("END_SCENE\n")
+
+
+# The scenes ------------------------------------------------------------------------------
+
+FLOOR = Material((0.8, 0.8, 0.8), ambient=0.1, diffuse=0.7)
+
+
+def floor_plane(material: Material = FLOOR) -> Plane:
+    return Plane((0.0, 0.0, 0.0), (0.0, 1.0, 0.0), material)
+
+
+def lattice() -> Scene:
+    scene = Scene("lattice", "1,000 spheres in a 10x10x10 lattice over a plane",
+                  location=(9.0, 13.0, -17.0), look_at=(0.0, 4.0, 0.0), direction_length=1.0,
+                  light=(-12.0, 25.0, -18.0), background=(0.1, 0.15, 0.3))
+    scene.planes.append(floor_plane())
+    for i in range(10):
+        for j in range(10):
+            for k in range(10):
+                colour = (0.2 + 0.08 * i, 0.2 + 0.08 * j, 0.2 + 0.08 * k)
+                centre = (i - 4.5, j + 0.5, k - 4.5)
+                scene.spheres.append(Sphere(centre, 0.3, Material(colour, phong=0.6)))
+    return scene
+
+
+def mirrors() -> Scene:
+    scene = Scene("mirrors", "10 reflective spheres on a reflective plane, max_trace_level 5",
+                  location=(0.0, 4.0, -11.0), look_at=(0.0, 1.0, 1.5), direction_length=1.4,
+                  light=(-8.0, 14.0, -10.0), background=(0.1, 0.15, 0.3))
+    scene.planes.append(floor_plane(Material((0.5, 0.5, 0.55), diffuse=0.6, reflection=0.4)))
+    for n in range(10):
+        angle = 2 * math.pi * n / 10
+        radius = 0.6 + 0.1 * (n % 4)
+        centre = (4.0 * math.cos(angle), radius, 2.0 + 3.0 * math.sin(angle))
+        colour = (0.3 + 0.7 * (n % 3 == 0), 0.3 + 0.7 * (n % 3 == 1), 0.3 + 0.7 * (n % 3 == 2))
+        scene.spheres.append(Sphere(centre, radius, Material(
+            colour, diffuse=0.5, phong=0.8, phong_size=60, reflection=0.5)))
+    scene.spheres.append(Sphere((0.0, 1.5, 2.0), 1.5, Material(
+        (0.9, 0.9, 0.9), diffuse=0.2, phong=0.9, phong_size=80, reflection=0.8)))
+    return scene
+
+
+TORUS_MAJOR_STEPS = 100  # 100 x 100 quads, two triangles each: 20,000 triangles
+TORUS_MINOR_STEPS = 100
+
+
+def torus_point(major: int, minor: int) -> Vector:
+    """A point of the torus of radii 2.5 and 0.8, its far side tilted up by 30 degrees, lifted to
+    y = 2.2 (its lowest point stays above the floor)."""
+    u = 2 * math.pi * major / TORUS_MAJOR_STEPS
+    v = 2 * math.pi * minor / TORUS_MINOR_STEPS
+    ring = 2.5 + 0.8 * math.cos(v)
+    x, y, z = ring * math.cos(u), 0.8 * math.sin(v), ring * math.sin(u)
+    tilt = math.radians(-30)
+    return (x, y * math.cos(tilt) - z * math.sin(tilt) + 2.2, y * math.sin(tilt) + z * math.cos(tilt))
+
+
+def torus_mesh() -> Scene:
+    scene = Scene("torus_mesh", "a torus of 20,000 triangles over a plane",
+                  location=(0.0, 6.0, -10.0), look_at=(0.0, 1.6, 0.0), direction_length=1.1,
+                  light=(-8.0, 14.0, -10.0), background=(0.1, 0.15, 0.3))
+    scene.planes.append(floor_plane())
+    triangles = []
+    for i in range(TORUS_MAJOR_STEPS):
+        for j in range(TORUS_MINOR_STEPS):
+            a, b = torus_point(i, j), torus_point(i + 1, j)
+            c, d = torus_point(i + 1, j + 1), torus_point(i, j + 1)
+            triangles += [(a, b, c), (a, c, d)]
+    scene.meshes.append(Mesh(triangles, Material((0.9, 0.55, 0.2), phong=0.6)))
+    return scene
+
+
+SCENES = (lattice, mirrors, torus_mesh)
+
+
+def write_peer_scenes(directory: Path) -> None:
+    """Writes NAME.zorv and NAME.dat for every scene, and peer_scenes.tsv with one line
+    per scene: name, tachyon ray depth, label."""
+    with (directory / "peer_scenes.tsv").open("w") as table:
+        for make in SCENES:
+            scene = make()
+            write_zorvex(scene, directory / f"{scene.name}.zorv")
+            write_tachyon(scene, directory / f"{scene.name}.dat")
+            table.write(f"{scene.name}\t{scene.raydepth}\t{scene.label}\n")
