@@ -23,10 +23,15 @@ IDENTIFIERS = 900
 IDENTIFIER_USES = 100_000  # four per sphere
 
 
+# Gives every object a pigment, so that parsing is timed without a warning per object.
+DEFAULT_PIGMENT = "default { pigment { colour rgb <0.8, 0.8, 0.8> } }\n"
+
+
 def write_spheres(path: Path) -> None:
     rng = random.Random(1)
     with path.open("w") as out:
         out.write("background { colour blue 0.5 }\n")
+        out.write(DEFAULT_PIGMENT)
         for _ in range(SPHERES):
             x, y, z = (rng.uniform(-100, 100) for _ in range(3))
             out.write(f"sphere {{ <{x:.5f}, {y:.5f}, {z + 200:.5f}>, {rng.uniform(0.1, 2):.5f} }}\n")
@@ -35,6 +40,7 @@ def write_spheres(path: Path) -> None:
 def write_identifiers(path: Path) -> None:
     rng = random.Random(2)
     with path.open("w") as out:
+        out.write(DEFAULT_PIGMENT)
         for i in range(1, IDENTIFIERS + 1):
             out.write(f"#declare Value_{i} = {rng.uniform(1, 5):.3f}\n")
         for _ in range(IDENTIFIER_USES // 4):
