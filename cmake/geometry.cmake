@@ -1,5 +1,6 @@
 # Geometry: object model, intersection stacks, shapes.
 list(APPEND ZORVEX_SOURCES
+  src/geometry/bounding_slabs.cpp
   src/geometry/istack.cpp
   src/geometry/object_model.cpp
   src/geometry/plane.cpp
