@@ -65,14 +65,17 @@ const Object* list_blocker(const Object* cached, const Ray& ray, double distance
 
 // The hierarchy's search after the cache: the nearest surface at a time from the point
 // towards the light, each filtering the light unless it casts no shadow or belongs to the
-// cached object (tried already), until the light is black. Answers the object of the
-// hierarchy that blocked it when nothing was met before, else null.
+// cached object (tried already), until the light is black. Like the list search it
+// looks only beyond 0.001 from the point and from each surface met, and not within 0.001
+// of the light, so a surface never shadows itself through rounding. Answers the object of
+// the hierarchy that blocked the light when nothing was met before, else null.
 const Object* hierarchy_blocker(const Object* cached, const Ray& light_ray, double distance,
                                 Colour& light_colour)
 {
     Ray ray = light_ray;
-    double remaining = distance;
-    for (bool first = true;; first = false) {
+    ray.initial = light_ray.initial + light_ray.direction * SHADOW_TOLERANCE;
+    double remaining = distance - 2.0 * SHADOW_TOLERANCE;
+    for (bool first = true; remaining > 0.0; first = false) {
         ++Statistics.Shadow_Ray_Tests;
         Intersection hit;
         hit.depth = remaining;
@@ -83,11 +86,11 @@ const Object* hierarchy_blocker(const Object* cached, const Ray& light_ray, doub
             filter_light_colour(hit, light_colour);
             if (rgb_below(light_colour, NEGLIGIBLE_COLOUR)) return first ? top_object : nullptr;
         }
-        // On from the surface found, with what is left of the way to the light.
-        remaining -= hit.depth;
-        ray.initial = hit.point;
+        ray.initial = hit.point + ray.direction * SHADOW_TOLERANCE;
         ray.quadric_terms_valid = 0;
+        remaining -= hit.depth + SHADOW_TOLERANCE;
     }
+    return nullptr;
 }
 
 }  // namespace
