@@ -7,6 +7,7 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/sphere.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/geometry/bounding_slabs_test.cpp
   tests/unit/geometry/object_model_test.cpp
   tests/unit/geometry/plane_test.cpp
   tests/unit/geometry/shape_properties_test.cpp
