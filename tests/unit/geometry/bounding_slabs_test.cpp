@@ -18,9 +18,9 @@ std::vector<const Boxed*> Tried;
 
 // An object with the extent given, hit by every ray at a fixed depth (none when negative);
 // each intersection it is asked for is recorded in Tried.
-class Boxed final : public Object {
+class Boxed final : public Test_Object {
 public:
-    Boxed(const Vector& low, const Vector& size, double depth) : Object(0), depth(depth)
+    Boxed(const Vector& low, const Vector& size, double depth) : Test_Object(0), depth(depth)
     {
         extent_low = low;
         extent_size = size;
@@ -32,14 +32,6 @@ public:
         push_hit(stack, depth, ray.initial + ray.direction * depth, this);
         return 1;
     }
-    int inside(const Vector&) const override { return 0; }
-    void normal(Vector& result, const Vector&) const override { result = {0, 0, -1}; }
-    std::unique_ptr<Object> copy() const override { return nullptr; }
-    void translate(const Vector&) override {}
-    void rotate(const Vector&) override {}
-    void scale(const Vector&) override {}
-    void transform(const Transform&) override {}
-    void invert() override {}
 
     double depth;
 };
