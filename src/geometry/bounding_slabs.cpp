@@ -112,10 +112,11 @@ Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects
     std::vector<Slab_Reference> references;
     try {
         references.reserve(static_cast<std::size_t>((objects.size() + 1) * REFERENCES_PER_OBJECT));
+        slabs.objects = objects;
     } catch (const std::bad_alloc&) {
+        slabs = Bounding_Slabs{};
         return Slab_Build_Result::NO_REFERENCE_MEMORY;
     }
-    slabs.objects = objects;
     for (std::size_t i = 0; i < objects.size(); ++i)
         references.push_back({box_of(*objects[i]), {static_cast<std::uint32_t>(i), false}});
 

@@ -27,8 +27,8 @@ struct Frame_Record {
     // (which runs in reverse order of the scene text) starts at Objects.back(). Walk it
     // from the last index down to 0.
     std::vector<std::unique_ptr<Object>> Objects;
-    // The bounding hierarchy over Objects, built after parsing (build_frame_slabs); empty
-    // until then. It borrows the objects.
+    // The bounding hierarchy over Objects, built after parsing (build_frame_slabs) unless
+    // -MB; kept even when rays do not use it (frame_uses_slabs). It borrows the objects.
     Bounding_Slabs Slabs;
     double Outside_IOR = 1.0;
     double Colour_Threshold = 0.3;
