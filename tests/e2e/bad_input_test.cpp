@@ -111,6 +111,7 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          1,
          "\nError in file default_tiles.zorv line 2\nDefault texture cannot be material map or tiles"},
         {"default_layered.zorv", {}, 1, "\nError in file default_layered.zorv line 2\nDefault texture cannot be layered"},
+        {"camera_inside_spheres.zorv", {}, 1, "Preprocessing...\nPriority queue overflow"},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);

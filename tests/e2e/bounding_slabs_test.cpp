@@ -107,25 +107,16 @@ TEST(Bounding_Slabs, TheHierarchyChangesNoPixel)
     EXPECT_TRUE(with == dir.read("-MB.tga")) << "the images differ";
 }
 
-TEST(Bounding_Slabs, AQueueOverflowEndsTheRun)
+TEST(Bounding_Slabs, AQueueOverflowEndsTheRunWithTheFileClosed)
 {
-    // Spheres around the camera, radii in shuffled order: every box holds the camera, so
-    // the nodes open before the objects, whose intersections wait in the queue.
-    std::string scene;
-    char line[80];
-    const int count = 2000;
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "sphere { <0, 0, 0>, %d }\n", 1 + (i * 769) % count);
-        scene += line;
-    }
     Scratch_Dir dir;
-    dir.write("around.zorv", scene);
-    const Run_Result result = run_zorvex(dir, {"+Iaround.zorv", "+W4", "+H3", "+Oaround.tga"});
+    const Run_Result result = run_zorvex(
+        dir, {"+I" + fixture("bad_input/camera_inside_spheres.zorv"), "+W4", "+H3", "+Oaround.tga"});
     EXPECT_EQ(result.status, 1);
     const std::string ending = "Preprocessing...\nPriority queue overflow";
     ASSERT_GE(result.err.size(), ending.size()) << result.err;
     EXPECT_EQ(result.err.substr(result.err.size() - ending.size()), ending) << result.err;
-    EXPECT_EQ(dir.read("around.tga").size(), 18u);  // the header, closed before the end
+    EXPECT_EQ(dir.read("around.tga").size(), 18u);  // the header: no row was finished
 }
 
 }  // namespace
