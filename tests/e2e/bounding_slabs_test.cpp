@@ -22,8 +22,11 @@ long sphere_tests(const std::string& report)
 TEST(Bounding_Slabs, BuiltUnlessSwitchedOffAndUsedFromTheThresholdOn)
 {
     // Five spheres make eight references. Without the hierarchy each of the 8 x 6 camera
-    // rays tests all five spheres (240 tests); with it the four behind the camera lie in
-    // boxes it never enters, so at most the one sphere ahead is tested, once per ray.
+    // rays tests all five spheres (240 tests). With it the four behind the camera lie in
+    // boxes no ray enters, and the box of the sphere ahead, |x|, |y| <= 1 for z from 4 to
+    // 6, is entered only by the rays along (1.33 dx, dy, 1) with |1.33 dx| and |dy| at
+    // most 1/4: dx = (x - 4) / 8 and dy = (2 - y) / 6 allow three columns and three rows,
+    // nine sphere tests.
     struct Case {
         const char* option;
         bool preprocessed;
@@ -45,12 +48,7 @@ TEST(Bounding_Slabs, BuiltUnlessSwitchedOffAndUsedFromTheThresholdOn)
         EXPECT_EQ(contains(result.err, "Parsing...\nPreprocessing...\n"), c.preprocessed) << result.err;
         EXPECT_EQ(contains(result.err, "Preprocessing"), c.preprocessed) << result.err;
         const long tests = sphere_tests(result.out);
-        if (c.used) {
-            EXPECT_GT(tests, 0) << result.out;
-            EXPECT_LE(tests, 48) << result.out;
-        } else {
-            EXPECT_EQ(tests, 240) << result.out;
-        }
+        EXPECT_EQ(tests, c.used ? 9 : 240) << result.out;
     }
 }
 
