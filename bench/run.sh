@@ -56,10 +56,13 @@ time_run "Targa 1920x1080 background, +B64" \
     +W1920 +H1080 +B64 "+I$root/bench/background.zorv" +Obuffered.tga
 time_run "Targa 1920x1080 background, no +B (reopen per row)" \
     +W1920 +H1080 "+I$root/bench/background.zorv" +Ounbuffered.tga
-time_run "Parse 200,000 spheres (+W1 +H1 -F)" \
+# The parse runs build no bounding hierarchy (-MB): they time the parser alone.
+time_run "Parse 200,000 spheres (+W1 +H1 -F -MB)" \
+    +W1 +H1 -F -MB +Ispheres.zorv
+time_run "Parse 900 identifiers used 100,000 times (+W1 +H1 -F -MB)" \
+    +W1 +H1 -F -MB +Iidentifiers.zorv
+time_run "Build the hierarchy over 200,000 spheres (+W1 +H1 -F)" \
     +W1 +H1 -F +Ispheres.zorv
-time_run "Parse 900 identifiers used 100,000 times (+W1 +H1 -F)" \
-    +W1 +H1 -F +Iidentifiers.zorv
 time_run "50 spheres, plane, two lights, shadows, reflection, 640x480" \
     +W640 +H480 +Ispheres_lit.zorv +Ospheres_lit.tga
 time_run "The same with a 4x4 area light, 640x480" \

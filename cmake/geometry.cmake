@@ -4,6 +4,7 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/box.cpp
   src/geometry/cone.cpp
   src/geometry/disc.cpp
+  src/geometry/bounding_slabs.cpp
   src/geometry/istack.cpp
   src/geometry/object_model.cpp
   src/geometry/plane.cpp
@@ -16,6 +17,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/geometry/box_test.cpp
   tests/unit/geometry/cone_test.cpp
   tests/unit/geometry/disc_test.cpp
+  tests/unit/geometry/bounding_slabs_test.cpp
   tests/unit/geometry/object_model_test.cpp
   tests/unit/geometry/plane_test.cpp
   tests/unit/geometry/quadric_test.cpp

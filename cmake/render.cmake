@@ -3,6 +3,7 @@ list(APPEND ZORVEX_SOURCES
   src/render/camera.cpp
   src/render/containing_stack.cpp
   src/render/frame.cpp
+  src/render/frame_slabs.cpp
   src/render/light_source.cpp
   src/render/render_loop.cpp
   src/render/reflection.cpp

@@ -46,6 +46,11 @@ struct Statistics_Record {
     long Refracted_Rays_Traced = 0;
     long Transmitted_Rays_Traced = 0;
     long Istack_Overflows = 0;
+
+    // The most boxes that waited at once in one search of the bounding hierarchy: a
+    // largest value, not a sum (counters of several tracers combine by their maximum).
+    // Not part of the report; +Z prints it after the report.
+    long Largest_Slab_Queue = 0;
 };
 
 extern Statistics_Record Statistics;

@@ -6,6 +6,7 @@
 #include "control/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "base/statistics.h"
 #include "base/status_file.h"
 #include "control/statistics_report.h"
 #include "imagefile/targa.h"
@@ -14,7 +15,9 @@
 #include "texture/noise.h"
 #include "render/render_loop.h"
 #include "render/frame.h"
+#include "render/frame_slabs.h"
 #include "scene/parser.h"
+#include "scene/scene_errors.h"
 #include "scene/tokenizer.h"
 
 namespace zorvex {
@@ -89,6 +92,22 @@ void write_output_row(const Colour* row, int line_number)
     end_run(EXIT_STATUS_ERROR);
 }
 
+// Builds the bounding hierarchy over the parsed frame, kept for the rays only when it made
+// at least Bounding_Threshold references (objects and composite nodes together).
+void build_bounding_hierarchy()
+{
+    std::fprintf(Streams.Error, "Preprocessing...\n");
+    switch (build_frame_slabs()) {
+        case Slab_Build_Result::BUILT:
+            break;
+        case Slab_Build_Result::NO_REFERENCE_MEMORY:
+            scene_error("Failed to allocate bounding slab reference information\n");
+        case Slab_Build_Result::NO_COMPOSITE_MEMORY:
+            out_of_memory("composite");
+    }
+    Options.Use_Bounding_Slabs = Frame.Slabs.reference_count >= Options.Bounding_Threshold ? 1 : 0;
+}
+
 void run_sequence(int argc, char** argv)
 {
     show_banner();
@@ -108,6 +127,7 @@ void run_sequence(int argc, char** argv)
     write_status("w", "Parsing...\n");
     parse_scene();
     close_scene_file();
+    if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
 
     if (Options.Option_Flags & OPT_DISPLAY)
         console_printf("Rendering (use the -v switch to see rendering progress)...\n\r");
@@ -132,6 +152,8 @@ void run_sequence(int argc, char** argv)
     Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
     if (!close_output_file()) end_run(EXIT_STATUS_ERROR);
     report_statistics();
+    if (Options.Option_Flags & OPT_DEBUG)
+        std::fprintf(Streams.Output, "Largest bounding slab queue: %ld\n", Statistics.Largest_Slab_Queue);
     write_status("a", "Done Tracing\n");
 }
 

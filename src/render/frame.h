@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/colour.h"
+#include "geometry/bounding_slabs.h"
 #include "geometry/istack.h"
 #include "render/camera.h"
 
@@ -26,6 +27,9 @@ struct Frame_Record {
     // (which runs in reverse order of the scene text) starts at Objects.back(). Walk it
     // from the last index down to 0.
     std::vector<std::unique_ptr<Object>> Objects;
+    // The bounding hierarchy over Objects, built after parsing (build_frame_slabs) unless
+    // -MB; kept even when rays do not use it (frame_uses_slabs). It borrows the objects.
+    Bounding_Slabs Slabs;
     double Outside_IOR = 1.0;
     double Colour_Threshold = 0.3;
     double Fog_Distance = 0.0;

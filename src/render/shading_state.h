@@ -13,8 +13,9 @@ class Object;
 
 // One light's entry, at the light's index in Frame.Light_Sources.
 struct Light_Shading_State {
-    // The top-level object (an entry of Frame.Objects) that last blocked the light
-    // completely; null until one has. Written by block_point_light (shadows.cpp) under
+    // The top-level object that last blocked the light completely: an entry of
+    // Frame.Objects, or with the bounding hierarchy the object of it that held the hit (a
+    // light's looks_like object stands there for the light); null until one has. Written by block_point_light (shadows.cpp) under
     // the cache rule there; a borrowed pointer into the frame.
     const Object* shadow_cache = nullptr;
 

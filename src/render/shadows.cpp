@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "base/statistics.h"
+#include "geometry/bounding_slabs.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
+#include "render/frame_slabs.h"
 #include "render/light_source.h"
 #include "render/shading_state.h"
 #include "render/surface_layers.h"
@@ -45,6 +47,51 @@ bool object_blocks_light(const Object& object, const Ray& ray, double distance, 
     return blocked;
 }
 
+// The list search after the cache: every object in list order but the cached one, until
+// one blocks the light. Answers that object when it was the first thing met that changed
+// the light, else null.
+const Object* list_blocker(const Object* cached, const Ray& ray, double distance, Istack& stack,
+                           Colour& light_colour)
+{
+    bool first = true;
+    // Frame.Objects holds the object list back to front: walk it in list order.
+    for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
+        if (object->get() == cached) continue;
+        if (object_blocks_light(**object, ray, distance, stack, light_colour, first))
+            return first ? object->get() : nullptr;
+    }
+    return nullptr;
+}
+
+// The hierarchy's search after the cache: the nearest surface at a time from the point
+// towards the light, each filtering the light unless it casts no shadow or belongs to the
+// cached object (tried already), until the light is black. Like the list search it
+// looks only beyond 0.001 from the point and from each surface met, and not within 0.001
+// of the light, so a surface never shadows itself through rounding. Answers the object of
+// the hierarchy that blocked the light when nothing was met before, else null.
+const Object* hierarchy_blocker(const Object* cached, const Ray& light_ray, double distance,
+                                Colour& light_colour)
+{
+    Ray ray = light_ray;
+    ray.initial = light_ray.initial + light_ray.direction * SHADOW_TOLERANCE;
+    double remaining = distance - 2.0 * SHADOW_TOLERANCE;
+    for (bool first = true; remaining > 0.0; first = false) {
+        ++Statistics.Shadow_Ray_Tests;
+        Intersection hit;
+        hit.depth = remaining;
+        const Object* top_object = nullptr;
+        if (!intersect_bounding_slabs(Frame.Slabs, ray, hit, top_object)) return nullptr;
+        if (!hit.object->no_shadow && top_object != cached) {
+            ++Statistics.Shadow_Rays_Succeeded;
+            filter_light_colour(hit, light_colour);
+            if (rgb_below(light_colour, NEGLIGIBLE_COLOUR)) return first ? top_object : nullptr;
+        }
+        ray.initial = hit.point + ray.direction * SHADOW_TOLERANCE;
+        remaining -= hit.depth + SHADOW_TOLERANCE;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void block_point_light(std::size_t light_index, double distance, const Ray& light_ray, Colour& light_colour)
@@ -63,16 +110,11 @@ void block_point_light(std::size_t light_index, double distance, const Ray& ligh
         return;
     }
 
-    // Frame.Objects holds the object list back to front: walk it in list order.
-    first = true;
-    for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
-        if (object->get() == state.shadow_cache) continue;
-        if (object_blocks_light(**object, ray, distance, stack, light_colour, first)) {
-            // Only a blocker met before anything else changed the light takes the cache.
-            if (first) state.shadow_cache = object->get();
-            break;
-        }
-    }
+    // Only a blocker met before anything else changed the light takes the cache.
+    const Object* blocker = frame_uses_slabs()
+                                ? hierarchy_blocker(state.shadow_cache, ray, distance, light_colour)
+                                : list_blocker(state.shadow_cache, ray, distance, stack, light_colour);
+    if (blocker != nullptr) state.shadow_cache = blocker;
     close_istack(stack);
 }
 

@@ -5,6 +5,7 @@
 #include "base/constants.h"
 #include "base/statistics.h"
 #include "render/frame.h"
+#include "render/frame_slabs.h"
 #include "render/render_loop.h"
 #include "render/shading.h"
 
@@ -24,6 +25,20 @@ int find_nearest_hit(const Ray& ray, const Object_List& objects, Intersection& n
     return hit;
 }
 
+namespace {
+
+// The nearest hit of the ray in the frame: through the bounding hierarchy when rays use
+// it, else along the object list.
+int find_frame_hit(const Ray& ray, Intersection& nearest)
+{
+    if (!frame_uses_slabs()) return find_nearest_hit(ray, Frame.Objects, nearest);
+    nearest.depth = NO_HIT_DEPTH;
+    const Object* top_object = nullptr;
+    return intersect_bounding_slabs(Frame.Slabs, ray, nearest, top_object);
+}
+
+}  // namespace
+
 void trace_ray(const Ray& ray, Colour& colour)
 {
     ++Statistics.Rays_Calculated;
@@ -32,7 +47,7 @@ void trace_ray(const Ray& ray, Colour& colour)
     if (std::trunc(Render.Max_Trace_Level) < Render.Trace_Level) return;
 
     Intersection nearest;
-    if (find_nearest_hit(ray, Frame.Objects, nearest))
+    if (find_frame_hit(ray, nearest))
         determine_surface_colour(nearest, colour, ray);
     else if (Frame.Fog_Distance > 0.0)
         colour = Frame.Fog_Colour;

@@ -143,6 +143,7 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          {},
          0,
          "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same point\n"},
+        {"camera_inside_spheres.zorv", {}, 1, "Preprocessing...\nPriority queue overflow"},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);

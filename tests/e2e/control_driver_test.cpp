@@ -177,7 +177,7 @@ TEST(Control_Driver, FailedWritesAreErrors)
         if (!buffer.empty()) args.push_back(buffer);
         const Run_Result result = run_zorvex(dir, args);
         EXPECT_EQ(result.status, 1);
-        const std::string ending = "Parsing...\nError writing output file\n";
+        const std::string ending = "Parsing...\nPreprocessing...\nError writing output file\n";
         ASSERT_GE(result.err.size(), ending.size()) << result.err;
         EXPECT_EQ(result.err.substr(result.err.size() - ending.size()), ending) << result.err;
         EXPECT_FALSE(contains(result.out, "statistics")) << result.out;

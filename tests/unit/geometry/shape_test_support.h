@@ -9,6 +9,7 @@
 
 #include "base/statistics.h"
 #include "geometry/istack.h"
+#include "geometry/object_model.h"
 #include "base/vectors.h"
 
 namespace zorvex {
@@ -40,6 +41,21 @@ inline void expect_depths(const std::vector<double>& actual, const std::vector<d
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); i++) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "hit " << i;
 }
+
+// The base of the tests' own kinds of object, which only meet rays: it has no inside,
+// faces -z everywhere, cannot be copied and ignores moves and inversion.
+class Test_Object : public Object {
+public:
+    using Object::Object;
+    int inside(const Vector&) const override { return 0; }
+    void normal(Vector& result, const Vector&) const override { result = {0, 0, -1}; }
+    std::unique_ptr<Object> copy() const override { return nullptr; }
+    void translate(const Vector&) override {}
+    void rotate(const Vector&) override {}
+    void scale(const Vector&) override {}
+    void transform(const Transform&) override {}
+    void invert() override {}
+};
 
 class Shape_Test : public testing::Test {
    protected:

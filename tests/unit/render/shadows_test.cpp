@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "render/frame_slabs.h"
 #include "unit/render/shading_test_support.h"
 
 namespace zorvex {
@@ -19,12 +20,24 @@ const Colour PIGMENT{0.8, 0.4, 0.2, 0.0};
 const Colour CLEAR{1, 0.5, 0.25, 1};
 const Colour OPAQUE{0.5, 0.5, 0.5, 0};
 
-class Shadows : public Shading_Test {
+// Each case runs twice: shadow rays search the object list, then the bounding hierarchy.
+class Shadows : public Shading_Test, public testing::WithParamInterface<bool> {
    protected:
     void add_lit_wall() { add_plane({0, 0, -1}, 10, solid_texture(PIGMENT)); }
+    // trace, over the hierarchy built from the frame as it is when the test runs with it.
+    Colour trace_scene(const Ray& ray)
+    {
+        if (GetParam()) {
+            EXPECT_EQ(build_frame_slabs(), Slab_Build_Result::BUILT);
+        }
+        return trace(ray);
+    }
 };
 
-TEST_F(Shadows, WhatLiesBetweenThePointAndTheLight)
+INSTANTIATE_TEST_SUITE_P(Searches, Shadows, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Hierarchy" : "List"; });
+
+TEST_P(Shadows, WhatLiesBetweenThePointAndTheLight)
 {
     const double cosine = 10.0 / std::sqrt(136.0);
     const double lit = 0.1 + 0.6 * cosine;
@@ -66,11 +79,11 @@ TEST_F(Shadows, WhatLiesBetweenThePointAndTheLight)
             add_sphere(c.centre, c.radius, solid_texture(c.blocker, finish)).no_shadow = c.no_shadow;
         }
         add_light(LIGHT);
-        expect_rgb(trace(VIEW), 0.8 * c.red, 0.4 * c.green, 0.2 * c.blue);
+        expect_rgb(trace_scene(VIEW), 0.8 * c.red, 0.4 * c.green, 0.2 * c.blue);
     }
 }
 
-TEST_F(Shadows, ALightsOwnLooksLikeObjectCastsNoShadow)
+TEST_P(Shadows, ALightsOwnLooksLikeObjectCastsNoShadow)
 {
     add_lit_wall();
     Light_Source& light = add_light(LIGHT);
@@ -78,15 +91,15 @@ TEST_F(Shadows, ALightsOwnLooksLikeObjectCastsNoShadow)
     light.looks_like_object->texture = solid_texture(OPAQUE);
     light.looks_like_object->no_shadow = 1;
     const double lit = 0.1 + 0.6 * 10.0 / std::sqrt(136.0);
-    expect_rgb(trace(VIEW), 0.8 * lit, 0.4 * lit, 0.2 * lit);
+    expect_rgb(trace_scene(VIEW), 0.8 * lit, 0.4 * lit, 0.2 * lit);
 }
 
-TEST_F(Shadows, TheBlockerBecomesTheShadowCacheAndIsTriedFirst)
+TEST_P(Shadows, TheBlockerBecomesTheShadowCacheAndIsTriedFirst)
 {
     add_lit_wall();
     const Sphere& blocker = add_sphere({0, 0, 5}, 1, solid_texture(OPAQUE));
     add_light(LIGHT);
-    trace(VIEW);
+    trace_scene(VIEW);
     EXPECT_EQ(Statistics.Shadow_Rays_Succeeded, 1);  // the sphere's near surface
     EXPECT_EQ(Statistics.Shadow_Cache_Hits, 0);
     EXPECT_EQ(Shading.lights[0].shadow_cache, &blocker);
@@ -98,7 +111,7 @@ TEST_F(Shadows, TheBlockerBecomesTheShadowCacheAndIsTriedFirst)
     EXPECT_EQ(Statistics.Shadow_Rays_Succeeded - before.Shadow_Rays_Succeeded, 1);
 }
 
-TEST_F(Shadows, ABlockerMetAfterATintKeepsTheOldCache)
+TEST_P(Shadows, ABlockerMetAfterATintKeepsTheOldCache)
 {
     // Along the shadow ray (3 - 6s, 0, 10 - 10s): a filter sphere at s = 0.3, first in the
     // object list, then an opaque one at s = 0.7.
@@ -106,7 +119,7 @@ TEST_F(Shadows, ABlockerMetAfterATintKeepsTheOldCache)
     add_sphere({1.2, 0, 7}, 0.5, solid_texture(CLEAR));
     add_sphere({-1.2, 0, 3}, 0.5, solid_texture(OPAQUE));
     add_light(LIGHT);
-    expect_rgb(trace(VIEW), 0.08, 0.04, 0.02);
+    expect_rgb(trace_scene(VIEW), 0.08, 0.04, 0.02);
     EXPECT_EQ(Shading.lights[0].shadow_cache, nullptr);
     EXPECT_EQ(Statistics.Shadow_Rays_Succeeded, 3);  // two tints, then the block
 

@@ -12,23 +12,15 @@ namespace zorvex {
 namespace {
 
 // Hit once at a fixed depth by every ray, or never when the depth is negative.
-class Fixed_Depth final : public Object {
+class Fixed_Depth final : public Test_Object {
 public:
-    explicit Fixed_Depth(double depth) : Object(0), depth(depth) {}
+    explicit Fixed_Depth(double depth) : Test_Object(0), depth(depth) {}
     int all_intersections(const Ray& ray, Istack& stack) const override
     {
         if (depth < 0.0) return 0;
         push_hit(stack, depth, ray.initial + ray.direction * depth, this);
         return 1;
     }
-    int inside(const Vector&) const override { return 0; }
-    void normal(Vector& result, const Vector&) const override { result = {0, 0, -1}; }
-    std::unique_ptr<Object> copy() const override { return std::make_unique<Fixed_Depth>(depth); }
-    void translate(const Vector&) override {}
-    void rotate(const Vector&) override {}
-    void scale(const Vector&) override {}
-    void transform(const Transform&) override {}
-    void invert() override {}
 
     double depth;
 };

@@ -1,0 +1,71 @@
+// The automatic bounding hierarchy: boxes of at most four children built bottom-up over
+// a scene's objects by median splits, and the search of a ray through them, nearest box
+// first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/vectors.h"
+
+namespace zorvex {
+
+class Object;
+struct Intersection;
+
+constexpr int MAX_SLAB_CHILDREN = 4;
+// Entries of one search's queue; entry 0 is not used, so at most 511 boxes wait at once.
+constexpr int PRIORITY_QUEUE_SIZE = 512;
+
+// An axis-aligned box: low corner and size, indexed by axis (0 x, 1 y, 2 z); an empty
+// box has negative sizes.
+struct Slab_Box {
+    double low[3];
+    double size[3];
+};
+
+// A reference to a child: a composite node (an index into Bounding_Slabs::nodes) or an
+// object (an index into Bounding_Slabs::objects).
+struct Slab_Child {
+    std::uint32_t index;
+    bool is_node;
+};
+
+// One composite node, with the boxes of its children kept in it so that opening the node
+// reads one record. Children in the order the build sorted them.
+struct Slab_Node {
+    Slab_Box boxes[MAX_SLAB_CHILDREN];
+    Slab_Child children[MAX_SLAB_CHILDREN];
+    std::uint16_t child_count = 0;
+};
+
+// The hierarchy over one frame's objects, read-only once built. It borrows the objects.
+struct Bounding_Slabs {
+    std::vector<Slab_Node> nodes;        // in the order they were made; the root is last
+    std::vector<const Object*> objects;  // the objects given to the build, in that order
+    Slab_Box root_box{};
+    // The references the build made: the objects plus every composite node.
+    long reference_count = 0;
+};
+
+// What a build can run into: no memory for its reference array, or for a composite node.
+enum class Slab_Build_Result { BUILT, NO_REFERENCE_MEMORY, NO_COMPOSITE_MEMORY };
+
+// Builds the hierarchy over the objects (each standing for itself with its extent), in the
+// given order: each pass sorts its range by box centre along the axis of greatest spread
+// and halves it until four or fewer references remain, which become one node; the nodes
+// of a pass are grouped by the next pass until one node, the root, holds everything. The
+// references are held in an array of (n + 1) * 1.8 entries, which always suffices. An
+// empty list gives a root with no children, which no ray enters.
+Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects, Bounding_Slabs& slabs);
+
+// The nearest hit of the ray among the hierarchy's objects, boxes opened nearest entry
+// first until the nearest box left starts beyond the best hit. On entry best.depth is the
+// largest depth of interest; a nearer hit replaces best whole and top_object receives the
+// object of the hierarchy that holds it (answer 1); otherwise nothing is written (answer
+// 0). A queue overflow ends the run with "Priority queue overflow". Raises
+// Statistics.Largest_Slab_Queue to the largest queue this search reached.
+int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best,
+                             const Object*& top_object);
+
+}  // namespace zorvex
