@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "base/program_exit.h"
@@ -93,7 +94,10 @@ struct Slab_Builder {
         Slab_Node node{};
         node.child_count = static_cast<std::uint16_t>(last - first);
         for (std::size_t i = 0; i < node.child_count; ++i) {
-            node.boxes[i] = begin[i].box;
+            for (int axis = 0; axis < 3; ++axis) {
+                node.boxes.low[axis][i] = begin[i].box.low[axis];
+                node.boxes.size[axis][i] = begin[i].box.size[axis];
+            }
             node.children[i] = begin[i].child;
         }
         const Slab_Box box = enclosing_box(begin, end);
@@ -164,71 +168,76 @@ Slab_Ray slab_ray(const Ray& ray)
     return r;
 }
 
-// Where the ray enters and leaves the box's slab of one axis along which it moves.
-inline void axis_span(const Slab_Ray& r, const Slab_Box& box, int axis, double& entry, double& exit)
+// Two doubles handled as one value (an SSE2 register on x86-64), and the masks their
+// comparisons give (all bits set in a lane where the comparison holds).
+using Lane_Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using Lane_Mask = long long __attribute__((vector_size(2 * sizeof(long long))));
+
+inline Lane_Pair load_pair(const double* values)
 {
-    if (r.positive[axis]) {
-        entry = (box.low[axis] - r.origin[axis]) * r.inverse[axis];
-        exit = entry + box.size[axis] * r.inverse[axis];
-    } else {
-        exit = (box.low[axis] - r.origin[axis]) * r.inverse[axis];
-        entry = exit + box.size[axis] * r.inverse[axis];
-    }
+    Lane_Pair pair;
+    std::memcpy(&pair, values, sizeof pair);
+    return pair;
 }
 
-inline bool origin_in_slab(const Slab_Ray& r, const Slab_Box& box, int axis)
+// Which of the two boxes in lanes first and first + 1 the ray meets in front of its
+// origin (bit 0 and bit 1), with where it enters each in depth[first] and depth[first + 1],
+// negative when the origin lies inside. Per lane this is the usual slab test: the span
+// along the first axis, narrowed by the others (entry the largest of the axis entries,
+// exit the smallest of the exits); a box is missed when its span is empty or ends nearer
+// than BOX_BEHIND_DEPTH. Along an axis the ray does not move, the origin must lie in the
+// slab. The lanes run side by side without branches; the order of the operands of each
+// max and min keeps a NaN span accepted as a chain of comparisons would (a comparison
+// with NaN is false).
+inline unsigned enter_box_pair(const Slab_Ray& r, const Slab_Lanes& boxes, int first, double* depth)
 {
-    return box.low[axis] <= r.origin[axis] && r.origin[axis] <= box.low[axis] + box.size[axis];
-}
-
-// Narrows [entry, exit] by the slab of the y or z axis; false when nothing is left.
-inline bool narrow_span(const Slab_Ray& r, const Slab_Box& box, int axis, double& entry, double& exit)
-{
-    if (!r.nonzero[axis]) return origin_in_slab(r, box, axis);
-    double axis_entry;
-    double axis_exit;
-    axis_span(r, box, axis, axis_entry, axis_exit);
-    if (axis_exit >= exit) {
-        if (axis_entry > entry) {
-            if (axis_entry > exit) return false;
-            entry = axis_entry;
+    Lane_Pair entry = Lane_Pair{} - HUGE_EXTENT;
+    Lane_Pair exit = Lane_Pair{} + HUGE_EXTENT;
+    Lane_Mask missed{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const Lane_Pair low = load_pair(boxes.low[axis] + first);
+        const Lane_Pair size = load_pair(boxes.size[axis] + first);
+        const double origin = r.origin[axis];
+        if (!r.nonzero[axis]) {
+            missed |= ~((low <= origin) & (origin <= low + size));
+            continue;
         }
-        return true;
+        const Lane_Pair low_side = (low - origin) * r.inverse[axis];
+        const Lane_Pair high_side = low_side + size * r.inverse[axis];
+        const Lane_Pair axis_entry = r.positive[axis] ? low_side : high_side;
+        const Lane_Pair axis_exit = r.positive[axis] ? high_side : low_side;
+        if (axis == 0) {
+            entry = axis_entry;
+            exit = axis_exit;
+        } else {
+            entry = axis_entry > entry ? axis_entry : entry;
+            exit = exit < axis_exit ? exit : axis_exit;
+        }
+        missed |= (exit < BOX_BEHIND_DEPTH) | (entry > exit);
     }
-    if (axis_exit < BOX_BEHIND_DEPTH) return false;
-    if (axis_entry > entry) {
-        if (axis_entry > axis_exit) return false;
-        entry = axis_entry;
-    } else if (entry > axis_exit) {
-        return false;
-    }
-    exit = axis_exit;
-    return true;
+    std::memcpy(depth + first, &entry, sizeof entry);
+    return (missed[0] == 0 ? 1u : 0u) | (missed[1] == 0 ? 2u : 0u);
 }
 
-// Whether the ray meets the box in front of its origin; depth receives where it enters,
-// negative when the origin lies inside.
-inline bool enter_box(const Slab_Ray& r, const Slab_Box& box, double& depth)
+// The same for all four boxes: bit i and depth[i] for lane i.
+inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double depth[MAX_SLAB_CHILDREN])
 {
-    double entry;
-    double exit;
-    if (r.nonzero[0]) {
-        axis_span(r, box, 0, entry, exit);
-        if (exit < BOX_BEHIND_DEPTH || entry > exit) return false;
-    } else {
-        if (!origin_in_slab(r, box, 0)) return false;
-        entry = -HUGE_EXTENT;
-        exit = HUGE_EXTENT;
-    }
-    if (!narrow_span(r, box, 1, entry, exit) || !narrow_span(r, box, 2, entry, exit)) return false;
-    depth = entry;
-    return true;
+    static_assert(MAX_SLAB_CHILDREN == 4, "the boxes are tested in two pairs");
+    return enter_box_pair(r, boxes, 0, depth) | enter_box_pair(r, boxes, 2, depth) << 2;
 }
 
+// A box waiting in the queue: its entry depth and its child, packed in one word
+// (index * 2 + is_node) so that an entry is written and read as two whole words (a
+// record written field by field and read whole stalls the processor).
 struct Queue_Entry {
     double depth;
-    Slab_Child target;
+    std::uint64_t target;
 };
+
+inline std::uint64_t pack_child(Slab_Child child)
+{
+    return std::uint64_t{child.index} << 1 | (child.is_node ? 1u : 0u);
+}
 
 // A heap of the boxes waiting to be opened, nearest entry on top, in a fixed array of
 // PRIORITY_QUEUE_SIZE entries used from index 1.
@@ -249,7 +258,7 @@ public:
             entries_[i] = entries_[i / 2];
             i /= 2;
         }
-        entries_[i] = {depth, target};
+        entries_[i] = {depth, pack_child(target)};
     }
 
     // The nearest entry; of two children with equal depths the right one moves up.
@@ -282,9 +291,14 @@ int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Inters
     const Slab_Ray r = slab_ray(ray);
     Slab_Queue queue;
     int largest = 0;
-    double depth;
-    if (enter_box(r, slabs.root_box, depth))
-        queue.insert(depth, {static_cast<std::uint32_t>(slabs.nodes.size() - 1), true});
+    double depth[MAX_SLAB_CHILDREN];
+    Slab_Lanes root{};
+    for (int axis = 0; axis < 3; ++axis) {
+        root.low[axis][0] = slabs.root_box.low[axis];
+        root.size[axis][0] = slabs.root_box.size[axis];
+    }
+    if (enter_boxes(r, root, depth) & 1u)
+        queue.insert(depth[0], {static_cast<std::uint32_t>(slabs.nodes.size() - 1), true});
 
     int found = 0;
     Intersection candidate;
@@ -292,13 +306,15 @@ int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Inters
         largest = std::max(largest, queue.count());
         const Queue_Entry entry = queue.extract();
         if (entry.depth > best.depth) break;
-        if (entry.target.is_node) {
-            const Slab_Node& node = slabs.nodes[entry.target.index];
+        const std::size_t index = entry.target >> 1;
+        if (entry.target & 1u) {
+            const Slab_Node& node = slabs.nodes[index];
+            const unsigned entered = enter_boxes(r, node.boxes, depth);
             for (int i = 0; i < node.child_count; ++i)
-                if (enter_box(r, node.boxes[i], depth)) queue.insert(depth, node.children[i]);
+                if (entered & (1u << i)) queue.insert(depth[i], node.children[i]);
             continue;
         }
-        const Object* object = slabs.objects[entry.target.index];
+        const Object* object = slabs.objects[index];
         if (intersect_object(candidate, object, ray) && candidate.depth < best.depth) {
             best = candidate;
             top_object = object;

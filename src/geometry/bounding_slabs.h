@@ -31,10 +31,17 @@ struct Slab_Child {
     bool is_node;
 };
 
+// Up to four boxes stored axis by axis, one lane per box (low[axis][lane]), so that a
+// ray is tested against all four side by side; unused lanes are zero.
+struct Slab_Lanes {
+    double low[3][MAX_SLAB_CHILDREN];
+    double size[3][MAX_SLAB_CHILDREN];
+};
+
 // One composite node, with the boxes of its children kept in it so that opening the node
-// reads one record. Children in the order the build sorted them.
+// reads one record. Children in the order the build sorted them; child i's box is lane i.
 struct Slab_Node {
-    Slab_Box boxes[MAX_SLAB_CHILDREN];
+    Slab_Lanes boxes{};
     Slab_Child children[MAX_SLAB_CHILDREN];
     std::uint16_t child_count = 0;
 };

@@ -86,8 +86,8 @@ TEST_F(Bounding_Slabs_Test, FiveObjectsMakeTwoLeavesAndARoot)
         expect_children(slabs.nodes[0], {{1, false}, {3, false}});              // 0, 10
         expect_children(slabs.nodes[1], {{4, false}, {0, false}, {2, false}});  // 20, 30, 40
         expect_children(slabs.nodes[2], {{0, true}, {1, true}});
-        EXPECT_EQ(slabs.nodes[2].boxes[1].low[axis], 20.0);
-        EXPECT_EQ(slabs.nodes[2].boxes[1].size[axis], 21.0);
+        EXPECT_EQ(slabs.nodes[2].boxes.low[axis][1], 20.0);
+        EXPECT_EQ(slabs.nodes[2].boxes.size[axis][1], 21.0);
         EXPECT_EQ(slabs.root_box.low[axis], 0.0);
         EXPECT_EQ(slabs.root_box.size[axis], 41.0);
         EXPECT_EQ(slabs.root_box.size[(axis + 1) % 3], 1.0);
