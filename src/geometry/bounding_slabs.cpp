@@ -139,6 +139,10 @@ Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects
         slabs = Bounding_Slabs{};
         return Slab_Build_Result::NO_COMPOSITE_MEMORY;
     }
+    for (int axis = 0; axis < 3; ++axis) {
+        slabs.root_lanes.low[axis][0] = slabs.root_box.low[axis];
+        slabs.root_lanes.size[axis][0] = slabs.root_box.size[axis];
+    }
     slabs.reference_count = static_cast<long>(references.size());
     return Slab_Build_Result::BUILT;
 }
@@ -204,15 +208,15 @@ inline unsigned enter_box_pair(const Slab_Ray& r, const Slab_Lanes& boxes, int f
         }
         const Lane_Pair low_side = (low - origin) * r.inverse[axis];
         const Lane_Pair high_side = low_side + size * r.inverse[axis];
-        const Lane_Pair axis_entry = r.positive[axis] ? low_side : high_side;
-        const Lane_Pair axis_exit = r.positive[axis] ? high_side : low_side;
-        if (axis == 0) {
-            entry = axis_entry;
-            exit = axis_exit;
-        } else {
-            entry = axis_entry > entry ? axis_entry : entry;
-            exit = exit < axis_exit ? exit : axis_exit;
-        }
+        // The span along this axis narrows the span so far; the first axis sets it.
+        const auto narrow = [&](const Lane_Pair& axis_entry, const Lane_Pair& axis_exit) {
+            entry = axis == 0 || axis_entry > entry ? axis_entry : entry;
+            exit = axis != 0 && exit < axis_exit ? exit : axis_exit;
+        };
+        if (r.positive[axis])
+            narrow(low_side, high_side);
+        else
+            narrow(high_side, low_side);
         missed |= (exit < BOX_BEHIND_DEPTH) | (entry > exit);
     }
     std::memcpy(depth + first, &entry, sizeof entry);
@@ -292,12 +296,7 @@ int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Inters
     Slab_Queue queue;
     int largest = 0;
     double depth[MAX_SLAB_CHILDREN];
-    Slab_Lanes root{};
-    for (int axis = 0; axis < 3; ++axis) {
-        root.low[axis][0] = slabs.root_box.low[axis];
-        root.size[axis][0] = slabs.root_box.size[axis];
-    }
-    if (enter_boxes(r, root, depth) & 1u)
+    if (enter_boxes(r, slabs.root_lanes, depth) & 1u)
         queue.insert(depth[0], {static_cast<std::uint32_t>(slabs.nodes.size() - 1), true});
 
     int found = 0;

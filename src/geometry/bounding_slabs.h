@@ -51,6 +51,7 @@ struct Bounding_Slabs {
     std::vector<Slab_Node> nodes;        // in the order they were made; the root is last
     std::vector<const Object*> objects;  // the objects given to the build, in that order
     Slab_Box root_box{};
+    Slab_Lanes root_lanes{};  // root_box in lane 0, for the search's first test
     // The references the build made: the objects plus every composite node.
     long reference_count = 0;
 };
