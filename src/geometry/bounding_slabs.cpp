@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 #include "base/program_exit.h"
@@ -172,67 +172,63 @@ Slab_Ray slab_ray(const Ray& ray)
     return r;
 }
 
-// Two doubles handled as one value (an SSE2 register on x86-64), and the masks their
-// comparisons give (all bits set in a lane where the comparison holds).
-using Lane_Pair = double __attribute__((vector_size(2 * sizeof(double))));
-using Lane_Mask = long long __attribute__((vector_size(2 * sizeof(long long))));
+// Two boxes' values of one axis, in one SSE2 register (every x86-64 processor has SSE2).
+using Lane_Pair = __m128d;
 
-inline Lane_Pair load_pair(const double* values)
+// The lanes of pair 0 (boxes 0 and 1) or pair 1 (boxes 2 and 3) of one axis.
+inline Lane_Pair pair_of(const double (&values)[MAX_SLAB_CHILDREN], int pair)
 {
-    Lane_Pair pair;
-    std::memcpy(&pair, values, sizeof pair);
-    return pair;
+    return _mm_loadu_pd(values + 2 * pair);
 }
 
-// Which of the two boxes in lanes first and first + 1 the ray meets in front of its
-// origin (bit 0 and bit 1), with where it enters each in depth[first] and depth[first + 1],
-// negative when the origin lies inside. Per lane this is the usual slab test: the span
-// along the first axis, narrowed by the others (entry the largest of the axis entries,
-// exit the smallest of the exits); a box is missed when its span is empty or ends nearer
-// than BOX_BEHIND_DEPTH. Along an axis the ray does not move, the origin must lie in the
-// slab. The lanes run side by side without branches; the order of the operands of each
-// max and min keeps a NaN span accepted as a chain of comparisons would (a comparison
-// with NaN is false).
-inline unsigned enter_box_pair(const Slab_Ray& r, const Slab_Lanes& boxes, int first, double* depth)
-{
-    Lane_Pair entry = Lane_Pair{} - HUGE_EXTENT;
-    Lane_Pair exit = Lane_Pair{} + HUGE_EXTENT;
-    Lane_Mask missed{};
-    for (int axis = 0; axis < 3; ++axis) {
-        const Lane_Pair low = load_pair(boxes.low[axis] + first);
-        const Lane_Pair size = load_pair(boxes.size[axis] + first);
-        const double origin = r.origin[axis];
-        if (!r.nonzero[axis]) {
-            missed |= ~((low <= origin) & (origin <= low + size));
-            continue;
-        }
-        const Lane_Pair low_side = (low - origin) * r.inverse[axis];
-        const Lane_Pair high_side = low_side + size * r.inverse[axis];
-        // The span along this axis narrows the span so far; the first axis sets it.
-        const auto narrow = [&](const Lane_Pair& axis_entry, const Lane_Pair& axis_exit) {
-            entry = axis == 0 || axis_entry > entry ? axis_entry : entry;
-            exit = axis != 0 && exit < axis_exit ? exit : axis_exit;
-        };
-        if (r.positive[axis])
-            narrow(low_side, high_side);
-        else
-            narrow(high_side, low_side);
-        missed |= (exit < BOX_BEHIND_DEPTH) | (entry > exit);
-    }
-    std::memcpy(depth + first, &entry, sizeof entry);
-    return (missed[0] == 0 ? 1u : 0u) | (missed[1] == 0 ? 2u : 0u);
-}
-
-// The same for all four boxes: bit i and depth[i] for lane i.
+// Which of the four boxes the ray meets in front of its origin (bit i for lane i), with
+// where it enters each in depth[i], negative when the origin lies inside. Per lane this is
+// the usual slab test: the span along the first axis, narrowed by the others (entry the
+// largest of the axis entries, exit the smallest of the exits); a box is missed when its
+// span is empty or ends nearer than BOX_BEHIND_DEPTH. Along an axis the ray does not move,
+// the origin must lie in the slab. The boxes are tested two at a time without branches.
+// _mm_max_pd(a, b) is a > b ? a : b and _mm_min_pd(a, b) is a < b ? a : b; the order of
+// their operands keeps a NaN span accepted as a chain of comparisons would (a comparison
+// with NaN is false), so the test accepts exactly the boxes a box-by-box test accepts.
 inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double depth[MAX_SLAB_CHILDREN])
 {
     static_assert(MAX_SLAB_CHILDREN == 4, "the boxes are tested in two pairs");
-    return enter_box_pair(r, boxes, 0, depth) | enter_box_pair(r, boxes, 2, depth) << 2;
+    unsigned entered = 0;
+    for (int pair = 0; pair < 2; ++pair) {
+        Lane_Pair entry = _mm_set1_pd(-HUGE_EXTENT);
+        Lane_Pair exit = _mm_set1_pd(HUGE_EXTENT);
+        Lane_Pair missed = _mm_setzero_pd();
+        for (int axis = 0; axis < 3; ++axis) {
+            const Lane_Pair low = pair_of(boxes.low[axis], pair);
+            const Lane_Pair size = pair_of(boxes.size[axis], pair);
+            const Lane_Pair origin = _mm_set1_pd(r.origin[axis]);
+            if (!r.nonzero[axis]) {
+                // Missed unless low <= origin <= low + size (cmpnle: not less or equal).
+                missed = _mm_or_pd(missed, _mm_or_pd(_mm_cmpnle_pd(low, origin),
+                                                     _mm_cmpnle_pd(origin, _mm_add_pd(low, size))));
+                continue;
+            }
+            const Lane_Pair inverse = _mm_set1_pd(r.inverse[axis]);
+            const Lane_Pair low_side = _mm_mul_pd(_mm_sub_pd(low, origin), inverse);
+            const Lane_Pair high_side = _mm_add_pd(low_side, _mm_mul_pd(size, inverse));
+            const Lane_Pair axis_entry = r.positive[axis] ? low_side : high_side;
+            const Lane_Pair axis_exit = r.positive[axis] ? high_side : low_side;
+            if (axis == 0) {
+                entry = axis_entry;
+                exit = axis_exit;
+            } else {
+                entry = _mm_max_pd(axis_entry, entry);
+                exit = _mm_min_pd(exit, axis_exit);
+            }
+            missed = _mm_or_pd(missed, _mm_or_pd(_mm_cmplt_pd(exit, _mm_set1_pd(BOX_BEHIND_DEPTH)),
+                                                 _mm_cmpgt_pd(entry, exit)));
+        }
+        _mm_storeu_pd(depth + 2 * pair, entry);
+        entered |= (~static_cast<unsigned>(_mm_movemask_pd(missed)) & 3u) << (2 * pair);
+    }
+    return entered;
 }
 
-// A box waiting in the queue: its entry depth and its child, packed in one word
-// (index * 2 + is_node) so that an entry is written and read as two whole words (a
-// record written field by field and read whole stalls the processor).
 struct Queue_Entry {
     double depth;
     std::uint64_t target;
