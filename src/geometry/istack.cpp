@@ -40,30 +40,10 @@ Istack& make_istack()
     return *stack;
 }
 
-void push_intersection(Istack& stack)
+void step_back_full_istack(Istack& stack)
 {
-    stack.top++;
-    if (stack.top >= stack.entries.size()) {
-        stack.top--;
-        Statistics.Istack_Overflows++;
-    }
-}
-
-void push_hit(Istack& stack, double depth, const Vector& point, const Object* object)
-{
-    Intersection& entry = stack.entries[stack.top];
-    entry.depth = depth;
-    entry.point = point;
-    entry.normal_valid = 0;
-    entry.object = object;
-    push_intersection(stack);
-}
-
-int push_clipped_hit(Istack& stack, double depth, const Vector& point, const Object* object)
-{
-    if (!point_in_clips(point, object->clipped_by.get())) return 0;
-    push_hit(stack, depth, point, object);
-    return 1;
+    stack.top--;
+    Statistics.Istack_Overflows++;
 }
 
 int pop_intersection(Istack& stack, Intersection& result)

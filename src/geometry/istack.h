@@ -53,15 +53,36 @@ inline void close_istack([[maybe_unused]] Istack& stack)
     assert(Istacks.Open_Count > 0 && &stack == Istacks.Stacks[Istacks.Open_Count - 1].get());
     --Istacks.Open_Count;
 }
+// Steps top back by one and counts an overflow; push_intersection calls it when a push
+// fills the stack.
+void step_back_full_istack(Istack& stack);
 // Keeps the entry written at entries[top]: increments top; when the stack is then full,
 // steps back by one and counts an overflow, so the next hit overwrites that slot. A stack
-// thus holds at most its size - 1 hits.
-void push_intersection(Istack& stack);
+// thus holds at most its size - 1 hits. Inline, like the two below: every shape pushes
+// its hits through them.
+inline void push_intersection(Istack& stack)
+{
+    stack.top++;
+    if (stack.top >= stack.entries.size()) step_back_full_istack(stack);
+}
 // Writes one hit (normal not known) at entries[top] and pushes it.
-void push_hit(Istack& stack, double depth, const Vector& point, const Object* object);
+inline void push_hit(Istack& stack, double depth, const Vector& point, const Object* object)
+{
+    Intersection& entry = stack.entries[stack.top];
+    entry.depth = depth;
+    entry.point = point;
+    entry.normal_valid = 0;
+    entry.object = object;
+    push_intersection(stack);
+}
 // Pushes the hit only when its point passes the object's clipped_by list; answers 1
 // when it was pushed.
-int push_clipped_hit(Istack& stack, double depth, const Vector& point, const Object* object);
+inline int push_clipped_hit(Istack& stack, double depth, const Vector& point, const Object* object)
+{
+    if (object->clipped_by != nullptr && !point_in_clips(point, object->clipped_by.get())) return 0;
+    push_hit(stack, depth, point, object);
+    return 1;
+}
 // Takes the top entry into result; answers 0 when the stack is empty.
 int pop_intersection(Istack& stack, Intersection& result);
 // Releases every stack; new stacks get max_intersections entries (at least
