@@ -14,6 +14,10 @@ Object::~Object() = default;
 int intersect_object(Intersection& result, const Object* object, const Ray& ray)
 {
     if (object == nullptr || !ray_in_bounds(ray, object->bounded_by.get())) return 0;
+    if (object->bounded_by == nullptr && object->clipped_by == nullptr) {
+        const int direct = object->nearest_intersection(ray, result);
+        if (direct >= 0) return direct;
+    }
 
     Istack& stack = open_istack();
     const Intersection* nearest = nullptr;

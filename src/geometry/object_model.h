@@ -12,6 +12,7 @@ namespace zorvex {
 
 struct Texture;
 struct Istack;
+struct Intersection;
 class Object;
 
 // A bounded_by or clipped_by list, in the order the scene text gives. An object's two
@@ -61,6 +62,13 @@ public:
     virtual void transform(const Transform& t) = 0;
     // Exchanges inside and outside.
     virtual void invert() = 0;
+
+    // The nearest hit of the ray, for an object without bounded_by and clipped_by lists:
+    // the very hit (depth, point, normal_valid 0, object) and the very counts that
+    // all_intersections followed by the choice of the nearest entry would give, without
+    // an intersection stack. Answers 1 or 0, or -1 when the kind has no such path (then
+    // the stack is used).
+    virtual int nearest_intersection(const Ray&, Intersection&) const { return -1; }
 
     // Before the first row: kinds that intersect camera rays faster with terms of the
     // ray origin alone compute them here for the camera location (and use them for rays

@@ -13,6 +13,7 @@ class Plane final : public Object {
     Plane();  // normal (0, 1, 0), distance 0, infinite extent
 
     int all_intersections(const Ray& ray, Istack& stack) const override;
+    int nearest_intersection(const Ray& ray, Intersection& result) const override;
     int inside(const Vector& point) const override;
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
@@ -30,6 +31,10 @@ class Plane final : public Object {
     // the first row.
     double camera_numerator = 0.0;
     int camera_cached = 0;  // camera_numerator is valid
+
+   private:
+    // The depth of the ray's hit, when there is one in range; counts the plane tests.
+    bool hit_depth(const Ray& ray, double& depth) const;
 };
 
 // A plane with an already normalised normal and the stored distance (the negated scene

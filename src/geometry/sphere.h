@@ -15,6 +15,8 @@ class Sphere final : public Object {
     Sphere();  // centre (0, 0, 0), radius 1, untransformed, default extent
 
     int all_intersections(const Ray& ray, Istack& stack) const override;
+    // A plain sphere answers directly (while a stack holds both its hits).
+    int nearest_intersection(const Ray& ray, Intersection& result) const override;
     int inside(const Vector& point) const override;
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
