@@ -69,9 +69,34 @@ Slab_Box enclosing_box(const Slab_Reference* first, const Slab_Reference* last)
     return box;
 }
 
+// A reference's place in the sort: its box centre along the split axis (doubled) and
+// its position in the range.
+struct Sort_Key {
+    double centre;
+    std::size_t position;
+};
+
 struct Slab_Builder {
     std::vector<Slab_Reference>& references;
     Bounding_Slabs& slabs;
+    // Scratch space of the sort, reused by every range.
+    std::vector<Sort_Key> keys{};
+    std::vector<Slab_Reference> sorted{};
+
+    // Sorts the range by box centre along the axis. Stable, so references with the same
+    // centre keep their order on every machine. The small keys are sorted and the
+    // references moved once: the result is the same as sorting the references themselves.
+    void sort_range(Slab_Reference* begin, Slab_Reference* end, int axis)
+    {
+        keys.clear();
+        for (const Slab_Reference* r = begin; r != end; ++r)
+            keys.push_back({2.0 * r->box.low[axis] + r->box.size[axis], static_cast<std::size_t>(r - begin)});
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Sort_Key& a, const Sort_Key& b) { return a.centre < b.centre; });
+        sorted.clear();
+        for (const Sort_Key& key : keys) sorted.push_back(begin[key.position]);
+        std::copy(sorted.begin(), sorted.end(), begin);
+    }
 
     // Sorts references first to last - 1 by box centre along the axis of greatest
     // spread; splits a range of more than four in two halves (answers false), else makes
@@ -81,10 +106,7 @@ struct Slab_Builder {
         Slab_Reference* begin = references.data() + first;
         Slab_Reference* end = references.data() + last;
         const int axis = choose_split_axis(begin, end);
-        // Stable, so references with the same centre keep their order on every machine.
-        std::stable_sort(begin, end, [axis](const Slab_Reference& a, const Slab_Reference& b) {
-            return 2.0 * a.box.low[axis] + a.box.size[axis] < 2.0 * b.box.low[axis] + b.box.size[axis];
-        });
+        sort_range(begin, end, axis);
         if (last - first > MAX_SLAB_CHILDREN) {
             const std::size_t middle = (first + last) / 2;
             build_level(first, middle);
