@@ -1,6 +1,7 @@
 #include "scene/tokenizer.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <set>
 #include <string_view>
@@ -208,8 +209,12 @@ void read_number(int first)
         }
         append_text_char(c);
     }
-    // The same conversion as "%lf", without the scanf overhead on every number.
-    Token.Value = std::strtod(Token.Text, nullptr);
+    // The same conversion as "%lf", without the scanf overhead on every number:
+    // std::from_chars rounds exactly as strtod does and is several times faster; text it
+    // does not take whole (out of range, a lone '.') goes to strtod, which decides it.
+    const char* end = Token.Text + Tokenizer.Text_Length;
+    const auto [last, error] = std::from_chars(Token.Text, end, Token.Value);
+    if (error != std::errc{} || last != end) Token.Value = std::strtod(Token.Text, nullptr);
 }
 
 // Sets Case_Sensitivity when the word is one of the three case directives.
