@@ -251,6 +251,9 @@ inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double d
     return entered;
 }
 
+// A box waiting in the queue: its entry depth and its child packed in one word
+// (index * 2 + is_node), so that an entry is written and read as two whole words (an
+// entry written field by field and read whole stalls the processor).
 struct Queue_Entry {
     double depth;
     std::uint64_t target;
