@@ -153,6 +153,19 @@ int face_all_intersections(const Triangle_Face& face, const Ray& ray, Istack& st
     return push_clipped_hit(stack, depth, point, object);
 }
 
+// The face's one hit as intersect_object would take it from the stack.
+int face_nearest_intersection(const Triangle_Face& face, const Ray& ray, Intersection& result, const Object* object)
+{
+    double depth;
+    Vector point;
+    if (!intersect_triangle(face, ray, depth, point)) return 0;
+    result.depth = depth;
+    result.point = point;
+    result.normal_valid = 0;
+    result.object = object;
+    return 1;
+}
+
 void cache_face_camera_terms(Triangle_Face& face, const Vector& camera_location)
 {
     if (face.degenerate) return;
@@ -221,6 +234,11 @@ int Triangle::triangle_setup()
 int Triangle::all_intersections(const Ray& ray, Istack& stack) const
 {
     return face_all_intersections(face, ray, stack, this);
+}
+
+int Triangle::nearest_intersection(const Ray& ray, Intersection& result) const
+{
+    return face_nearest_intersection(face, ray, result, this);
 }
 
 int Triangle::inside(const Vector&) const
@@ -323,6 +341,11 @@ void Smooth_Triangle::smooth_triangle_setup()
 int Smooth_Triangle::all_intersections(const Ray& ray, Istack& stack) const
 {
     return face_all_intersections(face, ray, stack, this);
+}
+
+int Smooth_Triangle::nearest_intersection(const Ray& ray, Intersection& result) const
+{
+    return face_nearest_intersection(face, ray, result, this);
 }
 
 int Smooth_Triangle::inside(const Vector&) const

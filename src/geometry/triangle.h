@@ -55,6 +55,8 @@ class Triangle final : public Object {
     // MAX_DISTANCE at a point inside or on the edges, when the point passes the
     // clipped_by list; answers 1 then. Rays within TRIANGLE_TOLERANCE of parallel miss.
     int all_intersections(const Ray& ray, Istack& stack) const override;
+    // The same hit without a stack.
+    int nearest_intersection(const Ray& ray, Intersection& result) const override;
     // 0: a triangle has no inside.
     int inside(const Vector& point) const override;
     // The face normal, wherever the point.
@@ -85,6 +87,7 @@ class Smooth_Triangle final : public Object {
 
     // As the triangle's.
     int all_intersections(const Ray& ray, Istack& stack) const override;
+    int nearest_intersection(const Ray& ray, Intersection& result) const override;
     // 0: a smooth triangle has no inside.
     int inside(const Vector& point) const override;
     // The vertex normals interpolated across the face, unit length; the face normal
