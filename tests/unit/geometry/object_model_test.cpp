@@ -11,6 +11,7 @@
 #include "geometry/istack.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
+#include "geometry/triangle.h"
 #include "texture/textures.h"
 #include "unit/geometry/shape_test_support.h"
 
@@ -79,6 +80,47 @@ TEST_F(ObjectModel, NearestHitWinsAndEqualDepthsGoToTheLastPushed)
     EXPECT_EQ(intersect_object(hit, nullptr, make_ray({0, 0, 0}, {0, 0, 1})), 0);
     // Every stack went back to the pool.
     EXPECT_EQ(Istacks.Open_Count, 0u);
+}
+
+TEST_F(ObjectModel, UnboundedShapesGiveTheNearestHitWithoutAStack)
+{
+    // Spheres, planes and triangles without lists answer directly; the hit is the one the
+    // stack would give: depth, point, object, normal not known, one test counted.
+    struct Case {
+        const char* name;
+        std::unique_ptr<Object> object;
+        double depth;  // of the ray from the origin along +z
+    };
+    Case cases[3] = {
+        {"sphere ahead: the near side", make_sphere({0, 0, 5}, 1), 4},
+        {"plane z = 3", make_plane({0, 0, -1}, 3), 3},
+        {"triangle across z = 2", make_triangle({-1, -1, 2}, {1, -1, 2}, {0, 1, 2}), 2},
+    };
+    const Ray ray = make_ray({0, 0, 0}, {0, 0, 1});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Statistics = Statistics_Record{};
+        Intersection hit;
+        ASSERT_EQ(intersect_object(hit, c.object.get(), ray), 1);
+        EXPECT_DOUBLE_EQ(hit.depth, c.depth);
+        EXPECT_DOUBLE_EQ(hit.point.z, c.depth);
+        EXPECT_EQ(hit.object, c.object.get());
+        EXPECT_EQ(hit.normal_valid, 0);
+        EXPECT_EQ(Statistics.Sphere_Tests + Statistics.Plane_Tests + Statistics.Triangle_Tests, 1);
+        EXPECT_EQ(Istacks.Stacks.size(), 0u);  // no stack was made
+    }
+}
+
+TEST_F(ObjectModel, TwoEntryStacksKeepTheSpheresFarHit)
+{
+    // A stack of two entries holds one hit: the sphere's near hit overwrites nothing and
+    // is dropped, so the far side at 6 is the nearest, with one overflow.
+    reset_istack_pool(2);
+    const auto sphere = make_sphere({0, 0, 5}, 1);
+    Intersection hit;
+    ASSERT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, 0}, {0, 0, 1})), 1);
+    EXPECT_DOUBLE_EQ(hit.depth, 6);
+    EXPECT_EQ(Statistics.Istack_Overflows, 1);
 }
 
 TEST_F(ObjectModel, FullStackKeepsTheFirstHitsAndCountsEveryDroppedOne)
