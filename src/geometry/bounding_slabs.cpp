@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 #include <new>
 
 #include "base/program_exit.h"
@@ -194,6 +196,8 @@ Slab_Ray slab_ray(const Ray& ray)
     return r;
 }
 
+#if defined(__SSE2__) && !defined(ZORVEX_SCALAR_BOX_TEST)
+
 // Two boxes' values of one axis, in one SSE2 register (every x86-64 processor has SSE2).
 using Lane_Pair = __m128d;
 
@@ -250,6 +254,50 @@ inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double d
     }
     return entered;
 }
+
+#else
+
+// The same test one box at a time, for processors without SSE2. The comparisons are
+// written as the vector version makes them, so both accept the same boxes (a NaN span
+// included) and give the same depths.
+inline double lane_max(double a, double b) { return a > b ? a : b; }
+inline double lane_min(double a, double b) { return a < b ? a : b; }
+
+inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double depth[MAX_SLAB_CHILDREN])
+{
+    unsigned entered = 0;
+    for (int i = 0; i < MAX_SLAB_CHILDREN; ++i) {
+        double entry = -HUGE_EXTENT;
+        double exit = HUGE_EXTENT;
+        bool missed = false;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double low = boxes.low[axis][i];
+            const double size = boxes.size[axis][i];
+            const double origin = r.origin[axis];
+            if (!r.nonzero[axis]) {
+                missed = missed || !(low <= origin) || !(origin <= low + size);
+                continue;
+            }
+            const double low_side = (low - origin) * r.inverse[axis];
+            const double high_side = low_side + size * r.inverse[axis];
+            const double axis_entry = r.positive[axis] ? low_side : high_side;
+            const double axis_exit = r.positive[axis] ? high_side : low_side;
+            if (axis == 0) {
+                entry = axis_entry;
+                exit = axis_exit;
+            } else {
+                entry = lane_max(axis_entry, entry);
+                exit = lane_min(exit, axis_exit);
+            }
+            missed = missed || exit < BOX_BEHIND_DEPTH || entry > exit;
+        }
+        depth[i] = entry;
+        if (!missed) entered |= 1u << i;
+    }
+    return entered;
+}
+
+#endif
 
 // A box waiting in the queue: its entry depth and its child packed in one word
 // (index * 2 + is_node), so that an entry is written and read as two whole words (an
