@@ -1,6 +1,7 @@
 # Platform: the terminal layer: console output, key polling.
 list(APPEND ZORVEX_SOURCES
   src/platform/console.cpp
+  src/platform/cpus.cpp
   src/platform/keyboard.cpp
   src/platform/terminal.cpp
 )

@@ -5,7 +5,9 @@ list(APPEND ZORVEX_SOURCES
   src/render/frame.cpp
   src/render/frame_slabs.cpp
   src/render/light_source.cpp
+  src/render/progress_lines.cpp
   src/render/render_loop.cpp
+  src/render/row_pipeline.cpp
   src/render/reflection.cpp
   src/render/shading.cpp
   src/render/shading_state.cpp

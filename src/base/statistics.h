@@ -53,6 +53,13 @@ struct Statistics_Record {
     long Largest_Slab_Queue = 0;
 };
 
-extern Statistics_Record Statistics;
+// The counters of the thread that reads or writes them: every tracing thread counts into
+// its own (see Render_State_Record for why the render-time records are thread_local),
+// and the render loop adds the work items' counters into the main thread's record,
+// which the report prints.
+extern thread_local Statistics_Record Statistics;
+
+// Adds part's counters to total; Largest_Slab_Queue is combined by its maximum.
+void add_statistics(Statistics_Record& total, const Statistics_Record& part);
 
 }  // namespace zorvex

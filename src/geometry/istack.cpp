@@ -10,7 +10,7 @@
 
 namespace zorvex {
 
-Istack_Pool_Record Istacks;
+thread_local Istack_Pool_Record Istacks;
 
 namespace {
 

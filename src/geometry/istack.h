@@ -25,15 +25,15 @@ constexpr int MIN_MAX_INTERSECTIONS = 2;
 
 // The pool of stacks, one per nesting level: the stack opened while n others are open
 // is Stacks[n]. Stacks are made on demand while rendering and reused for the rest of
-// the run; none is released before reset_istack_pool. Render-time state: written by
-// open_istack and close_istack on the tracing thread.
+// the run; none is released before reset_istack_pool. Render-time state, one pool per
+// thread (thread_local): written by open_istack and close_istack on the thread that traces.
 struct Istack_Pool_Record {
     int Max_Intersections = DEFAULT_MAX_INTERSECTIONS;  // entries of each new stack (the frame's)
     std::vector<std::unique_ptr<Istack>> Stacks;       // every stack made, one per level
     std::size_t Open_Count = 0;                        // stacks open now
 };
 
-extern Istack_Pool_Record Istacks;
+extern thread_local Istack_Pool_Record Istacks;
 
 // Makes the stack of the next nesting level (ends the run when memory runs out).
 Istack& make_istack();
