@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -168,7 +169,15 @@ public:
             reset_slot(y);
         window_begin_ = area_.first_traced_row;
         start_ = Thread_Start{Render, Shading, Istacks.Max_Intersections, Streams};
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+        // A process short of memory or threads renders with the threads it could start.
+        try {
+            for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            if (threads_.empty()) {
+                std::fprintf(Streams.Error, "Cannot start a render thread\n");
+                end_run(EXIT_STATUS_ERROR);
+            }
+        }
     }
 
     // Stops the tracing threads (at their next pixel) and waits for them.
