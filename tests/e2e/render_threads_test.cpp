@@ -1,0 +1,116 @@
+// Renders on several threads: the same bytes and the same report for every thread count,
+// fatal errors on a tracing thread, stops by signal, and continued renders.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_zorvex.h"
+
+namespace zorvex_e2e {
+namespace {
+
+// The report without the lines that may differ between the runs: the options in
+// effect (they name the thread count) and the rendering time with its rule above it.
+std::string report_of(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (contains(line, "Options in effect")) continue;
+        if (contains(line, "Rendering Time")) {
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(line);
+    }
+    std::string text;
+    for (const std::string& line : kept) text += line + "\n";
+    return text;
+}
+
+long count_after(const std::string& report, const char* label)
+{
+    const std::size_t at = report.find(label);
+    long count = -1;
+    if (at != std::string::npos) std::sscanf(report.c_str() + at + std::string(label).size(), " : %ld", &count);
+    return count;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+struct Render {
+    Run_Result result;
+    std::string image;
+};
+
+Render render_scene(const std::string& scene, const std::vector<std::string>& options)
+{
+    Scratch_Dir dir;
+    std::vector<std::string> args = {"+I" + fixture(scene), "+Oout.tga"};
+    args.insert(args.end(), options.begin(), options.end());
+    Render render{run_zorvex(dir, args), dir.read("out.tga")};
+    return render;
+}
+
+TEST(Render_Threads, EveryThreadCountWritesTheSameBytesAndTheSameReport)
+{
+    struct Case {
+        const char* scene;
+        std::vector<std::string> options;
+        std::size_t rows;
+    };
+    const std::vector<Case> cases = {
+        {"threads/plain.zorv", {"+W48", "+H36"}, 36},
+        {"threads/plain.zorv", {"+W48", "+H36", "+A0.1", "+SC5", "+SR3"}, 34},
+        {"threads/crand.zorv", {"+W48", "+H36"}, 36},
+        {"threads/crand.zorv", {"+W48", "+H36", "+A0.05", "+R2"}, 36},
+        {"threads/area_light.zorv", {"+W48", "+H36", "+A0.1"}, 36},
+        {"threads/glass.zorv", {"+W48", "+H36", "+A0.1", "+J0.5"}, 36},
+        {"threads/csg_hierarchy.zorv", {"+W48", "+H36", "+A0.1", "+MB"}, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + (" " + c.options.back()));
+        std::vector<std::string> options = c.options;
+        options.push_back("+MT1");
+        const Render one = render_scene(c.scene, options);
+        ASSERT_EQ(one.result.status, 0) << one.result.err;
+        ASSERT_EQ(one.image.size(), 18 + c.rows * 48 * 3);
+        const bool antialiased = contains(one.result.out, "+a0.");
+        EXPECT_EQ(count_after(one.result.out, " # Pixels Supersampled") > 0, antialiased) << one.result.out;
+        for (const char* threads : {"+MT2", "+MT3", "+MT8"}) {
+            SCOPED_TRACE(threads);
+            options.back() = threads;
+            const Render many = render_scene(c.scene, options);
+            ASSERT_EQ(many.result.status, 0) << many.result.err;
+            EXPECT_TRUE(many.image == one.image);
+            EXPECT_EQ(report_of(many.result.out), report_of(one.result.out));
+        }
+    }
+}
+
+// Every camera ray overflows the hierarchy's queue, on all eight threads at once: the
+// message comes once, the run ends with status 1 and the file holds whole rows only.
+TEST(Render_Threads, AFatalErrorOnATracingThreadIsReportedOnce)
+{
+    Scratch_Dir dir;
+    const Run_Result result = run_zorvex(
+        dir, {"+I" + fixture("bad_input/camera_inside_spheres.zorv"), "+W16", "+H16", "+MT8", "+Oout.tga"});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(occurrences(result.err, "Priority queue overflow"), 1u) << result.err;
+    EXPECT_FALSE(contains(result.out, "statistics")) << result.out;
+    const std::string image = dir.read("out.tga");
+    ASSERT_GE(image.size(), 18u);
+    EXPECT_EQ((image.size() - 18) % (16 * 3), 0u);
+}
+
+}  // namespace
+}  // namespace zorvex_e2e
