@@ -12,6 +12,7 @@
 #include "imagefile/targa.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/stop_signals.h"
 #include "texture/noise.h"
 #include "render/render_loop.h"
 #include "render/frame.h"
@@ -145,7 +146,9 @@ void run_sequence(int argc, char** argv)
                  Options.Output_File_Name.c_str());
 
     Run.Rendering = true;
+    set_render_phase(true);
     render_image((Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink());
+    set_render_phase(false);
     Run.Rendering = false;
 
     if (verbose && Options.Verbose_Style == '1') std::fprintf(Streams.Error, "\n");
@@ -166,12 +169,13 @@ int run_program(int argc, char** argv)
     // when both go to the same file or pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     int status = 0;
+    install_stop_signals();
     try {
         run_sequence(argc, argv);
     } catch (const Program_Exit& stop) {
         status = stop.status;
-        // A key that stopped the render: the rows traced so far reach the file first,
-        // then the statistics are printed.
+        // A key or a signal that stopped the render: the rows final so far reach the
+        // file first, then the statistics are printed.
         if (status == EXIT_STATUS_KEY_STOP && Run.Rendering) {
             close_output_file();
             report_statistics();
@@ -187,6 +191,7 @@ int run_program(int argc, char** argv)
     std::fflush(stdout);
     std::fflush(stderr);
     restore_keyboard();
+    restore_stop_signals();
     return status;
 }
 

@@ -1,8 +1,14 @@
 // Renders on several threads: the same bytes and the same report for every thread count,
 // fatal errors on a tracing thread, stops by signal, and continued renders.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +116,93 @@ TEST(Render_Threads, AFatalErrorOnATracingThreadIsReportedOnce)
     const std::string image = dir.read("out.tga");
     ASSERT_GE(image.size(), 18u);
     EXPECT_EQ((image.size() - 18) % (16 * 3), 0u);
+}
+
+// Starts zorvex in dir without waiting, stdout and stderr into out.txt and err.txt there.
+pid_t start_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    std::freopen("/dev/null", "r", stdin);
+    std::freopen("out.txt", "w", stdout);
+    std::freopen("err.txt", "w", stderr);
+    unsetenv("ZORVEXOPT");
+    std::vector<char*> argv{const_cast<char*>(ZORVEX_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(ZORVEX_BINARY, argv.data());
+    _exit(127);
+}
+
+// The exit status, or -1 when the process did not exit by itself within the limit.
+int wait_for_exit(pid_t pid, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+long file_size(const std::string& name)
+{
+    struct stat status {};
+    return stat(name.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : -1;
+}
+
+// Waits until the file holds more than `bytes` (at most ten seconds).
+bool wait_for_size(const std::string& name, long bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (file_size(name) <= bytes) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+constexpr int BIG = 600;  // pixels of a render that lasts well over a second
+constexpr long BIG_ROW = BIG * 3;
+
+// SIGINT and SIGTERM while rendering stop every thread as the +X key does: status 2,
+// the partial report, whole rows in the file.
+TEST(Render_Threads, ASignalStopsTheRenderLikeTheKey)
+{
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        Scratch_Dir dir;
+        const pid_t pid = start_zorvex(dir, {"+I" + fixture("threads/area_light.zorv"), "+W600", "+H600", "+A0.0",
+                                             "+MT8", "+Ostopped.tga"});
+        ASSERT_TRUE(wait_for_size(dir.file("stopped.tga"), 18 + BIG_ROW));
+        kill(pid, signal_number);
+        EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2);
+        const long size = file_size(dir.file("stopped.tga"));
+        EXPECT_EQ((size - 18) % BIG_ROW, 0);
+        EXPECT_LT(size, 18 + BIG * BIG_ROW);
+        EXPECT_TRUE(contains(dir.read("out.txt"), "Partial Image Rendered")) << dir.read("out.txt");
+    }
+}
+
+// While the scene is read (here: waiting for an include file that is a pipe nobody
+// writes), a signal ends the run at once with status 2 and no report.
+TEST(Render_Threads, ASignalWhileParsingEndsTheRunAtOnce)
+{
+    Scratch_Dir dir;
+    dir.write("scene.zorv", "sphere { <0, 0, 5>, 1 }\ninclude \"pipe.inc\"\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe.inc").c_str(), 0600), 0);
+    const pid_t pid = start_zorvex(dir, {"+Iscene.zorv", "+Oout.tga"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2);
+    EXPECT_TRUE(contains(dir.read("err.txt"), "Parsing...")) << dir.read("err.txt");
+    EXPECT_FALSE(contains(dir.read("out.txt"), "statistics"));
 }
 
 }  // namespace
