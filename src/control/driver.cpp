@@ -7,6 +7,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
+#include "base/library_files.h"
 #include "base/status_file.h"
 #include "control/statistics_report.h"
 #include "imagefile/targa.h"
@@ -57,6 +58,58 @@ void open_new_output()
     }
 }
 
+// An antialiased render to a file keeps the resume record beside it.
+bool keeps_resume_record()
+{
+    const int flags = Options.Option_Flags;
+    return (flags & OPT_ANTIALIAS) && (flags & OPT_DISK_OUTPUT);
+}
+
+std::string resume_name() { return resume_record_name(Options.Output_File_Name); }
+
+// What a resume record of this render must hold to be used.
+Resume_Settings resume_settings()
+{
+    return {Frame.Image_Width,
+            Frame.Image_Height,
+            Options.First_Column,
+            Options.Last_Column,
+            Frame.Colour_Threshold,
+            (Options.Option_Flags & OPT_JITTER) ? 1 : 0,
+            Options.Jitter_Amount,
+            Options.Supersample_Depth,
+            Run.Scene_Hash};
+}
+
+// +C with antialiasing, after the file's rows were read: takes the resume record when it
+// matches this render and names the file's last whole row. Otherwise that row is traced
+// again as the upper neighbour only, and a warning says so.
+void load_resume_record()
+{
+    const bool rows_read = Options.First_Row > Run.Output_File->Y_Origin;
+    if (!keeps_resume_record() || !rows_read || Options.First_Row >= Options.Last_Row) return;
+    Resume_Record record;
+    const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
+    if (read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
+        record.row.line_number == Options.First_Row - 1 && record.row.colours.size() == entries) {
+        Run.Resumes = true;
+        Run.Resume_From = std::move(record.row);
+        return;
+    }
+    std::fprintf(Streams.Error,
+                 "Warning: no matching resume record %s; the file's last row is traced again as the upper "
+                 "neighbour of the first new row.\n",
+                 resume_name().c_str());
+}
+
+// The render's resume sink: the row just handed to the file reaches the disk first,
+// then the record names it.
+void write_resume_row(const Resume_Row& row)
+{
+    std::fflush(Run.Output_File->File);
+    write_resume_record(resume_name(), resume_settings(), row);
+}
+
 // Opens the output file (new, or read back and reopened for appending with +C) and
 // prepares the row buffers.
 void prepare_output()
@@ -76,10 +129,14 @@ void prepare_output()
             open_new_output();
         }
         init_render_buffers();
-        if (Options.Option_Flags & OPT_CONTINUE) read_partial_image(*Run.Output_File);
+        if (Options.Option_Flags & OPT_CONTINUE) {
+            read_partial_image(*Run.Output_File);
+            load_resume_record();
+        }
         return;
     }
     open_new_output();
+    std::remove(resume_name().c_str());  // a record of an earlier render
     init_render_buffers();
 }
 
@@ -123,11 +180,13 @@ void run_sequence(int argc, char** argv)
     if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
     echo_options();
 
+    forget_opened_library_files();
     open_scene_file(Options.Input_File_Name);
     std::fprintf(Streams.Error, "Parsing...");
     write_status("w", "Parsing...\n");
     parse_scene();
     close_scene_file();
+    Run.Scene_Hash = hash_of_files(opened_library_files());
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
 
     if (Options.Option_Flags & OPT_DISPLAY)
@@ -147,13 +206,16 @@ void run_sequence(int argc, char** argv)
 
     Run.Rendering = true;
     set_render_phase(true);
-    render_image((Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink());
+    render_image((Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink(),
+                 Run.Resumes ? &Run.Resume_From : nullptr,
+                 keeps_resume_record() ? Resume_Sink(write_resume_row) : Resume_Sink());
     set_render_phase(false);
     Run.Rendering = false;
 
     if (verbose && Options.Verbose_Style == '1') std::fprintf(Streams.Error, "\n");
     Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
     if (!close_output_file()) end_run(EXIT_STATUS_ERROR);
+    if (keeps_resume_record()) std::remove(resume_name().c_str());  // the image is complete
     report_statistics();
     if (Options.Option_Flags & OPT_DEBUG)
         std::fprintf(Streams.Output, "Largest bounding slab queue: %ld\n", Statistics.Largest_Slab_Queue);

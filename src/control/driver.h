@@ -1,10 +1,12 @@
 // The main sequence of a run, and the run's output file and timing.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 
 #include "imagefile/output_file.h"
+#include "imagefile/resume_record.h"
 
 namespace zorvex {
 
@@ -18,6 +20,11 @@ struct Run_Record {
     bool Output_Failed = false;
     // True while the render loop runs: a key stop then also prints the statistics.
     bool Rendering = false;
+    // The hash of the scene file and every file it read, for the resume record.
+    std::uint64_t Scene_Hash = 0;
+    // +C with antialiasing: the resume record's row, when one matched the file.
+    bool Resumes = false;
+    Resume_Row Resume_From;
 };
 
 extern Run_Record Run;

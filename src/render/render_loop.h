@@ -7,6 +7,7 @@
 #include "base/colour.h"
 #include "base/vectors.h"
 #include "imagefile/output_file.h"
+#include "imagefile/resume_record.h"
 
 namespace zorvex {
 
@@ -37,17 +38,9 @@ extern thread_local Render_State_Record Render;
 // cannot be written.
 using Row_Sink = std::function<void(const Colour* row, int line_number)>;
 
-// The last written row of an antialiased render as it stood before the row below it was
-// scanned: its Image_Width + 1 colours and supersample flags. A continued render that
-// starts from it below that row makes the same decisions as an uninterrupted one.
-struct Resume_Row {
-    int line_number = -1;  // -1: none
-    std::vector<Colour> colours;
-    std::vector<unsigned char> flags;
-};
-
 // Receives the resume row after each row of an antialiased render was handed to the
-// row sink (the driver keeps it beside the output file).
+// row sink (the driver keeps it beside the output file). A continued render that starts
+// from it below that row makes the same decisions as an uninterrupted one.
 using Resume_Sink = std::function<void(const Resume_Row& row)>;
 
 // Before the first row: every object's camera terms, the main thread's camera ray and
