@@ -205,5 +205,80 @@ TEST(Render_Threads, ASignalWhileParsingEndsTheRunAtOnce)
     EXPECT_FALSE(contains(dir.read("out.txt"), "statistics"));
 }
 
+// A render stopped after some rows (by SIGINT, as by the key, or killed outright) and
+// continued with another thread count gives the uninterrupted render's bytes, with and
+// without antialiasing; the resume record is gone once the image is complete.
+TEST(Render_Threads, AContinuedRenderEqualsTheUninterruptedOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        int signal_number;
+    };
+    const Case cases[] = {
+        {"antialiased, stopped", {"+A0.05"}, SIGINT},
+        {"antialiased, killed", {"+A0.05"}, SIGKILL},
+        {"antialiased from column 100, killed", {"+A0.05", "+SC100"}, SIGKILL},
+        {"plain, killed", {}, SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W600", "+H600", "+Oout.tga"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        Scratch_Dir whole_dir;
+        std::vector<std::string> whole = options;
+        whole.push_back("+MT3");
+        ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(60)), 0);
+        const std::string complete = whole_dir.read("out.tga");
+        ASSERT_EQ(complete.size(), 18u + 600 * BIG_ROW);
+
+        Scratch_Dir dir;
+        std::vector<std::string> first = options;
+        first.push_back("+MT2");
+        const pid_t pid = start_zorvex(dir, first);
+        ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 20 * BIG_ROW));
+        kill(pid, c.signal_number);
+        wait_for_exit(pid, std::chrono::seconds(5));
+        const long kept = file_size(dir.file("out.tga"));
+        EXPECT_LT(kept, 18 + 600 * BIG_ROW);
+
+        std::vector<std::string> rest = options;
+        rest.insert(rest.end(), {"+MT5", "+C"});
+        ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0) << dir.read("err.txt");
+        EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
+        EXPECT_TRUE(dir.read("out.tga") == complete);
+        EXPECT_FALSE(dir.exists("out.tga.resume"));
+    }
+}
+
+// Without its resume record an antialiased render continues as before the record: one
+// warning, the last row of the file traced again as the upper neighbour only, and the
+// rows already in the file kept.
+TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
+{
+    Scratch_Dir dir;
+    const std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W600", "+H600", "+A0.05",
+                                              "+Oout.tga", "+MT4"};
+    const pid_t pid = start_zorvex(dir, options);
+    ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 20 * BIG_ROW));
+    kill(pid, SIGKILL);
+    wait_for_exit(pid, std::chrono::seconds(5));
+    const std::string partial = dir.read("out.tga");
+    const std::size_t whole_rows = 18 + (partial.size() - 18) / BIG_ROW * BIG_ROW;
+    ASSERT_TRUE(dir.exists("out.tga.resume"));
+    std::remove(dir.file("out.tga.resume").c_str());
+
+    std::vector<std::string> rest = options;
+    rest.push_back("+C");
+    ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0);
+    EXPECT_EQ(occurrences(dir.read("err.txt"), "Warning: no matching resume record out.tga.resume; the file's last "
+                                               "row is traced again as the upper neighbour of the first new row.\n"),
+              1u)
+        << dir.read("err.txt");
+    const std::string continued = dir.read("out.tga");
+    ASSERT_EQ(continued.size(), 18u + 600 * BIG_ROW);
+    EXPECT_TRUE(continued.compare(0, whole_rows, partial, 0, whole_rows) == 0);
+}
+
 }  // namespace
 }  // namespace zorvex_e2e
