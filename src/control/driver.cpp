@@ -82,16 +82,21 @@ Resume_Settings resume_settings()
 }
 
 // +C with antialiasing, after the file's rows were read: takes the resume record when it
-// matches this render and names the file's last whole row. Otherwise that row is traced
-// again as the upper neighbour only, and a warning says so.
-void load_resume_record()
+// matches this render and names the file's last whole row. A record one row behind (the
+// run ended between writing a row and its record) is taken too, and that row is cut off
+// to be traced again. Otherwise the last row is traced again as the upper neighbour
+// only, and a warning says so.
+void load_resume_record(long last_row_start)
 {
     const bool rows_read = Options.First_Row > Run.Output_File->Y_Origin;
     if (!keeps_resume_record() || !rows_read || Options.First_Row >= Options.Last_Row) return;
     Resume_Record record;
     const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
-    if (read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
-        record.row.line_number == Options.First_Row - 1 && record.row.colours.size() == entries) {
+    const bool usable = read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
+                        record.row.colours.size() == entries;
+    if (usable && record.row.line_number == Options.First_Row - 2 && record.row.line_number >= Run.Output_File->Y_Origin)
+        drop_last_row(*Run.Output_File, last_row_start);
+    if (usable && record.row.line_number == Options.First_Row - 1) {
         Run.Resumes = true;
         Run.Resume_From = std::move(record.row);
         return;
@@ -130,8 +135,9 @@ void prepare_output()
         }
         init_render_buffers();
         if (Options.Option_Flags & OPT_CONTINUE) {
-            read_partial_image(*Run.Output_File);
-            load_resume_record();
+            long last_row_start = -1;
+            read_partial_image(*Run.Output_File, &last_row_start);
+            load_resume_record(last_row_start);
         }
         return;
     }

@@ -60,6 +60,12 @@ double jitter_fraction(int x, int y, int k)
     end_run(EXIT_STATUS_ERROR);
 }
 
+void reopen_for_appending(Output_File_Handle& file, const std::string& name)
+{
+    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size, OUTPUT_MODE_APPEND) != 1)
+        fail_reopening();
+}
+
 }  // namespace
 
 void init_render_buffers()
@@ -141,7 +147,7 @@ void supersample_pixel(Colour& colour, int x, int y)
     }
 }
 
-void read_partial_image(Output_File_Handle& file)
+void read_partial_image(Output_File_Handle& file, long* last_row_start)
 {
     std::vector<Colour> row(static_cast<std::size_t>(std::max(Frame.Image_Width, 0)) + 1);
     // Where the whole rows end in the file; the rows of every format that continues
@@ -150,12 +156,15 @@ void read_partial_image(Output_File_Handle& file)
     bool any_row = false;
     int line_number = 0;
     int last_line = 0;
+    long row_start = -1;
     int result;
     while ((result = file.read_line(row.data(), line_number)) == 1) {
         any_row = true;
         last_line = line_number;
+        row_start = whole_rows_end;
         whole_rows_end = std::ftell(file.File);
     }
+    if (last_row_start) *last_row_start = row_start;
     // Rows are numbered from the start of the file, which begins at its y origin: a
     // file without a whole row resumes at that origin, whatever this run's options say.
     Options.First_Row = file.Y_Origin + (any_row ? last_line + 1 : 0);
@@ -171,8 +180,18 @@ void read_partial_image(Output_File_Handle& file)
         std::filesystem::resize_file(name, static_cast<std::uintmax_t>(whole_rows_end), error);
         if (error) fail_reopening();
     }
-    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size, OUTPUT_MODE_APPEND) != 1)
-        fail_reopening();
+    reopen_for_appending(file, name);
+}
+
+void drop_last_row(Output_File_Handle& file, long last_row_start)
+{
+    const std::string name = file.File_Name;
+    file.close();
+    std::error_code error;
+    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(last_row_start), error);
+    if (error) fail_reopening();
+    --Options.First_Row;
+    reopen_for_appending(file, name);
 }
 
 }  // namespace zorvex
