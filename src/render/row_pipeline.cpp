@@ -374,14 +374,14 @@ private:
     // running out) stops every thread; its messages reach the main thread once.
     void work()
     {
-        Render = start_.render;
-        Shading = start_.shading;
-        reset_istack_pool(start_.max_intersections);
         Message_Capture errors;
         Message_Capture output;
         Streams.Error = errors.stream() ? errors.stream() : start_.streams.Error;
         Streams.Output = output.stream() ? output.stream() : start_.streams.Output;
         try {
+            Render = start_.render;
+            Shading = start_.shading;
+            reset_istack_pool(start_.max_intersections);
             Task task;
             while (next_task(task)) {
                 const bool complete = task.kind == Task_Kind::CENTRE ? trace_centres(*task.slot)

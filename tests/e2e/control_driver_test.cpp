@@ -190,7 +190,7 @@ TEST(Control_Driver, FailedWritesAreErrors)
 
 // The sanitizers reserve more address space than any small limit allows, so this run is
 // made only in builds without them.
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace zorvex_e2e {
 namespace {
 
