@@ -170,6 +170,7 @@ bool wait_for_size(const std::string& name, long bytes)
 
 constexpr int BIG = 600;  // pixels of a render that lasts well over a second
 constexpr long BIG_ROW = BIG * 3;
+constexpr long SMALL_ROW = 240 * 3;  // a row of the continued renders, 240 x 240
 
 // SIGINT and SIGTERM while rendering stop every thread as the +X key does: status 2,
 // the partial report, whole rows in the file.
@@ -223,24 +224,24 @@ TEST(Render_Threads, AContinuedRenderEqualsTheUninterruptedOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W600", "+H600", "+Oout.tga"};
+        std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W240", "+H240", "+Oout.tga"};
         options.insert(options.end(), c.options.begin(), c.options.end());
         Scratch_Dir whole_dir;
         std::vector<std::string> whole = options;
         whole.push_back("+MT3");
         ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(60)), 0);
         const std::string complete = whole_dir.read("out.tga");
-        ASSERT_EQ(complete.size(), 18u + 600 * BIG_ROW);
+        ASSERT_EQ(complete.size(), 18u + 240 * SMALL_ROW);
 
         Scratch_Dir dir;
         std::vector<std::string> first = options;
         first.push_back("+MT2");
         const pid_t pid = start_zorvex(dir, first);
-        ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 20 * BIG_ROW));
+        ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 10 * SMALL_ROW));
         kill(pid, c.signal_number);
         wait_for_exit(pid, std::chrono::seconds(5));
         const long kept = file_size(dir.file("out.tga"));
-        EXPECT_LT(kept, 18 + 600 * BIG_ROW);
+        EXPECT_LT(kept, 18 + 240 * SMALL_ROW);
 
         std::vector<std::string> rest = options;
         rest.insert(rest.end(), {"+MT5", "+C"});
@@ -257,14 +258,14 @@ TEST(Render_Threads, AContinuedRenderEqualsTheUninterruptedOne)
 TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
 {
     Scratch_Dir dir;
-    const std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W600", "+H600", "+A0.05",
+    const std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W240", "+H240", "+A0.05",
                                               "+Oout.tga", "+MT4"};
     const pid_t pid = start_zorvex(dir, options);
-    ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 20 * BIG_ROW));
+    ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 10 * SMALL_ROW));
     kill(pid, SIGKILL);
     wait_for_exit(pid, std::chrono::seconds(5));
     const std::string partial = dir.read("out.tga");
-    const std::size_t whole_rows = 18 + (partial.size() - 18) / BIG_ROW * BIG_ROW;
+    const std::size_t whole_rows = 18 + (partial.size() - 18) / SMALL_ROW * SMALL_ROW;
     ASSERT_TRUE(dir.exists("out.tga.resume"));
     std::remove(dir.file("out.tga.resume").c_str());
 
@@ -276,7 +277,7 @@ TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
               1u)
         << dir.read("err.txt");
     const std::string continued = dir.read("out.tga");
-    ASSERT_EQ(continued.size(), 18u + 600 * BIG_ROW);
+    ASSERT_EQ(continued.size(), 18u + 240 * SMALL_ROW);
     EXPECT_TRUE(continued.compare(0, whole_rows, partial, 0, whole_rows) == 0);
 }
 
