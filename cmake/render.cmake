@@ -21,6 +21,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/render/reflection_test.cpp
   tests/unit/render/render_loop_test.cpp
   tests/unit/render/shading_test.cpp
+  tests/unit/render/shading_state_test.cpp
   tests/unit/render/shadows_test.cpp
   tests/unit/render/trace_test.cpp
 )
