@@ -1,5 +1,6 @@
 #include "control/driver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 
@@ -25,6 +26,10 @@
 namespace zorvex {
 
 namespace {
+
+// The resume record is rewritten at most this often (each rewrite is a file created and
+// renamed), and after the first row.
+constexpr std::chrono::milliseconds RESUME_RECORD_INTERVAL{200};
 
 // Creates the output file handle for the chosen format and settles the file name.
 void create_output_handle()
@@ -81,22 +86,23 @@ Resume_Settings resume_settings()
             Run.Scene_Hash};
 }
 
-// +C with antialiasing, after the file's rows were read: takes the resume record when it
-// matches this render and names the file's last whole row. A record one row behind (the
-// run ended between writing a row and its record) is taken too, and that row is cut off
-// to be traced again. Otherwise the last row is traced again as the upper neighbour
-// only, and a warning says so.
-void load_resume_record(long last_row_start)
+// +C with antialiasing, after the file's rows were read (row_ends: the end of each):
+// takes the resume record when it matches this render and names a row of the file. The
+// rows after that row (the record is rewritten at most every RESUME_RECORD_INTERVAL) are
+// cut off to be traced again. Without such a record the file's last row is traced again
+// as the upper neighbour only, and a warning says so.
+void load_resume_record(const std::vector<long>& row_ends)
 {
-    const bool rows_read = Options.First_Row > Run.Output_File->Y_Origin;
-    if (!keeps_resume_record() || !rows_read || Options.First_Row >= Options.Last_Row) return;
+    const int origin = Run.Output_File->Y_Origin;
+    if (!keeps_resume_record() || row_ends.empty() || Options.First_Row >= Options.Last_Row) return;
     Resume_Record record;
     const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
-    const bool usable = read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
-                        record.row.colours.size() == entries;
-    if (usable && record.row.line_number == Options.First_Row - 2 && record.row.line_number >= Run.Output_File->Y_Origin)
-        drop_last_row(*Run.Output_File, last_row_start);
-    if (usable && record.row.line_number == Options.First_Row - 1) {
+    if (read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
+        record.row.colours.size() == entries && record.row.line_number >= origin &&
+        record.row.line_number < Options.First_Row) {
+        const int kept = record.row.line_number;
+        if (kept < Options.First_Row - 1)
+            cut_rows_after(*Run.Output_File, row_ends[static_cast<std::size_t>(kept - origin)], kept);
         Run.Resumes = true;
         Run.Resume_From = std::move(record.row);
         return;
@@ -107,12 +113,24 @@ void load_resume_record(long last_row_start)
                  resume_name().c_str());
 }
 
-// The render's resume sink: the row just handed to the file reaches the disk first,
-// then the record names it.
+// The render's resume sink: keeps the row, and at most every RESUME_RECORD_INTERVAL the
+// rows handed to the file reach the disk first, then the record names the last of them.
 void write_resume_row(const Resume_Row& row)
 {
+    Run.Last_Resume_Row = row;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < Run.Next_Resume_Record) return;
+    Run.Next_Resume_Record = now + RESUME_RECORD_INTERVAL;
     std::fflush(Run.Output_File->File);
     write_resume_record(resume_name(), resume_settings(), row);
+}
+
+// A render stopped by a key or a signal: the record names the last row in the (closed)
+// file, so that +C traces nothing again.
+void write_last_resume_row()
+{
+    if (keeps_resume_record() && Run.Last_Resume_Row.line_number >= 0)
+        write_resume_record(resume_name(), resume_settings(), Run.Last_Resume_Row);
 }
 
 // Opens the output file (new, or read back and reopened for appending with +C) and
@@ -135,9 +153,9 @@ void prepare_output()
         }
         init_render_buffers();
         if (Options.Option_Flags & OPT_CONTINUE) {
-            long last_row_start = -1;
-            read_partial_image(*Run.Output_File, &last_row_start);
-            load_resume_record(last_row_start);
+            std::vector<long> row_ends;
+            read_partial_image(*Run.Output_File, &row_ends);
+            load_resume_record(row_ends);
         }
         return;
     }
@@ -246,6 +264,7 @@ int run_program(int argc, char** argv)
         // file first, then the statistics are printed.
         if (status == EXIT_STATUS_KEY_STOP && Run.Rendering) {
             close_output_file();
+            write_last_resume_row();
             report_statistics();
         }
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // The main sequence of a run, and the run's output file and timing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -25,6 +26,9 @@ struct Run_Record {
     // +C with antialiasing: the resume record's row, when one matched the file.
     bool Resumes = false;
     Resume_Row Resume_From;
+    // When the resume record may be rewritten next, and the row it would name now.
+    std::chrono::steady_clock::time_point Next_Resume_Record;
+    Resume_Row Last_Resume_Row;
 };
 
 extern Run_Record Run;

@@ -3,17 +3,20 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 
 namespace zorvex {
 
 namespace {
 
 // The first line of every record; a record of another layout is not read.
-constexpr const char* RESUME_MAGIC = "Zorvex resume record 1";
+constexpr const char* RESUME_MAGIC = "Zorvex resume record 2";
 constexpr std::uint64_t FNV_OFFSET = 14695981039346656037u;
 constexpr std::uint64_t FNV_PRIME = 1099511628211u;
 // Entries a record may hold: the widest image and one entry more.
 constexpr std::size_t MAX_RESUME_ENTRIES = 65536;
+static_assert(std::is_trivially_copyable_v<Colour> && sizeof(Colour) == 4 * sizeof(double),
+              "the record holds colours as four doubles");
 
 struct File_Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -36,14 +39,13 @@ bool write_header(std::FILE* file, const Resume_Settings& s, const Resume_Row& r
                         s.scene_hash, row.line_number, row.colours.size()) > 0;
 }
 
+// The entries follow the header line as raw bytes: the colours (four doubles each, in
+// the machine's byte order), then one flag byte per entry.
 bool write_entries(std::FILE* file, const Resume_Row& row)
 {
-    for (std::size_t i = 0; i < row.colours.size(); ++i) {
-        const Colour& c = row.colours[i];
-        if (std::fprintf(file, "%a %a %a %a %d\n", c.red, c.green, c.blue, c.filter, row.flags[i]) <= 0)
-            return false;
-    }
-    return true;
+    const std::size_t count = row.colours.size();
+    return std::fwrite(row.colours.data(), sizeof(Colour), count, file) == count &&
+           std::fwrite(row.flags.data(), 1, count, file) == count;
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ bool write_resume_record(const std::string& name, const Resume_Settings& setting
     if (row.flags.size() != row.colours.size()) return false;
     const std::string temporary = name + ".new";
     {
-        File_Pointer file(std::fopen(temporary.c_str(), "w"));
+        File_Pointer file(std::fopen(temporary.c_str(), "wb"));
         if (!file) return false;
         if (!write_header(file.get(), settings, row) || !write_entries(file.get(), row)) return false;
         if (std::fflush(file.get()) != 0) return false;
@@ -65,7 +67,7 @@ bool write_resume_record(const std::string& name, const Resume_Settings& setting
 
 bool read_resume_record(const std::string& name, Resume_Record& record)
 {
-    File_Pointer file(std::fopen(name.c_str(), "r"));
+    File_Pointer file(std::fopen(name.c_str(), "rb"));
     if (!file) return false;
     char magic[64] = {};
     if (!std::fgets(magic, sizeof magic, file.get()) || std::string(magic) != std::string(RESUME_MAGIC) + "\n")
@@ -79,13 +81,10 @@ bool read_resume_record(const std::string& name, Resume_Record& record)
     if (entries > MAX_RESUME_ENTRIES) return false;
     record.row.colours.assign(entries, Colour{});
     record.row.flags.assign(entries, 0);
-    for (std::size_t i = 0; i < entries; ++i) {
-        Colour& c = record.row.colours[i];
-        int flag = 0;
-        if (std::fscanf(file.get(), "%la %la %la %la %d", &c.red, &c.green, &c.blue, &c.filter, &flag) != 5)
-            return false;
-        record.row.flags[i] = flag != 0 ? 1 : 0;
-    }
+    if (std::fgetc(file.get()) != '\n') return false;
+    if (std::fread(record.row.colours.data(), sizeof(Colour), entries, file.get()) != entries) return false;
+    if (std::fread(record.row.flags.data(), 1, entries, file.get()) != entries) return false;
+    for (unsigned char& flag : record.row.flags) flag = flag != 0 ? 1 : 0;
     return true;
 }
 

@@ -147,7 +147,7 @@ void supersample_pixel(Colour& colour, int x, int y)
     }
 }
 
-void read_partial_image(Output_File_Handle& file, long* last_row_start)
+void read_partial_image(Output_File_Handle& file, std::vector<long>* row_ends)
 {
     std::vector<Colour> row(static_cast<std::size_t>(std::max(Frame.Image_Width, 0)) + 1);
     // Where the whole rows end in the file; the rows of every format that continues
@@ -156,15 +156,14 @@ void read_partial_image(Output_File_Handle& file, long* last_row_start)
     bool any_row = false;
     int line_number = 0;
     int last_line = 0;
-    long row_start = -1;
+    if (row_ends) row_ends->clear();
     int result;
     while ((result = file.read_line(row.data(), line_number)) == 1) {
         any_row = true;
         last_line = line_number;
-        row_start = whole_rows_end;
         whole_rows_end = std::ftell(file.File);
+        if (row_ends) row_ends->push_back(whole_rows_end);
     }
-    if (last_row_start) *last_row_start = row_start;
     // Rows are numbered from the start of the file, which begins at its y origin: a
     // file without a whole row resumes at that origin, whatever this run's options say.
     Options.First_Row = file.Y_Origin + (any_row ? last_line + 1 : 0);
@@ -183,14 +182,14 @@ void read_partial_image(Output_File_Handle& file, long* last_row_start)
     reopen_for_appending(file, name);
 }
 
-void drop_last_row(Output_File_Handle& file, long last_row_start)
+void cut_rows_after(Output_File_Handle& file, long end, int line_number)
 {
     const std::string name = file.File_Name;
     file.close();
     std::error_code error;
-    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(last_row_start), error);
+    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(end), error);
     if (error) fail_reopening();
-    --Options.First_Row;
+    Options.First_Row = line_number + 1;
     reopen_for_appending(file, name);
 }
 

@@ -56,12 +56,12 @@ void init_render_buffers();
 void render_image(const Row_Sink& rows, const Resume_Row* resume_from = nullptr,
                   const Resume_Sink& resume_rows = Resume_Sink());
 // Continue trace: reads back the whole rows of the file (opened in read mode), sets
-// First_Row to the row after them and reopens the file for appending. last_row_start,
-// when given, receives the file offset of the last whole row (-1 when there is none).
-void read_partial_image(Output_File_Handle& file, long* last_row_start = nullptr);
-// Cuts the last whole row off a continued file (reopened for appending by
-// read_partial_image at last_row_start) and sets First_Row back to it.
-void drop_last_row(Output_File_Handle& file, long last_row_start);
+// First_Row to the row after them and reopens the file for appending. row_ends, when
+// given, receives the file offset after each whole row, in file order.
+void read_partial_image(Output_File_Handle& file, std::vector<long>* row_ends = nullptr);
+// Cuts a continued file (reopened for appending by read_partial_image) at `end`, the end
+// of image row line_number, and sets First_Row to the row after it.
+void cut_rows_after(Output_File_Handle& file, long end, int line_number);
 
 // The threads +MT asks for: its number, or with +MT0 every CPU the process may run on.
 int render_thread_count();
