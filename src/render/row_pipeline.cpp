@@ -327,8 +327,11 @@ private:
         bool complete = true;
         slot.centre_counters = counted([&] {
             reset_shadow_caches();
-            for (int x = area_.first_column; x < area_.last_column && complete; ++x) {
-                if (stopping()) complete = false;
+            for (int x = area_.first_column; x < area_.last_column; ++x) {
+                if (stopping()) {
+                    complete = false;
+                    break;
+                }
                 ++Statistics.Pixels_Calculated;
                 trace_centre_sample(slot.centre_colours[static_cast<std::size_t>(x)], x, slot.line_number);
             }
