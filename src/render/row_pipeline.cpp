@@ -168,7 +168,7 @@ public:
         for (int y = area_.first_traced_row; y < area_.first_traced_row + window_ && y < area_.last_row; ++y)
             reset_slot(y);
         window_begin_ = area_.first_traced_row;
-        start_ = Thread_Start{Render, Shading, Istacks.Max_Intersections, Streams};
+        start_ = Thread_Start{Render, Shading, Istacks->Max_Intersections, Streams};
         // A process short of memory or threads renders with the threads it could start.
         try {
             for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
@@ -384,7 +384,7 @@ private:
         try {
             Render = start_.render;
             Shading = start_.shading;
-            reset_istack_pool(start_.max_intersections);
+            const Thread_Istack_Pool istacks(start_.max_intersections);
             Task task;
             while (next_task(task)) {
                 const bool complete = task.kind == Task_Kind::CENTRE ? trace_centres(*task.slot)
