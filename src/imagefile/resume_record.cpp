@@ -35,8 +35,8 @@ void add_bytes(std::uint64_t& hash, const unsigned char* bytes, std::size_t coun
 bool write_header(std::FILE* file, const Resume_Settings& s, const Resume_Row& row)
 {
     return std::fprintf(file, "%s\n%d %d %d %d %a %d %a %ld %016" PRIx64 " %d %zu\n", RESUME_MAGIC, s.width,
-                        s.height, s.first_column, s.last_column, s.threshold, s.jitter, s.jitter_amount, s.depth,
-                        s.scene_hash, row.line_number, row.colours.size()) > 0;
+                        s.height, s.first_column, s.last_column, s.threshold, s.jitter, s.jitter_amount,
+                        s.depth, s.scene_hash, row.line_number, row.colours.size()) > 0;
 }
 
 // The entries follow the header line as raw bytes: the colours (four doubles each, in
@@ -50,7 +50,10 @@ bool write_entries(std::FILE* file, const Resume_Row& row)
 
 }  // namespace
 
-std::string resume_record_name(const std::string& output_file_name) { return output_file_name + ".resume"; }
+std::string resume_record_name(const std::string& output_file_name)
+{
+    return output_file_name + ".resume";
+}
 
 bool write_resume_record(const std::string& name, const Resume_Settings& settings, const Resume_Row& row)
 {
@@ -70,7 +73,8 @@ bool read_resume_record(const std::string& name, Resume_Record& record)
     File_Pointer file(std::fopen(name.c_str(), "rb"));
     if (!file) return false;
     char magic[64] = {};
-    if (!std::fgets(magic, sizeof magic, file.get()) || std::string(magic) != std::string(RESUME_MAGIC) + "\n")
+    if (!std::fgets(magic, sizeof magic, file.get()) ||
+        std::string(magic) != std::string(RESUME_MAGIC) + "\n")
         return false;
     Resume_Settings& s = record.settings;
     std::size_t entries = 0;

@@ -19,7 +19,7 @@ struct Stop_Signals_Record {
     volatile sig_atomic_t Rendering = 0;
     volatile sig_atomic_t Received = 0;
     bool Installed = false;
-    struct sigaction Previous[HANDLED_COUNT]{};
+    struct sigaction Previous[HANDLED_COUNT] {};
 };
 
 Stop_Signals_Record Stop_Signals;
@@ -48,9 +48,15 @@ void install_stop_signals()
     Stop_Signals.Installed = true;
 }
 
-void set_render_phase(bool rendering) { Stop_Signals.Rendering = rendering ? 1 : 0; }
+void set_render_phase(bool rendering)
+{
+    Stop_Signals.Rendering = rendering ? 1 : 0;
+}
 
-bool stop_signal_received() { return Stop_Signals.Received != 0; }
+bool stop_signal_received()
+{
+    return Stop_Signals.Received != 0;
+}
 
 void restore_stop_signals()
 {

@@ -12,8 +12,14 @@ namespace zorvex {
 
 namespace {
 
-bool antialiasing() { return (Options.Option_Flags & OPT_ANTIALIAS) != 0; }
-bool verbose() { return (Options.Option_Flags & OPT_VERBOSE) != 0; }
+bool antialiasing()
+{
+    return (Options.Option_Flags & OPT_ANTIALIAS) != 0;
+}
+bool verbose()
+{
+    return (Options.Option_Flags & OPT_VERBOSE) != 0;
+}
 
 }  // namespace
 

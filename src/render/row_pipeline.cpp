@@ -40,7 +40,7 @@ struct Render_Area {
     int first_row;         // the first row written
     int last_row;          // exclusive
     int first_column;
-    int last_column;  // exclusive
+    int last_column;      // exclusive
     std::size_t entries;  // Image_Width + 1
     bool antialias;
     double threshold;
@@ -119,7 +119,7 @@ struct Thread_Start {
 
 // A memory stream that collects what a tracing thread prints during one work item.
 class Message_Capture {
-public:
+   public:
     Message_Capture() { open(); }
     ~Message_Capture() { discard(); }
     Message_Capture(const Message_Capture&) = delete;
@@ -138,7 +138,7 @@ public:
         return text;
     }
 
-private:
+   private:
     void open()
     {
         stream_ = open_memstream(&buffer_, &size_);
@@ -160,7 +160,7 @@ private:
 };
 
 class Row_Pipeline {
-public:
+   public:
     Row_Pipeline(const Render_Area& area, int threads) : area_(area)
     {
         window_ = ROWS_PER_THREAD * threads + EXTRA_ROWS;
@@ -235,7 +235,7 @@ public:
         work_ready_.notify_all();
     }
 
-private:
+   private:
     enum class Task_Kind { CENTRE, SPECULATION };
     struct Task {
         Task_Kind kind;
@@ -270,9 +270,11 @@ private:
     {
         Row_Slot& slot = slot_of(y);
         if (slot.speculation != Task_State::WAITING || slot.centre != Task_State::DONE) return false;
-        if (area_.has_upper(y) && y - 1 >= area_.first_traced_row && slot_of(y - 1).centre != Task_State::DONE)
+        if (area_.has_upper(y) && y - 1 >= area_.first_traced_row &&
+            slot_of(y - 1).centre != Task_State::DONE)
             return false;
-        if (y + 1 < area_.last_row && (!in_window(y + 1) || slot_of(y + 1).centre != Task_State::DONE)) return false;
+        if (y + 1 < area_.last_row && (!in_window(y + 1) || slot_of(y + 1).centre != Task_State::DONE))
+            return false;
         return true;
     }
 
@@ -387,8 +389,9 @@ private:
             const Thread_Istack_Pool istacks(start_.max_intersections);
             Task task;
             while (next_task(task)) {
-                const bool complete = task.kind == Task_Kind::CENTRE ? trace_centres(*task.slot)
-                                                                     : trace_foreseen_supersamples(*task.slot);
+                const bool complete = task.kind == Task_Kind::CENTRE
+                                          ? trace_centres(*task.slot)
+                                          : trace_foreseen_supersamples(*task.slot);
                 pass_on(errors.take(), start_.streams.Error);
                 pass_on(output.take(), start_.streams.Output);
                 if (!complete) return;
@@ -460,7 +463,7 @@ struct Scan_Row {
 // compared with its left neighbour and the pixel above, a neighbour already
 // supersampled with its supersampled value.
 class Decision_Scan {
-public:
+   public:
     Decision_Scan(const Render_Area& area, Row_Pipeline& pipeline) : area_(area), pipeline_(pipeline) {}
 
     // Scans the lower row below upper (unused when the row has no upper neighbour);
@@ -493,14 +496,15 @@ public:
         return supersampled;
     }
 
-private:
+   private:
     // The supersample of entry x of row y: foreseen by a tracing thread, or traced now.
     Colour supersample_of(int y, int x)
     {
         const Row_Slot* slot = pipeline_.traced_row(y);
-        const int index = slot != nullptr && !slot->predicted.empty() ? slot->predicted[static_cast<std::size_t>(x)] : -1;
-        const Supersample traced = index >= 0 ? slot->supersamples[static_cast<std::size_t>(index)]
-                                              : traced_supersample(x, y);
+        const int index =
+            slot != nullptr && !slot->predicted.empty() ? slot->predicted[static_cast<std::size_t>(x)] : -1;
+        const Supersample traced =
+            index >= 0 ? slot->supersamples[static_cast<std::size_t>(index)] : traced_supersample(x, y);
         add_statistics(Statistics, traced.counters);
         return traced.colour;
     }
@@ -512,7 +516,8 @@ private:
 void print_row_pixel_counts(const Render_Area& area, int y)
 {
     if (Options.Track_Pixels != 1) return;
-    for (int x = area.first_column; x < area.last_column; ++x) print_pixel_count(y, x - area.first_column + 1);
+    for (int x = area.first_column; x < area.last_column; ++x)
+        print_pixel_count(y, x - area.first_column + 1);
 }
 
 void render_plain_rows(const Render_Area& area, Row_Pipeline& pipeline, const Row_Sink& rows)
@@ -561,7 +566,8 @@ void render_antialiased_rows(const Render_Area& area, Row_Pipeline& pipeline, co
 
 }  // namespace
 
-void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from, const Resume_Sink& resume_rows)
+void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from,
+                 const Resume_Sink& resume_rows)
 {
     const Render_Area area = make_render_area(resume_from);
     if (area.first_traced_row >= area.last_row) return;

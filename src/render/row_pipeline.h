@@ -18,6 +18,7 @@ namespace zorvex {
 // as a one-thread render would, taking those supersamples and tracing on the spot the
 // few it needs that were not foreseen; only the counters of the supersamples it uses are
 // added to Statistics, so the report, like the image, does not depend on the threads.
-void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from, const Resume_Sink& resume_rows);
+void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from,
+                 const Resume_Sink& resume_rows);
 
 }  // namespace zorvex

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/run_zorvex.h"
@@ -41,7 +41,8 @@ long count_after(const std::string& report, const char* label)
 {
     const std::size_t at = report.find(label);
     long count = -1;
-    if (at != std::string::npos) std::sscanf(report.c_str() + at + std::string(label).size(), " : %ld", &count);
+    if (at != std::string::npos)
+        std::sscanf(report.c_str() + at + std::string(label).size(), " : %ld", &count);
     return count;
 }
 
@@ -179,8 +180,8 @@ TEST(Render_Threads, ASignalStopsTheRenderLikeTheKey)
     for (int signal_number : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal_number);
         Scratch_Dir dir;
-        const pid_t pid = start_zorvex(dir, {"+I" + fixture("threads/area_light.zorv"), "+W600", "+H600", "+A0.0",
-                                             "+MT8", "+Ostopped.tga"});
+        const pid_t pid = start_zorvex(dir, {"+I" + fixture("threads/area_light.zorv"), "+W600", "+H600",
+                                             "+A0.0", "+MT8", "+Ostopped.tga"});
         ASSERT_TRUE(wait_for_size(dir.file("stopped.tga"), 18 + BIG_ROW));
         kill(pid, signal_number);
         EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2);
@@ -224,7 +225,8 @@ TEST(Render_Threads, AContinuedRenderEqualsTheUninterruptedOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W240", "+H240", "+Oout.tga"};
+        std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W240", "+H240",
+                                            "+Oout.tga"};
         options.insert(options.end(), c.options.begin(), c.options.end());
         Scratch_Dir whole_dir;
         std::vector<std::string> whole = options;
@@ -258,8 +260,8 @@ TEST(Render_Threads, AContinuedRenderEqualsTheUninterruptedOne)
 TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
 {
     Scratch_Dir dir;
-    const std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W240", "+H240", "+A0.05",
-                                              "+Oout.tga", "+MT4"};
+    const std::vector<std::string> options = {
+        "+I" + fixture("threads/glass.zorv"), "+W240", "+H240", "+A0.05", "+Oout.tga", "+MT4"};
     const pid_t pid = start_zorvex(dir, options);
     ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 10 * SMALL_ROW));
     kill(pid, SIGKILL);
@@ -272,8 +274,9 @@ TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
     std::vector<std::string> rest = options;
     rest.push_back("+C");
     ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0);
-    EXPECT_EQ(occurrences(dir.read("err.txt"), "Warning: no matching resume record out.tga.resume; the file's last "
-                                               "row is traced again as the upper neighbour of the first new row.\n"),
+    EXPECT_EQ(occurrences(dir.read("err.txt"),
+                          "Warning: no matching resume record out.tga.resume; the file's last "
+                          "row is traced again as the upper neighbour of the first new row.\n"),
               1u)
         << dir.read("err.txt");
     const std::string continued = dir.read("out.tga");
