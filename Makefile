@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build
 SANITIZE_DIR := build-sanitize
+TSAN_DIR := build-tsan
 
-.PHONY: all release sanitize demo test bench clean format format-check
+.PHONY: all release sanitize tsan demo test bench clean format format-check
 
 all: release
 
@@ -15,13 +16,19 @@ sanitize:
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
+# ThreadSanitizer: the end-to-end tests render on several threads in this build.
+tsan:
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DZORVEX_TSAN=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+
 demo: release
 	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.tga +W320 +H240 +A0.2 -V
 	@echo "Wrote scenes/demo.tga"
 
-test: release sanitize
+test: release sanitize tsan
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: release
 	bash bench/run.sh
@@ -36,4 +43,4 @@ format-check:
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR)
+	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -4,9 +4,11 @@
 # it is missing.
 #
 # Then the peer scenes (bench/peer_scenes.py), each rendered by Zorvex and by tachyon
-# (tachyon-nox, installed with apt-get when it is missing and we are root): the median
-# of 5 timed runs after one warm-up for each program, the ratio zorvex / tachyon, and
-# the mean absolute difference per channel between the two images.
+# (tachyon-nox, installed with apt-get when it is missing and we are root), on one
+# thread and on all threads: the median of 5 timed runs after one warm-up for each
+# program, the ratios zorvex / tachyon, Zorvex's speed-up over its own one-thread run,
+# and the mean absolute difference per channel between the two one-thread images; then
+# the same scenes antialiased (+A0.1) by Zorvex on one and on all threads.
 # With BENCH_KEEP=DIR the scenes and images are written to DIR and kept; a program whose
 # warm-up run takes more than BENCH_SLOW seconds (default 60) is timed by that run alone.
 set -euo pipefail
@@ -111,26 +113,55 @@ if [ -z "$tachyon" ]; then
     [ -n "$tachyon" ] || echo "tachyon-nox is missing and could not be installed ($reason): Zorvex times only."
 fi
 
+cpus=$(nproc)
 echo
-echo "Peer scenes, 640x480, one thread: median of $RUNS runs after a warm-up (seconds)"
-printf '%-12s %9s %9s %7s  %s\n' scene zorvex tachyon ratio "image difference (0-255 per channel)"
+echo "Peer scenes, 640x480: median of $RUNS runs after a warm-up (seconds); one thread, then all $cpus"
+echo "(zorvex +MT0, tachyon's default); speed-up = zorvex one thread / zorvex all threads"
+printf '%-12s %8s %8s %6s %8s %8s %6s %8s  %s\n' scene zorvex-1 tachyon-1 ratio zorvex-N tachyon-N ratio speed-up \
+    "image difference (0-255 per channel)"
 while IFS=$'\t' read -r name raydepth label; do
-    median_time "$zorvex" +W640 +H480 -A "+I$name.zorv" "+O$name.tga"
-    zorvex_time=${median:-failed}
+    median_time "$zorvex" +W640 +H480 -A +MT1 "+I$name.zorv" "+O$name.tga"
+    zorvex_one=${median:-failed}
     zorvex_failure=$failure
-    tachyon_time=- ratio=- difference=-
+    median_time "$zorvex" +W640 +H480 -A +MT0 "+I$name.zorv" "+O${name}_all.tga"
+    zorvex_all=${median:-failed}
+    tachyon_one=- tachyon_all=- ratio_one=- ratio_all=- speedup=- difference=-
+    if [ "$zorvex_one" != failed ] && [ "$zorvex_all" != failed ]; then
+        speedup=$(awk -v a="${zorvex_one%\*}" -v b="${zorvex_all%\*}" 'BEGIN { printf "%.2f", a / b }')
+    fi
     if [ -n "$tachyon" ]; then
-        median_time "$tachyon" "$name.dat" -shade_phong -numthreads 1 -raydepth "$raydepth" \
-            -res 640 480 -format TARGA -o "${name}_tachyon.tga"
-        tachyon_time=${median:-failed}
+        tachyon_args=("$name.dat" -shade_phong -raydepth "$raydepth" -res 640 480 -format TARGA)
+        median_time "$tachyon" "${tachyon_args[@]}" -numthreads 1 -o "${name}_tachyon.tga"
+        tachyon_one=${median:-failed}
         [ -z "$failure" ] || echo "  tachyon failed on $name: $failure"
-        if [ "$zorvex_time" != failed ] && [ "$tachyon_time" != failed ]; then
-            ratio=$(awk -v z="${zorvex_time%\*}" -v t="${tachyon_time%\*}" 'BEGIN { printf "%.2f", z / t }')
+        median_time "$tachyon" "${tachyon_args[@]}" -o "${name}_tachyon_all.tga"
+        tachyon_all=${median:-failed}
+        if [ "$zorvex_one" != failed ] && [ "$tachyon_one" != failed ]; then
+            ratio_one=$(awk -v z="${zorvex_one%\*}" -v t="${tachyon_one%\*}" 'BEGIN { printf "%.2f", z / t }')
             difference=$(python3 "$root/bench/compare_images.py" "$work/$name.tga" \
                 "$work/${name}_tachyon.tga" 2>&1) || true
         fi
+        if [ "$zorvex_all" != failed ] && [ "$tachyon_all" != failed ]; then
+            ratio_all=$(awk -v z="${zorvex_all%\*}" -v t="${tachyon_all%\*}" 'BEGIN { printf "%.2f", z / t }')
+        fi
     fi
-    printf '%-12s %9s %9s %7s  %s\n' "$name" "$zorvex_time" "$tachyon_time" "$ratio" "$difference"
+    printf '%-12s %8s %8s %6s %8s %8s %6s %8s  %s\n' "$name" "$zorvex_one" "$tachyon_one" "$ratio_one" \
+        "$zorvex_all" "$tachyon_all" "$ratio_all" "$speedup" "$difference"
     [ -z "$zorvex_failure" ] || echo "  zorvex failed on $name ($label): $zorvex_failure"
+done <"$work/peer_scenes.tsv"
+
+echo
+echo "Peer scenes with antialiasing (+A0.1), 640x480, zorvex only: one thread, all $cpus"
+printf '%-12s %8s %8s %8s\n' scene "+MT1" "+MT0" speed-up
+while IFS=$'\t' read -r name raydepth label; do
+    median_time "$zorvex" +W640 +H480 +A0.1 +MT1 "+I$name.zorv" "+O${name}_aa.tga"
+    aa_one=${median:-failed}
+    median_time "$zorvex" +W640 +H480 +A0.1 +MT0 "+I$name.zorv" "+O${name}_aa_all.tga"
+    aa_all=${median:-failed}
+    speedup=-
+    if [ "$aa_one" != failed ] && [ "$aa_all" != failed ]; then
+        speedup=$(awk -v a="${aa_one%\*}" -v b="${aa_all%\*}" 'BEGIN { printf "%.2f", a / b }')
+    fi
+    printf '%-12s %8s %8s %8s\n' "$name" "$aa_one" "$aa_all" "$speedup"
 done <"$work/peer_scenes.tsv"
 [ "$one_run_only" = no ] || echo "* one run only: its warm-up took more than $SLOW s (BENCH_SLOW sets the bound)"

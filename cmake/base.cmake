@@ -10,5 +10,6 @@ list(APPEND ZORVEX_SOURCES
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/base/colour_test.cpp
+  tests/unit/base/statistics_test.cpp
   tests/unit/base/vectors_test.cpp
 )

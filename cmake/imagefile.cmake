@@ -1,5 +1,6 @@
 # Imagefile: output file handles, image writers and picture readers.
 list(APPEND ZORVEX_SOURCES
+  src/imagefile/resume_record.cpp
   src/imagefile/targa.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS

@@ -1,7 +1,9 @@
 # Platform: the terminal layer: console output, key polling.
 list(APPEND ZORVEX_SOURCES
   src/platform/console.cpp
+  src/platform/cpus.cpp
   src/platform/keyboard.cpp
+  src/platform/stop_signals.cpp
   src/platform/terminal.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS

@@ -5,7 +5,9 @@ list(APPEND ZORVEX_SOURCES
   src/render/frame.cpp
   src/render/frame_slabs.cpp
   src/render/light_source.cpp
+  src/render/progress_lines.cpp
   src/render/render_loop.cpp
+  src/render/row_pipeline.cpp
   src/render/reflection.cpp
   src/render/shading.cpp
   src/render/shading_state.cpp
@@ -19,6 +21,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/render/reflection_test.cpp
   tests/unit/render/render_loop_test.cpp
   tests/unit/render/shading_test.cpp
+  tests/unit/render/shading_state_test.cpp
   tests/unit/render/shadows_test.cpp
   tests/unit/render/trace_test.cpp
 )

@@ -11,6 +11,14 @@ namespace zorvex {
 
 namespace {
 
+// Written by open_library_file while options and the scene are read (never while
+// tracing); cleared by forget_opened_library_files.
+struct Library_Files_Record {
+    std::vector<std::string> Opened;
+};
+
+Library_Files_Record Library_Files;
+
 // Opens a regular file (or device); a directory opens on this system but reads as an
 // empty file, so it counts as not found.
 std::FILE* open_file(const std::string& name, const char* mode)
@@ -21,6 +29,7 @@ std::FILE* open_file(const std::string& name, const char* mode)
         std::fclose(file);
         return nullptr;
     }
+    if (file) Library_Files.Opened.push_back(name);
     return file;
 }
 
@@ -41,5 +50,9 @@ std::FILE* open_library_file(const std::string& name, const char* mode)
     }
     return nullptr;
 }
+
+const std::vector<std::string>& opened_library_files() { return Library_Files.Opened; }
+
+void forget_opened_library_files() { Library_Files.Opened.clear(); }
 
 }  // namespace zorvex

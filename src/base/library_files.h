@@ -3,11 +3,17 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zorvex {
 
 // Opens a file for reading: the name as given, then each library path + "/" + name.
 // Answers the stream or null.
 std::FILE* open_library_file(const std::string& name, const char* mode);
+
+// The files open_library_file opened since forget_opened_library_files, by the name
+// that opened them, in order (the driver hashes the scene's files with them).
+const std::vector<std::string>& opened_library_files();
+void forget_opened_library_files();
 
 }  // namespace zorvex

@@ -52,6 +52,9 @@ constexpr int DEFAULT_QUALITY_LEVEL = 9;
 // The +@ status file when the option names none.
 constexpr const char* DEFAULT_STATUS_FILE_NAME = "ZORVSTAT.OUT";
 
+// The most tracing threads +MT gives; a larger number is lowered to it.
+constexpr int MAX_RENDER_THREADS = 256;
+
 struct Options_Record {
     int Option_Flags = OPT_JITTER;
     int Quality_Level = DEFAULT_QUALITY_LEVEL;
@@ -85,6 +88,8 @@ struct Options_Record {
     std::string Status_File_Name = DEFAULT_STATUS_FILE_NAME;
     std::vector<std::string> Library_Paths;
     int Option_File_Count = 0;
+    // Threads that trace rows (+MT): 0 for every CPU the process may run on.
+    int Render_Threads = 0;
     // Set by a bare +I or +O word: the very next command-line argument is that name.
     bool Input_Name_Follows = false;
     bool Output_Name_Follows = false;

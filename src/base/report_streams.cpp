@@ -2,6 +2,6 @@
 
 namespace zorvex {
 
-Report_Streams_Record Streams;
+thread_local Report_Streams_Record Streams;
 
 }  // namespace zorvex

@@ -1,5 +1,6 @@
 #include "control/driver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 
@@ -7,11 +8,13 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
+#include "base/library_files.h"
 #include "base/status_file.h"
 #include "control/statistics_report.h"
 #include "imagefile/targa.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/stop_signals.h"
 #include "texture/noise.h"
 #include "render/render_loop.h"
 #include "render/frame.h"
@@ -23,6 +26,10 @@
 namespace zorvex {
 
 namespace {
+
+// The resume record is rewritten at most this often (each rewrite is a file created and
+// renamed), and after the first row.
+constexpr std::chrono::milliseconds RESUME_RECORD_INTERVAL{200};
 
 // Creates the output file handle for the chosen format and settles the file name.
 void create_output_handle()
@@ -56,6 +63,76 @@ void open_new_output()
     }
 }
 
+// An antialiased render to a file keeps the resume record beside it.
+bool keeps_resume_record()
+{
+    const int flags = Options.Option_Flags;
+    return (flags & OPT_ANTIALIAS) && (flags & OPT_DISK_OUTPUT);
+}
+
+std::string resume_name() { return resume_record_name(Options.Output_File_Name); }
+
+// What a resume record of this render must hold to be used.
+Resume_Settings resume_settings()
+{
+    return {Frame.Image_Width,
+            Frame.Image_Height,
+            Options.First_Column,
+            Options.Last_Column,
+            Frame.Colour_Threshold,
+            (Options.Option_Flags & OPT_JITTER) ? 1 : 0,
+            Options.Jitter_Amount,
+            Options.Supersample_Depth,
+            Run.Scene_Hash};
+}
+
+// +C with antialiasing, after the file's rows were read (row_ends: the end of each):
+// takes the resume record when it matches this render and names a row of the file. The
+// rows after that row (the record is rewritten at most every RESUME_RECORD_INTERVAL) are
+// cut off to be traced again. Without such a record the file's last row is traced again
+// as the upper neighbour only, and a warning says so.
+void load_resume_record(const std::vector<long>& row_ends)
+{
+    const int origin = Run.Output_File->Y_Origin;
+    if (!keeps_resume_record() || row_ends.empty() || Options.First_Row >= Options.Last_Row) return;
+    Resume_Record record;
+    const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
+    if (read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
+        record.row.colours.size() == entries && record.row.line_number >= origin &&
+        record.row.line_number < Options.First_Row) {
+        const int kept = record.row.line_number;
+        if (kept < Options.First_Row - 1)
+            cut_rows_after(*Run.Output_File, row_ends[static_cast<std::size_t>(kept - origin)], kept);
+        Run.Resumes = true;
+        Run.Resume_From = std::move(record.row);
+        return;
+    }
+    std::fprintf(Streams.Error,
+                 "Warning: no matching resume record %s; the file's last row is traced again as the upper "
+                 "neighbour of the first new row.\n",
+                 resume_name().c_str());
+}
+
+// The render's resume sink: keeps the row, and at most every RESUME_RECORD_INTERVAL the
+// rows handed to the file reach the disk first, then the record names the last of them.
+void write_resume_row(const Resume_Row& row)
+{
+    Run.Last_Resume_Row = row;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < Run.Next_Resume_Record) return;
+    Run.Next_Resume_Record = now + RESUME_RECORD_INTERVAL;
+    std::fflush(Run.Output_File->File);
+    write_resume_record(resume_name(), resume_settings(), row);
+}
+
+// A render stopped by a key or a signal: the record names the last row in the (closed)
+// file, so that +C traces nothing again.
+void write_last_resume_row()
+{
+    if (keeps_resume_record() && Run.Last_Resume_Row.line_number >= 0)
+        write_resume_record(resume_name(), resume_settings(), Run.Last_Resume_Row);
+}
+
 // Opens the output file (new, or read back and reopened for appending with +C) and
 // prepares the row buffers.
 void prepare_output()
@@ -75,10 +152,15 @@ void prepare_output()
             open_new_output();
         }
         init_render_buffers();
-        if (Options.Option_Flags & OPT_CONTINUE) read_partial_image(*Run.Output_File);
+        if (Options.Option_Flags & OPT_CONTINUE) {
+            std::vector<long> row_ends;
+            read_partial_image(*Run.Output_File, &row_ends);
+            load_resume_record(row_ends);
+        }
         return;
     }
     open_new_output();
+    std::remove(resume_name().c_str());  // a record of an earlier render
     init_render_buffers();
 }
 
@@ -122,11 +204,13 @@ void run_sequence(int argc, char** argv)
     if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
     echo_options();
 
+    forget_opened_library_files();
     open_scene_file(Options.Input_File_Name);
     std::fprintf(Streams.Error, "Parsing...");
     write_status("w", "Parsing...\n");
     parse_scene();
     close_scene_file();
+    Run.Scene_Hash = hash_of_files(opened_library_files());
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
 
     if (Options.Option_Flags & OPT_DISPLAY)
@@ -145,12 +229,17 @@ void run_sequence(int argc, char** argv)
                  Options.Output_File_Name.c_str());
 
     Run.Rendering = true;
-    render_image((Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink());
+    set_render_phase(true);
+    render_image((Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink(),
+                 Run.Resumes ? &Run.Resume_From : nullptr,
+                 keeps_resume_record() ? Resume_Sink(write_resume_row) : Resume_Sink());
+    set_render_phase(false);
     Run.Rendering = false;
 
     if (verbose && Options.Verbose_Style == '1') std::fprintf(Streams.Error, "\n");
     Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
     if (!close_output_file()) end_run(EXIT_STATUS_ERROR);
+    if (keeps_resume_record()) std::remove(resume_name().c_str());  // the image is complete
     report_statistics();
     if (Options.Option_Flags & OPT_DEBUG)
         std::fprintf(Streams.Output, "Largest bounding slab queue: %ld\n", Statistics.Largest_Slab_Queue);
@@ -166,14 +255,16 @@ int run_program(int argc, char** argv)
     // when both go to the same file or pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     int status = 0;
+    install_stop_signals();
     try {
         run_sequence(argc, argv);
     } catch (const Program_Exit& stop) {
         status = stop.status;
-        // A key that stopped the render: the rows traced so far reach the file first,
-        // then the statistics are printed.
+        // A key or a signal that stopped the render: the rows final so far reach the
+        // file first, then the statistics are printed.
         if (status == EXIT_STATUS_KEY_STOP && Run.Rendering) {
             close_output_file();
+            write_last_resume_row();
             report_statistics();
         }
     } catch (const std::bad_alloc&) {
@@ -187,6 +278,7 @@ int run_program(int argc, char** argv)
     std::fflush(stdout);
     std::fflush(stderr);
     restore_keyboard();
+    restore_stop_signals();
     return status;
 }
 

@@ -1,10 +1,13 @@
 // The main sequence of a run, and the run's output file and timing.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 
 #include "imagefile/output_file.h"
+#include "imagefile/resume_record.h"
 
 namespace zorvex {
 
@@ -18,6 +21,14 @@ struct Run_Record {
     bool Output_Failed = false;
     // True while the render loop runs: a key stop then also prints the statistics.
     bool Rendering = false;
+    // The hash of the scene file and every file it read, for the resume record.
+    std::uint64_t Scene_Hash = 0;
+    // +C with antialiasing: the resume record's row, when one matched the file.
+    bool Resumes = false;
+    Resume_Row Resume_From;
+    // When the resume record may be rewritten next, and the row it would name now.
+    std::chrono::steady_clock::time_point Next_Resume_Record;
+    Resume_Row Last_Resume_Row;
 };
 
 extern Run_Record Run;

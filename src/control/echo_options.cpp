@@ -23,6 +23,7 @@ void echo_options()
         std::fprintf(out, "+mb%ld ", Options.Bounding_Threshold);
     else
         std::fprintf(out, "-mb ");
+    std::fprintf(out, "+mt%d ", Options.Render_Threads);
     if (flags & OPT_DEBUG) std::fprintf(out, "+z ");
     if (Options.Output_Buffer_Size != 0) std::fprintf(out, "-b%d ", Options.Output_Buffer_Size / 1024);
     if (flags & OPT_ANTIALIAS) {

@@ -1,5 +1,6 @@
 #include "control/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -160,7 +161,20 @@ void add_library_path(const std::string& path)
     Options.Library_Paths.push_back(checked_file_name(path));
 }
 
-// The options whose letter is followed by a second one: SC, SR, MB, MS, EC, ER, MV.
+// +MT<n>: n tracing threads, 0 (also with no number) for every CPU; -MT: one thread. A
+// negative number leaves the setting as it was.
+void set_render_threads(bool sign, const std::string& value)
+{
+    if (!sign) {
+        Options.Render_Threads = 1;
+        return;
+    }
+    long threads = 0;
+    if (!value.empty() && !read_long(value, threads)) return;
+    if (threads >= 0) Options.Render_Threads = static_cast<int>(std::min<long>(threads, MAX_RENDER_THREADS));
+}
+
+// The options whose letter is followed by a second one: SC, SR, MB, MS, MT, EC, ER, MV.
 void apply_two_letter_option(char first, char second, bool sign, const std::string& value)
 {
     switch (first) {
@@ -183,6 +197,8 @@ void apply_two_letter_option(char first, char second, bool sign, const std::stri
                 Options.Use_Bounding_Slabs = sign ? 1 : 0;
             } else if (second == 'S') {
                 set_int_option(Options.Max_Symbols, value, "MS");
+            } else if (second == 'T') {
+                set_render_threads(sign, value);
             } else {
                 read_double(value, Options.Language_Version);
             }
@@ -199,7 +215,7 @@ bool is_two_letter_option(char first, char second)
         case 'E':
             return second == 'C' || second == 'R';
         case 'M':
-            return second == 'B' || second == 'S' || second == 'V';
+            return second == 'B' || second == 'S' || second == 'T' || second == 'V';
         default:
             return false;
     }

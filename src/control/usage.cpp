@@ -35,6 +35,7 @@ constexpr const char* OPTIONS_SCREEN[] = {
     "\n    MBxxx = use slabs if more than xxx objects",
     "\n    MSxxx = set max symbol table size to xxx",
     "\n    MVx.x = set compability to version x.x",
+    "\n    MTn  = render with n threads (MT0: every CPU)",
     "\n    Rn   = set aa-depth (use n X n rays/pixel)",
     "\n    SRxx = start at row xxx         |  SR0.xx start row at x% of screen",
     "\n    ERxx = end   at row xxx         |  ER0.xx end   row at x% of screen",

@@ -10,7 +10,22 @@
 
 namespace zorvex {
 
-Istack_Pool_Record Istacks;
+namespace {
+
+// The main thread's pool.
+Istack_Pool_Record Main_Thread_Istacks;
+
+}  // namespace
+
+thread_local Istack_Pool_Record* Istacks = &Main_Thread_Istacks;
+
+Thread_Istack_Pool::Thread_Istack_Pool(int max_intersections) : previous_(Istacks)
+{
+    pool_.Max_Intersections = max_intersections;
+    Istacks = &pool_;
+}
+
+Thread_Istack_Pool::~Thread_Istack_Pool() { Istacks = previous_; }
 
 namespace {
 
@@ -24,11 +39,11 @@ namespace {
 
 Istack& make_istack()
 {
-    const std::size_t size = static_cast<std::size_t>(std::max(Istacks.Max_Intersections, MIN_MAX_INTERSECTIONS));
+    const std::size_t size = static_cast<std::size_t>(std::max(Istacks->Max_Intersections, MIN_MAX_INTERSECTIONS));
     Istack* stack = nullptr;
     try {
-        Istacks.Stacks.push_back(std::make_unique<Istack>());
-        stack = Istacks.Stacks.back().get();
+        Istacks->Stacks.push_back(std::make_unique<Istack>());
+        stack = Istacks->Stacks.back().get();
     } catch (const std::bad_alloc&) {
         istack_out_of_memory("istack");
     }
@@ -56,8 +71,8 @@ int pop_intersection(Istack& stack, Intersection& result)
 
 void reset_istack_pool(int max_intersections)
 {
-    Istacks = Istack_Pool_Record{};
-    Istacks.Max_Intersections = max_intersections;
+    *Istacks = Istack_Pool_Record{};
+    Istacks->Max_Intersections = max_intersections;
 }
 
 }  // namespace zorvex

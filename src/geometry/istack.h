@@ -25,15 +25,33 @@ constexpr int MIN_MAX_INTERSECTIONS = 2;
 
 // The pool of stacks, one per nesting level: the stack opened while n others are open
 // is Stacks[n]. Stacks are made on demand while rendering and reused for the rest of
-// the run; none is released before reset_istack_pool. Render-time state: written by
-// open_istack and close_istack on the tracing thread.
+// the run; none is released before reset_istack_pool. Render-time state, one pool per
+// thread: written by open_istack and close_istack on the thread that traces.
 struct Istack_Pool_Record {
     int Max_Intersections = DEFAULT_MAX_INTERSECTIONS;  // entries of each new stack (the frame's)
     std::vector<std::unique_ptr<Istack>> Stacks;       // every stack made, one per level
     std::size_t Open_Count = 0;                        // stacks open now
 };
 
-extern Istack_Pool_Record Istacks;
+// The calling thread's pool: the main thread's, or the one a Thread_Istack_Pool gave a
+// tracing thread. A plain pointer, so that reaching it costs one thread-pointer-relative
+// load (a thread_local record with a destructor would be reached through a guard call on
+// every use).
+extern thread_local Istack_Pool_Record* Istacks;
+
+// Gives the thread that makes it a pool of its own (max_intersections entries a stack)
+// until it is destroyed.
+class Thread_Istack_Pool {
+public:
+    explicit Thread_Istack_Pool(int max_intersections);
+    ~Thread_Istack_Pool();
+    Thread_Istack_Pool(const Thread_Istack_Pool&) = delete;
+    Thread_Istack_Pool& operator=(const Thread_Istack_Pool&) = delete;
+
+private:
+    Istack_Pool_Record pool_;
+    Istack_Pool_Record* previous_;
+};
 
 // Makes the stack of the next nesting level (ends the run when memory runs out).
 Istack& make_istack();
@@ -42,16 +60,17 @@ Istack& make_istack();
 // reverse order of opening: every open is matched by a close in the same scope.
 inline Istack& open_istack()
 {
-    Istack& stack = Istacks.Open_Count < Istacks.Stacks.size() ? *Istacks.Stacks[Istacks.Open_Count] : make_istack();
-    ++Istacks.Open_Count;
+    Istack_Pool_Record& pool = *Istacks;
+    Istack& stack = pool.Open_Count < pool.Stacks.size() ? *pool.Stacks[pool.Open_Count] : make_istack();
+    ++pool.Open_Count;
     stack.top = 0;
     return stack;
 }
 // Gives back the stack opened last.
 inline void close_istack([[maybe_unused]] Istack& stack)
 {
-    assert(Istacks.Open_Count > 0 && &stack == Istacks.Stacks[Istacks.Open_Count - 1].get());
-    --Istacks.Open_Count;
+    assert(Istacks->Open_Count > 0 && &stack == Istacks->Stacks[Istacks->Open_Count - 1].get());
+    --Istacks->Open_Count;
 }
 // Steps top back by one and counts an overflow; push_intersection calls it when a push
 // fills the stack.
@@ -85,8 +104,8 @@ inline int push_clipped_hit(Istack& stack, double depth, const Vector& point, co
 }
 // Takes the top entry into result; answers 0 when the stack is empty.
 int pop_intersection(Istack& stack, Intersection& result);
-// Releases every stack; new stacks get max_intersections entries (at least
-// MIN_MAX_INTERSECTIONS). Called before the first row and by tests.
+// Releases every stack of the calling thread's pool; new stacks get max_intersections
+// entries (at least MIN_MAX_INTERSECTIONS). Called before the first row and by tests.
 void reset_istack_pool(int max_intersections = DEFAULT_MAX_INTERSECTIONS);
 
 }  // namespace zorvex

@@ -114,7 +114,7 @@ int Sphere::nearest_intersection(const Ray& ray, Intersection& result) const
 {
     // Through the stack a stack of two entries keeps only the far hit (with an overflow
     // counted): leave that case, and the transformed sphere, to the stack.
-    if (trans || Istacks.Max_Intersections <= 2) return -1;
+    if (trans || Istacks->Max_Intersections <= 2) return -1;
     double depths[2];
     if (!intersect_sphere(ray.initial, ray.direction, ray.primary && camera_cached, depths[0], depths[1]))
         return 0;

@@ -11,12 +11,16 @@
 
 #include "base/options.h"
 #include "base/program_exit.h"
+#include "platform/stop_signals.h"
 
 namespace zorvex {
 
 namespace {
 
-constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGINT and SIGTERM have the stop handler of stop_signals.cpp, which restores the
+// terminal itself (restore_terminal_from_signal).
+constexpr int STOP_SIGNALS[] = {SIGHUP};
+constexpr int STOP_SIGNAL_COUNT = sizeof STOP_SIGNALS / sizeof STOP_SIGNALS[0];
 
 struct Keyboard_Record {
     bool Probed = false;
@@ -24,7 +28,7 @@ struct Keyboard_Record {
     // Read by the signal handler, so written before the handler is installed.
     volatile sig_atomic_t Raw = 0;
     termios Saved{};
-    struct sigaction Previous[3]{};
+    struct sigaction Previous[STOP_SIGNAL_COUNT]{};
     // When check_stop polls the terminal next (milliseconds of the coarse monotonic
     // clock); written by check_stop, which only the thread that parses and hands out rows
     // calls.
@@ -65,7 +69,7 @@ bool enter_raw_mode()
     struct sigaction action {};
     action.sa_handler = restore_and_reraise;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &action, &Keyboard.Previous[i]);
+    for (int i = 0; i < STOP_SIGNAL_COUNT; ++i) sigaction(STOP_SIGNALS[i], &action, &Keyboard.Previous[i]);
     return true;
 }
 
@@ -109,8 +113,14 @@ void wait_for_key()
     discard_key();
 }
 
+void restore_terminal_from_signal()
+{
+    if (Keyboard.Raw) tcsetattr(Keyboard.Fd, TCSANOW, &Keyboard.Saved);
+}
+
 void check_stop()
 {
+    if (stop_signal_received()) end_run(EXIT_STATUS_KEY_STOP);
     if (!(Options.Option_Flags & OPT_KEY_EXIT)) return;
     const long long now = coarse_clock_ms();
     if (now < Keyboard.Next_Poll_Ms) return;
@@ -125,7 +135,7 @@ void restore_keyboard()
     if (!Keyboard.Raw) return;
     tcsetattr(Keyboard.Fd, TCSANOW, &Keyboard.Saved);
     Keyboard.Raw = 0;
-    for (int i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &Keyboard.Previous[i], nullptr);
+    for (int i = 0; i < STOP_SIGNAL_COUNT; ++i) sigaction(STOP_SIGNALS[i], &Keyboard.Previous[i], nullptr);
 }
 
 }  // namespace zorvex

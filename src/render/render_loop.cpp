@@ -4,28 +4,25 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <new>
 #include <system_error>
-#include <utility>
 
 #include "base/options.h"
 #include "base/program_exit.h"
-#include "base/report_streams.h"
 #include "base/statistics.h"
-#include "base/status_file.h"
+#include "base/report_streams.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/cpus.h"
 #include "render/containing_stack.h"
-#include "render/shading_state.h"
 #include "render/frame.h"
+#include "render/row_pipeline.h"
+#include "render/shading_state.h"
 #include "render/trace.h"
 #include "texture/noise.h"
 
 namespace zorvex {
 
-Render_State_Record Render;
+thread_local Render_State_Record Render;
 
 namespace {
 
@@ -37,9 +34,6 @@ constexpr int HASH_INDEX_MASK = HASH_TABLE_SIZE - 1;
 constexpr int CRC_INDEX_MASK = static_cast<int>(CRC16_Table.size()) - 1;
 constexpr int JITTER_VALUE_MASK = 0x7FFF;
 constexpr double JITTER_RANGE = 32768.0;
-
-bool antialiasing() { return (Options.Option_Flags & OPT_ANTIALIAS) != 0; }
-bool verbose() { return (Options.Option_Flags & OPT_VERBOSE) != 0; }
 
 // One ray through the screen point, its colour clipped to 0..1.
 void trace_sample(Colour& colour, double x, double y)
@@ -59,57 +53,6 @@ double jitter_fraction(int x, int y, int k)
     return r / JITTER_RANGE;
 }
 
-// The +? progress line: the row and the pixels done in it so far.
-void print_pixel_count(int y)
-{
-    std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d. Pixel: %4d", Frame.Image_Width,
-                 Frame.Image_Height, y - Options.First_Row + 1, Options.Last_Row - Options.First_Row,
-                 Render.Pixel_Counter);
-}
-
-void start_line(int y)
-{
-    const bool antialias = antialiasing();
-    if (verbose() && Options.Verbose_Style == '0') {
-        console_printf("Zorvex rendering %s to %s", Options.Input_File_Name.c_str(),
-                       Options.Output_File_Name.c_str());
-        if (Options.First_Row != 0 || Options.Last_Row != Frame.Image_Height)
-            console_printf(" from %d to %d:\n", Options.First_Row + 1, Options.Last_Row);
-        else
-            console_printf(":\n");
-        console_printf("Res: %d x %d. Calc line %d of %d", Frame.Image_Width, Frame.Image_Height,
-                       y - Options.First_Row + 1, Options.Last_Row - Options.First_Row);
-        if (!antialias) console_printf(".");
-    }
-    if (Options.Option_Flags & OPT_STATUS_FILE) write_status("w", "Line %d.\n", y);
-    if (verbose() && Options.Verbose_Style == 'O') console_printf("Line %d", y);
-    if (verbose() && Options.Verbose_Style == '1') {
-        if (Options.Track_Pixels == 1)
-            print_pixel_count(y);
-        else
-            std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d.", Frame.Image_Width,
-                         Frame.Image_Height, y - Options.First_Row + 1, Options.Last_Row - Options.First_Row);
-        if (!antialias) std::fprintf(Streams.Error, ".");
-    }
-}
-
-void finish_line(int y, const Row_Sink& rows)
-{
-    if (rows && y > Options.First_Row) rows(Render.Upper_Row.data(), y - 1);
-    if (verbose()) {
-        const bool style_one = Options.Verbose_Style == '1';
-        if (antialiasing()) {
-            if (style_one)
-                std::fprintf(Streams.Error, "  supersampled %d times. ", Render.Line_Supersamples);
-            else
-                console_printf("  supersampled %d times. ", Render.Line_Supersamples);
-        }
-        std::fprintf(Streams.Error, style_one ? "\r" : "\n");
-    }
-    std::swap(Render.Upper_Row, Render.Lower_Row);
-    std::swap(Render.Upper_Row_Flags, Render.Lower_Row_Flags);
-}
-
 // Reopening the file for the rows still to come failed.
 [[noreturn]] void fail_reopening()
 {
@@ -117,26 +60,17 @@ void finish_line(int y, const Row_Sink& rows)
     end_run(EXIT_STATUS_ERROR);
 }
 
+void reopen_for_appending(Output_File_Handle& file, const std::string& name)
+{
+    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size, OUTPUT_MODE_APPEND) != 1)
+        fail_reopening();
+}
+
 }  // namespace
 
 void init_render_buffers()
 {
     if (!Frame.Camera) Frame.Camera = new_camera();
-    const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width > 0 ? Frame.Image_Width : 0) + 1;
-    try {
-        Render.Upper_Row.assign(entries, Colour{});
-        Render.Lower_Row.assign(entries, Colour{});
-        if (antialiasing()) {
-            Render.Upper_Row_Flags.assign(entries, 0);
-            Render.Lower_Row_Flags.assign(entries, 0);
-        } else {
-            Render.Upper_Row_Flags.clear();
-            Render.Lower_Row_Flags.clear();
-        }
-    } catch (const std::bad_alloc&) {
-        std::fprintf(Streams.Error, "Cannot allocate memory for the image rows\n");
-        end_run(EXIT_STATUS_ERROR);
-    }
     Render.Camera_Ray.initial = Frame.Camera->Location;
     Render.Camera_Ray.primary = true;
     for (const auto& object : Frame.Objects) prepare_camera_terms(object.get(), Frame.Camera->Location);
@@ -154,88 +88,28 @@ void create_camera_ray(Ray& ray, int width, int height, double x, double y)
     ray.primary = true;
 }
 
-void render_image(const Row_Sink& rows)
+int render_thread_count()
 {
-    init_shading_state();  // lighting's render-time state, before the first row
-    const bool antialias = antialiasing();
-    const int first_row = Options.First_Row;
-    const int last_row = Options.Last_Row;
-    // The rows hold Image_Width + 1 entries; never trace a column outside them.
-    const int width = std::max(Frame.Image_Width, 0);
-    const int first_column = std::clamp(Options.First_Column, 0, width);
-    const int last_column = std::min(Options.Last_Column, width);
-
-    // With antialiasing the row above the first one is traced too, as its upper
-    // neighbour; it is never written (it may be row -1, above the image).
-    for (int y = antialias ? first_row - 1 : first_row; y < last_row; ++y) {
-        if (antialias) {
-            Render.Line_Supersamples = 0;
-            // The entry left of the first column lies outside the traced area: it starts
-            // every row black and not yet supersampled, as in the first row, rather than
-            // keeping what was supersampled there two rows before.
-            if (first_column > 0) {
-                Render.Lower_Row[first_column - 1] = Colour{};
-                Render.Lower_Row_Flags[first_column - 1] = 0;
-            }
-        }
-        Render.Pixel_Counter = 0;
-        start_line(y);
-        for (int x = first_column; x < last_column; ++x) {
-            check_stop();
-            ++Statistics.Pixels_Calculated;
-            if (Options.Track_Pixels == 1) {
-                ++Render.Pixel_Counter;
-                print_pixel_count(y);
-            }
-            Colour colour;
-            trace_sample(colour, x, y);
-            Render.Lower_Row[x] = colour;
-            if (antialias) antialias_pixel(x, y, colour);
-        }
-        finish_line(y, rows);
-    }
-
-    // The last row is still waiting in Upper_Row.
-    if (rows && first_row < last_row) rows(Render.Upper_Row.data(), last_row - 1);
+    return Options.Render_Threads > 0 ? Options.Render_Threads : std::max(1, available_cpu_count());
 }
 
-void antialias_pixel(int x, int y, Colour& colour)
+void render_image(const Row_Sink& rows, const Resume_Row* resume_from, const Resume_Sink& resume_rows)
 {
-    const double threshold = Frame.Colour_Threshold;
-    auto& lower = Render.Lower_Row;
-    auto& upper = Render.Upper_Row;
-    auto& lower_flags = Render.Lower_Row_Flags;
-    auto& upper_flags = Render.Upper_Row_Flags;
+    init_shading_state();  // lighting's render-time state, before the first row
+    render_rows(render_thread_count(), rows, resume_from, resume_rows);
+}
 
-    lower_flags[x] = 0;
-    bool need = false;
-    if (x > 0 && colour_distance(lower[x - 1], lower[x]) >= threshold) {
-        need = true;
-        if (lower_flags[x - 1] == 0) {
-            supersample_pixel(lower[x - 1], x - 1, y);
-            lower_flags[x - 1] = 1;
-            ++Render.Line_Supersamples;
-        }
-    }
-    if (y != Options.First_Row - 1 && colour_distance(upper[x], lower[x]) >= threshold) {
-        need = true;
-        if (upper_flags[x] == 0) {
-            supersample_pixel(upper[x], x, y - 1);
-            upper_flags[x] = 1;
-            ++Render.Line_Supersamples;
-        }
-    }
-    if (need) {
-        supersample_pixel(lower[x], x, y);
-        lower_flags[x] = 1;
-        colour = lower[x];
-        ++Render.Line_Supersamples;
-    }
+void trace_centre_sample(Colour& colour, int x, int y)
+{
+    seed_pixel_random(x, y, Sample_Kind::CENTRE);
+    trace_sample(colour, x, y);
 }
 
 void supersample_pixel(Colour& colour, int x, int y)
 {
     ++Statistics.Pixels_Supersampled;
+    reset_shadow_caches();
+    seed_pixel_random(x, y, Sample_Kind::SUPERSAMPLES);
     colour = Colour{};
     const int n = static_cast<int>(Options.Supersample_Depth);
     if (n <= 1) {
@@ -273,19 +147,22 @@ void supersample_pixel(Colour& colour, int x, int y)
     }
 }
 
-void read_partial_image(Output_File_Handle& file)
+void read_partial_image(Output_File_Handle& file, std::vector<long>* row_ends)
 {
+    std::vector<Colour> row(static_cast<std::size_t>(std::max(Frame.Image_Width, 0)) + 1);
     // Where the whole rows end in the file; the rows of every format that continues
     // follow each other in the one file.
     long whole_rows_end = std::ftell(file.File);
     bool any_row = false;
     int line_number = 0;
     int last_line = 0;
+    if (row_ends) row_ends->clear();
     int result;
-    while ((result = file.read_line(Render.Upper_Row.data(), line_number)) == 1) {
+    while ((result = file.read_line(row.data(), line_number)) == 1) {
         any_row = true;
         last_line = line_number;
         whole_rows_end = std::ftell(file.File);
+        if (row_ends) row_ends->push_back(whole_rows_end);
     }
     // Rows are numbered from the start of the file, which begins at its y origin: a
     // file without a whole row resumes at that origin, whatever this run's options say.
@@ -302,8 +179,18 @@ void read_partial_image(Output_File_Handle& file)
         std::filesystem::resize_file(name, static_cast<std::uintmax_t>(whole_rows_end), error);
         if (error) fail_reopening();
     }
-    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size, OUTPUT_MODE_APPEND) != 1)
-        fail_reopening();
+    reopen_for_appending(file, name);
+}
+
+void cut_rows_after(Output_File_Handle& file, long end, int line_number)
+{
+    const std::string name = file.File_Name;
+    file.close();
+    std::error_code error;
+    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(end), error);
+    if (error) fail_reopening();
+    Options.First_Row = line_number + 1;
+    reopen_for_appending(file, name);
 }
 
 }  // namespace zorvex

@@ -7,52 +7,74 @@
 #include "base/colour.h"
 #include "base/vectors.h"
 #include "imagefile/output_file.h"
+#include "imagefile/resume_record.h"
 
 namespace zorvex {
 
-// Render-time state; one instance, written by the render loop (Trace_Level also by the
-// shading code around secondary rays).
+// Render-time state of the ray being traced, one record per tracing thread.
+//
+// Why thread_local rather than a context passed down the trace: every shape, the
+// hierarchy search, lighting, shadows and the istack pool reach this record, Statistics,
+// Shading and Istacks from deep inside calls whose signatures would all have to carry a
+// context; a thread_local keeps those signatures as they are, and in an executable a
+// thread_local without a destructor is a plain load relative to the thread pointer (fs on
+// x86-64), as cheap as a global. (A record with a destructor is reached through a guard
+// call instead, which is why the hottest one, Istacks, is a thread_local pointer.)
+//
+// Written by the thread that traces: Camera_Ray and Trace_Level for every sample (the
+// shading code raises and lowers Trace_Level around secondary rays); Max_Trace_Level is
+// set once on the main thread and copied into every tracing thread.
 struct Render_State_Record {
-    std::vector<Colour> Upper_Row;  // the row above, handed on one row late
-    std::vector<Colour> Lower_Row;  // the row being traced
-    std::vector<unsigned char> Upper_Row_Flags;  // 1: that pixel is supersampled
-    std::vector<unsigned char> Lower_Row_Flags;
-    int Line_Supersamples = 0;
-    int Pixel_Counter = 0;
-    Ray Camera_Ray;  // the one record of every primary ray
+    Ray Camera_Ray;  // the one record of every primary ray of the thread
     int Trace_Level = 0;
     // The deepest trace level followed: the frame's max_trace_level, lowered to what the
     // stack can hold; set when rendering starts.
     double Max_Trace_Level = 5.0;
 };
 
-extern Render_State_Record Render;
+extern thread_local Render_State_Record Render;
 
-// Receives each finished row with its image row number, rows in order. The row holds
-// the image's Image_Width pixels (and one entry more). The driver's sink writes rows to
-// the output file and ends the run when one cannot be written.
+// Receives each finished row with its image row number, rows in order, on the thread
+// that called render_image. The row holds the image's Image_Width pixels (and one entry
+// more). The driver's sink writes rows to the output file and ends the run when one
+// cannot be written.
 using Row_Sink = std::function<void(const Colour* row, int line_number)>;
 
-// Before the first row: prepares the two rows (Image_Width + 1 entries, black), the
-// flag rows when antialiasing is on, the camera ray's initial point, every object's
-// camera terms and the intersection-stack pool at the frame's Max_Intersections. Without
-// a camera in the frame the frame gets a default one.
+// Receives the resume row after each row of an antialiased render was handed to the
+// row sink (the driver keeps it beside the output file). A continued render that starts
+// from it below that row makes the same decisions as an uninterrupted one.
+using Resume_Sink = std::function<void(const Resume_Row& row)>;
+
+// Before the first row: every object's camera terms, the main thread's camera ray and
+// intersection-stack pool at the frame's Max_Intersections. Without a camera in the
+// frame the frame gets a default one.
 void init_render_buffers();
-// Traces rows First_Row to Last_Row - 1 (one row more above with antialiasing) and hands
-// each finished row to rows one row late; an empty rows writes nothing. Polls for a
-// stop key before every pixel (check_stop).
-void render_image(const Row_Sink& rows);
+// Traces rows First_Row to Last_Row - 1 on render_thread_count() threads and hands each
+// row to rows in order as soon as it is final (with antialiasing when the row below it has
+// been scanned); an empty rows writes nothing. With antialiasing the row above First_Row
+// is traced too, as its upper neighbour, unless resume_from holds that row (a continued
+// render). Polls for a stop key or signal while it waits (check_stop). The image does
+// not depend on the thread count.
+void render_image(const Row_Sink& rows, const Resume_Row* resume_from = nullptr,
+                  const Resume_Sink& resume_rows = Resume_Sink());
 // Continue trace: reads back the whole rows of the file (opened in read mode), sets
-// First_Row to the row after them and reopens the file for appending.
-void read_partial_image(Output_File_Handle& file);
+// First_Row to the row after them and reopens the file for appending. row_ends, when
+// given, receives the file offset after each whole row, in file order.
+void read_partial_image(Output_File_Handle& file, std::vector<long>* row_ends = nullptr);
+// Cuts a continued file (reopened for appending by read_partial_image) at `end`, the end
+// of image row line_number, and sets First_Row to the row after it.
+void cut_rows_after(Output_File_Handle& file, long end, int line_number);
+
+// The threads +MT asks for: its number, or with +MT0 every CPU the process may run on.
+int render_thread_count();
 
 // The primary ray through the screen point (x, y) in pixel units, row 0 at the top.
 void create_camera_ray(Ray& ray, int width, int height, double x, double y);
-// Compares the pixel just traced with its left and upper neighbours and supersamples
-// where they differ by the frame's threshold; colour receives a supersampled result.
-void antialias_pixel(int x, int y, Colour& colour);
+// The centre sample of pixel (x, y): its random stream seeded, one ray, clipped.
+void trace_centre_sample(Colour& colour, int x, int y);
 // Fills colour with the average of a jittered Supersample_Depth x Supersample_Depth
-// grid of samples around the pixel (one sample through its centre for depth 1).
+// grid of samples around the pixel (one sample through its centre for depth 1), with
+// the pixel's supersample random stream and empty shadow caches.
 void supersample_pixel(Colour& colour, int x, int y);
 
 }  // namespace zorvex

@@ -12,7 +12,7 @@
 
 namespace zorvex {
 
-Shading_State Shading;
+thread_local Shading_State Shading;
 
 namespace {
 
@@ -62,6 +62,33 @@ void init_shading_state()
                                                   static_cast<std::size_t>(light.area_size2));
     }
     Shading.area_samples.assign(largest_grid, Colour{});
+}
+
+}  // namespace zorvex
+
+namespace zorvex {
+
+std::uint64_t pixel_random_seed(int x, int y, Sample_Kind kind)
+{
+    std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32 |
+                       static_cast<std::uint32_t>(x)) ^
+                      (static_cast<std::uint64_t>(kind) * 0x9E3779B97F4A7C15u);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDu;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53u;
+    h ^= h >> 33;
+    return h;
+}
+
+void seed_pixel_random(int x, int y, Sample_Kind kind)
+{
+    seed_random(Shading.random, static_cast<std::uint32_t>(pixel_random_seed(x, y, kind)));
+}
+
+void reset_shadow_caches()
+{
+    for (Light_Shading_State& light : Shading.lights) light.shadow_cache = nullptr;
 }
 
 }  // namespace zorvex

@@ -1,6 +1,7 @@
 // What lighting writes while rays are traced, kept apart from the scene records.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/colour.h"
@@ -28,13 +29,14 @@ struct Light_Shading_State {
     Vector grid_offset;
 };
 
-// The render-time state of lighting, one record per tracing thread (one thread today:
-// the instance Shading). Reset by init_shading_state before the first row; the scene
-// records (frame, objects, textures, lights) are only read from then on.
+// The render-time state of lighting, one record per tracing thread (the thread_local
+// Shading). init_shading_state prepares the main thread's record before the first row and
+// every tracing thread starts from a copy of it; the scene records (frame, objects,
+// textures, lights) are only read from then on.
 struct Shading_State {
-    // The random generator of crand and area-light jitter. init_shading_state starts it
-    // where init_noise left its own (Noise.Random_After_Init); add_diffuse (crand) and
-    // the area-light sampling draw from it, in the order pixels are traced.
+    // The random generator of crand and area-light jitter. seed_pixel_random seeds it
+    // before each pixel's centre sample and again before its supersamples; add_diffuse
+    // (crand) and the area-light sampling draw from it.
     Random_Generator random;
 
     // One entry per light, indexed like Frame.Light_Sources; sized by init_shading_state.
@@ -47,12 +49,27 @@ struct Shading_State {
     std::vector<Colour> area_samples;
 };
 
-extern Shading_State Shading;
+extern thread_local Shading_State Shading;
+
+// The kinds of sample a pixel draws random numbers for, each with a stream of its own.
+enum class Sample_Kind : std::uint32_t { CENTRE = 1, SUPERSAMPLES = 2 };
+
+// Seeds Shading.random for the samples of one kind at pixel (x, y): the state is the low
+// 32 bits of pixel_random_seed. A pixel's crand and area-light jitter then do not depend
+// on the pixels traced before it, on the thread that traces it or on a continued render.
+void seed_pixel_random(int x, int y, Sample_Kind kind);
+// The 64-bit finaliser of MurmurHash3 (xor-shift 33, multiply by 0xFF51AFD7ED558CCD,
+// xor-shift 33, multiply by 0xC4CEB9FE1A85EC53, xor-shift 33) applied to
+// (y << 32 | x) xor (kind x 0x9E3779B97F4A7C15), x and y taken as 32-bit unsigned: every
+// input bit reaches every output bit, so neighbouring pixels get unrelated streams.
+std::uint64_t pixel_random_seed(int x, int y, Sample_Kind kind);
+// Empties every light's shadow cache: each work item of the render starts so.
+void reset_shadow_caches();
 
 // Prepares Shading for a render of the frame as parsed: a max_trace_level above 1000
 // (or not a number) is lowered to 1000 with a warning on the output stream, since
 // every level of secondary rays takes stack; the random generator continues
-// from Noise.Random_After_Init (so init_noise must have run), every light's shadow cache
+// from Noise.Random_After_Init (so init_noise must have run; every pixel reseeds it), every light's shadow cache
 // is empty, the area-light steps are worked out and the sample grid is made. The render
 // loop calls it once before the first row.
 void init_shading_state();

@@ -49,6 +49,7 @@ TEST(Control_Driver, NoArgumentsShowsBannerAndUsageThenStops)
               "\n    MBxxx = use slabs if more than xxx objects"
               "\n    MSxxx = set max symbol table size to xxx"
               "\n    MVx.x = set compability to version x.x"
+              "\n    MTn  = render with n threads (MT0: every CPU)"
               "\n    Rn   = set aa-depth (use n X n rays/pixel)"
               "\n    SRxx = start at row xxx         |  SR0.xx start row at x% of screen"
               "\n    ERxx = end   at row xxx         |  ER0.xx end   row at x% of screen"
@@ -67,7 +68,7 @@ TEST(Control_Driver, DefaultRunWritesDataTgaAndTheStatistics)
     const Run_Result result = run_zorvex(dir, {SCENE, "+W8", "+H6"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(
-        result.out.rfind("\nZorvex Options in effect: +ft +mb25 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
+        result.out.rfind("\nZorvex Options in effect: +ft +mb25 +mt0 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
                              fixture("control/sphere.zorv") + " -odata.tga \n",
                          0),
         0u)
@@ -87,7 +88,7 @@ TEST(Control_Driver, DiskOutputOffWritesNoFileButTracesTheImage)
     const Run_Result result = run_zorvex(dir, {"-F", SCENE, "+W8", "+H6"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(
-        contains(result.out, "\nZorvex Options in effect: +mb25 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
+        contains(result.out, "\nZorvex Options in effect: +mb25 +mt0 -q9 -w8 -h6 -s1 -e6\n-k0.000 -mv2.0 -i" +
                                  fixture("control/sphere.zorv") + " \n"))
         << result.out;
     EXPECT_TRUE(contains(result.out, " # Pixels Calculated   :          48"));
@@ -189,7 +190,7 @@ TEST(Control_Driver, FailedWritesAreErrors)
 
 // The sanitizers reserve more address space than any small limit allows, so this run is
 // made only in builds without them.
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace zorvex_e2e {
 namespace {
 

@@ -17,8 +17,8 @@
 namespace zorvex_e2e {
 namespace {
 
-// A key stops the render with status 2; the rows traced so far are in the closed file,
-// and the statistics follow.
+// A key stops the render on all eight threads promptly with status 2; the rows final so
+// far are in the closed file, and the statistics follow.
 TEST(Control_Keyboard, KeyStopsTheRenderAndTheTerminalIsRestored)
 {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -42,15 +42,19 @@ TEST(Control_Keyboard, KeyStopsTheRenderAndTheTerminalIsRestored)
         dup2(out, 1);
         dup2(quiet, 2);
         unsetenv("ZORVEXOPT");
-        execl(ZORVEX_BINARY, ZORVEX_BINARY, scene.c_str(), "+X", "+W3000", "+H3000", "+Ostopped.tga",
+        execl(ZORVEX_BINARY, ZORVEX_BINARY, scene.c_str(), "+X", "+MT8", "+W3000", "+H3000", "+Ostopped.tga",
               static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);
 
-    // Keep pressing a key until the program stops (at most 30 seconds).
-    int wstatus = 0;
+    // Keep pressing a key until the program stops (at most 30 seconds); the render has
+    // begun once rows reach the file.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (dir.read("stopped.tga").size() <= 18 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto first_key = std::chrono::steady_clock::now();
+    int wstatus = 0;
     char drain[256];
     fcntl(master, F_SETFL, O_NONBLOCK);
     while (waitpid(pid, &wstatus, WNOHANG) == 0) {
@@ -66,6 +70,7 @@ TEST(Control_Keyboard, KeyStopsTheRenderAndTheTerminalIsRestored)
     }
     ASSERT_TRUE(WIFEXITED(wstatus));
     EXPECT_EQ(WEXITSTATUS(wstatus), 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - first_key, std::chrono::seconds(2));
     // A header of 18 bytes and whole rows of 3000 pixels, 3 bytes each.
     const std::string image = dir.read("stopped.tga");
     ASSERT_GE(image.size(), 18u);

@@ -17,7 +17,7 @@ TEST(Control_Options, LaterSourcesOverrideEarlierOnes)
     dir.write("run.opt", "+H5\n-F\n");
     const Run_Result result = run_zorvex(dir, {SCENE, "+H4", "run.opt"}, "+W9 +H9 -Q3");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.out, "Options in effect: +mb25 -q3 -w6 -h5 -s1 -e5\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Options in effect: +mb25 +mt0 -q3 -w6 -h5 -s1 -e5\n")) << result.out;
     EXPECT_FALSE(dir.exists("out.tga"));
 }
 

@@ -64,7 +64,7 @@ TEST(Csg_Scenes, WarningsGoToTheOutputStreamAndTheSceneRenders)
 // made without one.
 Run_Result run_in_limited_memory(const Scratch_Dir& dir, const std::vector<std::string>& args)
 {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return run_zorvex(dir, args);
 #else
     return run_zorvex_with_memory_limit(dir, args, 256ul << 20);

@@ -101,26 +101,7 @@ TEST_F(Statistics_Report_Test, EveryCounterLineIsSeventyFourColumns)
 {
     Options.Input_File_Name = std::string(100, 'n') + ".zorv";
     long value = 1;
-    for (long Statistics_Record::*counter :
-         {&Statistics_Record::Rays_Calculated,          &Statistics_Record::Pixels_Calculated,
-          &Statistics_Record::Pixels_Supersampled,      &Statistics_Record::Sphere_Tests,
-          &Statistics_Record::Sphere_Tests_Succeeded,   &Statistics_Record::Plane_Tests,
-          &Statistics_Record::Plane_Tests_Succeeded,    &Statistics_Record::Triangle_Tests,
-          &Statistics_Record::Triangle_Tests_Succeeded, &Statistics_Record::Quadric_Tests,
-          &Statistics_Record::Quadric_Tests_Succeeded,  &Statistics_Record::Blob_Tests,
-          &Statistics_Record::Blob_Tests_Succeeded,     &Statistics_Record::Box_Tests,
-          &Statistics_Record::Box_Tests_Succeeded,      &Statistics_Record::Cone_Tests,
-          &Statistics_Record::Cone_Tests_Succeeded,     &Statistics_Record::Disc_Tests,
-          &Statistics_Record::Disc_Tests_Succeeded,     &Statistics_Record::Poly_Tests,
-          &Statistics_Record::Poly_Tests_Succeeded,     &Statistics_Record::Bezier_Tests,
-          &Statistics_Record::Bezier_Tests_Succeeded,   &Statistics_Record::Height_Field_Tests,
-          &Statistics_Record::Height_Field_Hits,        &Statistics_Record::Bounds_Tests,
-          &Statistics_Record::Bounds_Tests_Succeeded,   &Statistics_Record::Clips_Tests,
-          &Statistics_Record::Clips_Tests_Succeeded,    &Statistics_Record::Calls_To_Noise,
-          &Statistics_Record::Calls_To_DNoise,          &Statistics_Record::Shadow_Ray_Tests,
-          &Statistics_Record::Shadow_Cache_Hits,        &Statistics_Record::Shadow_Rays_Succeeded,
-          &Statistics_Record::Reflected_Rays_Traced,    &Statistics_Record::Refracted_Rays_Traced,
-          &Statistics_Record::Transmitted_Rays_Traced,  &Statistics_Record::Istack_Overflows})
+    for (Statistics_Counter counter : SUMMED_STATISTICS)
         Statistics.*counter = value++ * 1000003;
     zorvex::Run.Elapsed_Seconds = 1e9;
     const std::vector<std::string> lines = lines_of(report());

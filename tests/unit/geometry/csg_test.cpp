@@ -155,7 +155,7 @@ TEST_F(Csg_Test, ClippedUnionKeepsOnlyHitsInsideItsClips)
     ASSERT_EQ(depths.size(), 2u);
     EXPECT_NEAR(depths[0], 3.5, 1e-12);
     EXPECT_NEAR(depths[1], 4.5, 1e-12);
-    EXPECT_EQ(Istacks.Open_Count, 0u);
+    EXPECT_EQ(Istacks->Open_Count, 0u);
 }
 
 TEST_F(Csg_Test, CopyKeepsTheTableAndTheChildOrder)

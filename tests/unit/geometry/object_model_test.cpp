@@ -79,7 +79,7 @@ TEST_F(ObjectModel, NearestHitWinsAndEqualDepthsGoToTheLastPushed)
     EXPECT_EQ(intersect_object(hit, &none, make_ray({0, 0, 0}, {0, 0, 1})), 0);
     EXPECT_EQ(intersect_object(hit, nullptr, make_ray({0, 0, 0}, {0, 0, 1})), 0);
     // Every stack went back to the pool.
-    EXPECT_EQ(Istacks.Open_Count, 0u);
+    EXPECT_EQ(Istacks->Open_Count, 0u);
 }
 
 TEST_F(ObjectModel, UnboundedShapesGiveTheNearestHitWithoutAStack)
@@ -107,7 +107,7 @@ TEST_F(ObjectModel, UnboundedShapesGiveTheNearestHitWithoutAStack)
         EXPECT_EQ(hit.object, c.object.get());
         EXPECT_EQ(hit.normal_valid, 0);
         EXPECT_EQ(Statistics.Sphere_Tests + Statistics.Plane_Tests + Statistics.Triangle_Tests, 1);
-        EXPECT_EQ(Istacks.Stacks.size(), 0u);  // no stack was made
+        EXPECT_EQ(Istacks->Stacks.size(), 0u);  // no stack was made
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(ObjectModel, TwoEntryStacksKeepTheSpheresFarHit)
 
 TEST_F(ObjectModel, FullStackKeepsTheFirstHitsAndCountsEveryDroppedOne)
 {
-    Istacks.Max_Intersections = 4;
+    Istacks->Max_Intersections = 4;
     // Three spheres along the ray push six hits, far before near for each sphere.
     Object_List spheres;
     for (double z : {10.0, 20.0, 30.0}) spheres.push_back(make_sphere({0, 0, z}, 1));
@@ -150,7 +150,7 @@ TEST_F(ObjectModel, StacksAreReusedAndNestedOnesAreDistinct)
     Istack& again = open_istack();
     EXPECT_EQ(&again, &first);
     close_istack(again);
-    EXPECT_EQ(Istacks.Stacks.size(), 2u);
+    EXPECT_EQ(Istacks->Stacks.size(), 2u);
     // The parser raises the limit to 2; a stack never has fewer entries than that.
     reset_istack_pool(0);
     Istack& small = open_istack();

@@ -61,6 +61,8 @@ protected:
     void SetUp() override
     {
         Options = Options_Record{};
+        // One tracing thread: the probe's record of directions is not shared safely.
+        Options.Render_Threads = 1;
         Frame = Frame_Record{};
         Frame.Backdrop_Colour = RED;
         Statistics = Statistics_Record{};
@@ -135,7 +137,7 @@ protected:
     std::size_t output_size = 0;
 };
 
-TEST_F(Render_Loop_Test, RowsAreWrittenOneRowLateAndTheLastAfterTheLoop)
+TEST_F(Render_Loop_Test, RowsAreWrittenWhenFinalAntialiasedOnesOneRowLate)
 {
     struct Case {
         const char* what;
@@ -145,9 +147,9 @@ TEST_F(Render_Loop_Test, RowsAreWrittenOneRowLateAndTheLastAfterTheLoop)
         std::vector<long> pixels_traced;  // when each row arrived (2 pixels per row)
     };
     const Case cases[] = {
-        {"whole image", false, 0, 3, {0, 1, 2}, {4, 6, 6}},
+        {"whole image", false, 0, 3, {0, 1, 2}, {2, 4, 6}},
         {"antialiased: row -1 traced, never written", true, 0, 3, {0, 1, 2}, {6, 8, 8}},
-        {"from row 1", false, 1, 3, {1, 2}, {4, 4}},
+        {"from row 1", false, 1, 3, {1, 2}, {2, 4}},
         {"single row", false, 2, 3, {2}, {2}},
         {"no rows", false, 2, 2, {}, {}},
         {"start after the end", false, 3, 1, {}, {}},

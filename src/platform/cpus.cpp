@@ -1,0 +1,17 @@
+#include "platform/cpus.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+namespace zorvex {
+
+int available_cpu_count()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) != 0) return 1;
+    return std::max(1, CPU_COUNT(&mask));
+}
+
+}  // namespace zorvex

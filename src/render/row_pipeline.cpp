@@ -1,0 +1,581 @@
+#include "render/row_pipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "base/options.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
+#include "geometry/istack.h"
+#include "platform/keyboard.h"
+#include "render/frame.h"
+#include "render/progress_lines.h"
+#include "render/shading_state.h"
+
+namespace zorvex {
+
+namespace {
+
+// Rows in flight per tracing thread (and a few more), which bounds the memory.
+constexpr int ROWS_PER_THREAD = 3;
+constexpr int EXTRA_ROWS = 3;
+// How long the main thread waits for a row before it looks for a stop key or signal.
+constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
+
+// Which rows and columns are traced, and how.
+struct Render_Area {
+    int first_traced_row;  // First_Row, or the row above it with antialiasing
+    int first_row;         // the first row written
+    int last_row;          // exclusive
+    int first_column;
+    int last_column;      // exclusive
+    std::size_t entries;  // Image_Width + 1
+    bool antialias;
+    double threshold;
+    bool resumed;  // the row above first_row comes from a resume row, not traced
+
+    // Whether row y is compared with the row above it.
+    bool has_upper(int y) const { return y > first_traced_row || (y == first_traced_row && resumed); }
+    bool differ(const Colour& a, const Colour& b) const { return colour_distance(a, b) >= threshold; }
+};
+
+Render_Area make_render_area(const Resume_Row* resume_from)
+{
+    Render_Area area{};
+    area.antialias = (Options.Option_Flags & OPT_ANTIALIAS) != 0;
+    area.resumed = area.antialias && resume_from != nullptr;
+    area.first_row = Options.First_Row;
+    // With antialiasing the row above the first one is traced too, as its upper
+    // neighbour; it is never written (it may be row -1, above the image).
+    area.first_traced_row = area.antialias && !area.resumed ? area.first_row - 1 : area.first_row;
+    area.last_row = Options.Last_Row;
+    // The rows hold Image_Width + 1 entries; never trace a column outside them.
+    const int width = std::max(Frame.Image_Width, 0);
+    area.first_column = std::clamp(Options.First_Column, 0, width);
+    area.last_column = std::min(Options.Last_Column, width);
+    area.entries = static_cast<std::size_t>(width) + 1;
+    area.threshold = Frame.Colour_Threshold;
+    return area;
+}
+
+// The counters of one work item, traced on this thread: Statistics is cleared before and
+// restored after, so that the item's counters can be added only when they are used.
+template <typename Work>
+Statistics_Record counted(Work&& work)
+{
+    Statistics_Record saved = Statistics;
+    Statistics = Statistics_Record{};
+    work();
+    Statistics_Record item = Statistics;
+    Statistics = saved;
+    return item;
+}
+
+struct Supersample {
+    Colour colour;
+    Statistics_Record counters;
+};
+
+Supersample traced_supersample(int x, int y)
+{
+    Supersample result;
+    result.counters = counted([&] { supersample_pixel(result.colour, x, y); });
+    return result;
+}
+
+enum class Task_State : unsigned char { WAITING, RUNNING, DONE };
+
+// One row in flight. The tracing thread that runs a task writes its fields; the state
+// changes under the pipeline's lock, after which the fields are only read.
+struct Row_Slot {
+    int line_number = 0;
+    Task_State centre = Task_State::WAITING;
+    Task_State speculation = Task_State::WAITING;
+    std::vector<Colour> centre_colours;  // black outside the traced columns
+    Statistics_Record centre_counters;
+    std::vector<int> predicted;  // per entry: its index in supersamples, or -1
+    std::vector<Supersample> supersamples;
+};
+
+// What every tracing thread starts from: copies of the main thread's render state.
+struct Thread_Start {
+    Render_State_Record render;
+    Shading_State shading;
+    int max_intersections;
+    Report_Streams_Record streams;
+};
+
+// A memory stream that collects what a tracing thread prints during one work item.
+class Message_Capture {
+   public:
+    Message_Capture() { open(); }
+    ~Message_Capture() { discard(); }
+    Message_Capture(const Message_Capture&) = delete;
+    Message_Capture& operator=(const Message_Capture&) = delete;
+
+    std::FILE* stream() const { return stream_; }
+
+    // What was printed since the last take (and the stream starts empty again).
+    std::string take()
+    {
+        if (stream_ == nullptr || std::ftell(stream_) == 0) return {};
+        std::fflush(stream_);
+        std::string text(buffer_, size_);
+        discard();
+        open();
+        return text;
+    }
+
+   private:
+    void open()
+    {
+        stream_ = open_memstream(&buffer_, &size_);
+        // Without memory for a capture the thread prints straight to the main streams.
+        if (stream_ == nullptr) buffer_ = nullptr;
+    }
+    void discard()
+    {
+        if (stream_ != nullptr) std::fclose(stream_);
+        std::free(buffer_);
+        stream_ = nullptr;
+        buffer_ = nullptr;
+        size_ = 0;
+    }
+
+    std::FILE* stream_ = nullptr;
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+class Row_Pipeline {
+   public:
+    Row_Pipeline(const Render_Area& area, int threads) : area_(area)
+    {
+        window_ = ROWS_PER_THREAD * threads + EXTRA_ROWS;
+        slots_.resize(static_cast<std::size_t>(window_));
+        for (int y = area_.first_traced_row; y < area_.first_traced_row + window_ && y < area_.last_row; ++y)
+            reset_slot(y);
+        window_begin_ = area_.first_traced_row;
+        start_ = Thread_Start{Render, Shading, Istacks->Max_Intersections, Streams};
+        // A process short of memory or threads renders with the threads it could start.
+        try {
+            for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            if (threads_.empty()) {
+                std::fprintf(Streams.Error, "Cannot start a render thread\n");
+                end_run(EXIT_STATUS_ERROR);
+            }
+        }
+    }
+
+    // Stops the tracing threads (at their next pixel) and waits for them.
+    ~Row_Pipeline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            abort_ = true;
+            abort_flag_.store(true, std::memory_order_relaxed);
+        }
+        work_ready_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    Row_Pipeline(const Row_Pipeline&) = delete;
+    Row_Pipeline& operator=(const Row_Pipeline&) = delete;
+
+    // Waits until row y is ready for the decision scan (its centre samples and, with
+    // antialiasing, its foreseen supersamples traced), looking for a stop between waits.
+    // A tracing thread's fatal error ends the run here, its messages printed once.
+    Row_Slot& wait_for_row(int y)
+    {
+        check_stop();
+        std::unique_lock<std::mutex> lock(mutex_);
+        Row_Slot& slot = slot_of(y);
+        while (!row_ready(slot)) {
+            if (failed_) {
+                lock.unlock();
+                end_with_failure();
+            }
+            row_ready_.wait_for(lock, STOP_POLL_INTERVAL);
+            lock.unlock();
+            check_stop();
+            lock.lock();
+        }
+        return slot;
+    }
+
+    // The slot of row y while it is in flight, else null (a resumed upper row).
+    Row_Slot* traced_row(int y)
+    {
+        if (y < window_begin_ || y >= window_begin_ + window_) return nullptr;
+        return &slot_of(y);
+    }
+
+    // Row y is done with: its slot takes the next row.
+    void release(int y)
+    {
+        if (y < area_.first_traced_row) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            window_begin_ = y + 1;
+            if (y + window_ < area_.last_row) reset_slot(y + window_);
+        }
+        work_ready_.notify_all();
+    }
+
+   private:
+    enum class Task_Kind { CENTRE, SPECULATION };
+    struct Task {
+        Task_Kind kind;
+        Row_Slot* slot;
+    };
+
+    Row_Slot& slot_of(int y) { return slots_[slot_index(y)]; }
+    const Row_Slot& slot_of(int y) const { return slots_[slot_index(y)]; }
+    std::size_t slot_index(int y) const
+    {
+        return static_cast<std::size_t>(y - area_.first_traced_row) % slots_.size();
+    }
+
+    void reset_slot(int y)
+    {
+        Row_Slot& slot = slot_of(y);
+        slot.line_number = y;
+        slot.centre = Task_State::WAITING;
+        slot.speculation = area_.antialias ? Task_State::WAITING : Task_State::DONE;
+        slot.supersamples.clear();
+    }
+
+    bool row_ready(const Row_Slot& slot) const
+    {
+        return slot.centre == Task_State::DONE && slot.speculation == Task_State::DONE;
+    }
+
+    bool in_window(int y) const { return y >= window_begin_ && y < window_begin_ + window_; }
+
+    // A row's supersamples can be foreseen once the centres of its neighbours are in.
+    bool speculation_ready(int y)
+    {
+        Row_Slot& slot = slot_of(y);
+        if (slot.speculation != Task_State::WAITING || slot.centre != Task_State::DONE) return false;
+        if (area_.has_upper(y) && y - 1 >= area_.first_traced_row &&
+            slot_of(y - 1).centre != Task_State::DONE)
+            return false;
+        if (y + 1 < area_.last_row && (!in_window(y + 1) || slot_of(y + 1).centre != Task_State::DONE))
+            return false;
+        return true;
+    }
+
+    // Under the lock: the next task, the supersamples nearest the decision scan first.
+    bool find_task(Task& task)
+    {
+        const int end = std::min(window_begin_ + window_, area_.last_row);
+        for (int y = window_begin_; y < end; ++y) {
+            if (area_.antialias && speculation_ready(y)) {
+                slot_of(y).speculation = Task_State::RUNNING;
+                task = {Task_Kind::SPECULATION, &slot_of(y)};
+                return true;
+            }
+        }
+        for (int y = window_begin_; y < end; ++y) {
+            if (slot_of(y).centre == Task_State::WAITING) {
+                slot_of(y).centre = Task_State::RUNNING;
+                task = {Task_Kind::CENTRE, &slot_of(y)};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool next_task(Task& task)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (abort_) return false;
+            if (find_task(task)) return true;
+            work_ready_.wait(lock);
+        }
+    }
+
+    void finish_task(const Task& task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Task_State& state = task.kind == Task_Kind::CENTRE ? task.slot->centre : task.slot->speculation;
+            state = Task_State::DONE;
+        }
+        work_ready_.notify_all();
+        row_ready_.notify_one();
+    }
+
+    bool stopping() const { return abort_flag_.load(std::memory_order_relaxed); }
+
+    // The centre samples of the slot's row, left to right; false when stopped first.
+    bool trace_centres(Row_Slot& slot)
+    {
+        slot.centre_colours.assign(area_.entries, Colour{});
+        bool complete = true;
+        slot.centre_counters = counted([&] {
+            reset_shadow_caches();
+            for (int x = area_.first_column; x < area_.last_column; ++x) {
+                if (stopping()) {
+                    complete = false;
+                    break;
+                }
+                ++Statistics.Pixels_Calculated;
+                trace_centre_sample(slot.centre_colours[static_cast<std::size_t>(x)], x, slot.line_number);
+            }
+        });
+        return complete;
+    }
+
+    // Whether the decision scan is likely to supersample entry x of row y: the centre
+    // differs from a neighbour's centre by the threshold (entry first_column - 1 is the
+    // black entry left of the traced columns).
+    bool foreseen(const Row_Slot& slot, int x) const
+    {
+        const auto& centre = slot.centre_colours;
+        const auto at = [](const std::vector<Colour>& row, int i) -> const Colour& {
+            return row[static_cast<std::size_t>(i)];
+        };
+        if (x + 1 < area_.last_column && area_.differ(at(centre, x), at(centre, x + 1))) return true;
+        if (x < area_.first_column) return false;
+        if (x > 0 && area_.differ(at(centre, x - 1), at(centre, x))) return true;
+        const int y = slot.line_number;
+        if (area_.has_upper(y) && y - 1 >= area_.first_traced_row &&
+            area_.differ(at(centres_of(y - 1), x), at(centre, x)))
+            return true;
+        return y + 1 < area_.last_row && area_.differ(at(centre, x), at(centres_of(y + 1), x));
+    }
+
+    const std::vector<Colour>& centres_of(int y) const { return slot_of(y).centre_colours; }
+
+    // Supersamples every foreseen entry of the slot's row; false when stopped first.
+    bool trace_foreseen_supersamples(Row_Slot& slot)
+    {
+        slot.predicted.assign(area_.entries, -1);
+        for (int x = std::max(area_.first_column - 1, 0); x < area_.last_column; ++x) {
+            if (stopping()) return false;
+            if (!foreseen(slot, x)) continue;
+            slot.predicted[static_cast<std::size_t>(x)] = static_cast<int>(slot.supersamples.size());
+            slot.supersamples.push_back(traced_supersample(x, slot.line_number));
+        }
+        return true;
+    }
+
+    // A tracing thread: takes tasks until the pipeline stops. A fatal error (or memory
+    // running out) stops every thread; its messages reach the main thread once.
+    void work()
+    {
+        Message_Capture errors;
+        Message_Capture output;
+        Streams.Error = errors.stream() ? errors.stream() : start_.streams.Error;
+        Streams.Output = output.stream() ? output.stream() : start_.streams.Output;
+        try {
+            Render = start_.render;
+            Shading = start_.shading;
+            const Thread_Istack_Pool istacks(start_.max_intersections);
+            Task task;
+            while (next_task(task)) {
+                const bool complete = task.kind == Task_Kind::CENTRE
+                                          ? trace_centres(*task.slot)
+                                          : trace_foreseen_supersamples(*task.slot);
+                pass_on(errors.take(), start_.streams.Error);
+                pass_on(output.take(), start_.streams.Output);
+                if (!complete) return;
+                finish_task(task);
+            }
+        } catch (const Program_Exit& stop) {
+            fail(stop.status, errors.take(), output.take());
+        } catch (const std::bad_alloc&) {
+            fail(EXIT_STATUS_ERROR, errors.take() + "\nOut of memory.\n", output.take());
+        }
+    }
+
+    static void pass_on(const std::string& text, std::FILE* stream)
+    {
+        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+    }
+
+    // The first failure is kept and stops the other threads.
+    void fail(int status, std::string error_text, std::string output_text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failed_) {
+                failed_ = true;
+                failure_status_ = status;
+                failure_error_ = std::move(error_text);
+                failure_output_ = std::move(output_text);
+            }
+            abort_ = true;
+            abort_flag_.store(true, std::memory_order_relaxed);
+        }
+        work_ready_.notify_all();
+        row_ready_.notify_one();
+    }
+
+    [[noreturn]] void end_with_failure()
+    {
+        pass_on(failure_output_, Streams.Output);
+        pass_on(failure_error_, Streams.Error);
+        end_run(failure_status_);
+    }
+
+    const Render_Area area_;
+    int window_ = 0;
+    std::vector<Row_Slot> slots_;
+    Thread_Start start_;
+
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable row_ready_;
+    int window_begin_ = 0;  // the lowest row whose slot is in use
+    bool abort_ = false;
+    std::atomic<bool> abort_flag_{false};  // abort_, read by tracing threads per pixel
+    bool failed_ = false;
+    int failure_status_ = 0;
+    std::string failure_error_;
+    std::string failure_output_;
+    std::vector<std::thread> threads_;
+};
+
+// A row of the decision scan: colours (supersampled where flagged) and flags.
+struct Scan_Row {
+    int line_number = 0;
+    std::vector<Colour> colours;
+    std::vector<unsigned char> flags;
+};
+
+// The antialiasing decisions in pixel order, as one thread makes them: each pixel is
+// compared with its left neighbour and the pixel above, a neighbour already
+// supersampled with its supersampled value.
+class Decision_Scan {
+   public:
+    Decision_Scan(const Render_Area& area, Row_Pipeline& pipeline) : area_(area), pipeline_(pipeline) {}
+
+    // Scans the lower row below upper (unused when the row has no upper neighbour);
+    // answers the supersamples made.
+    int scan(Scan_Row& upper, Scan_Row& lower)
+    {
+        const int y = lower.line_number;
+        int supersampled = 0;
+        auto supersample_entry = [&](Scan_Row& row, int x) {
+            const auto i = static_cast<std::size_t>(x);
+            row.colours[i] = supersample_of(row.line_number, x);
+            row.flags[i] = 1;
+            ++supersampled;
+        };
+        for (int x = area_.first_column; x < area_.last_column; ++x) {
+            const auto i = static_cast<std::size_t>(x);
+            if (Options.Track_Pixels == 1) print_pixel_count(y, x - area_.first_column + 1);
+            lower.flags[i] = 0;
+            bool need = false;
+            if (x > 0 && area_.differ(lower.colours[i - 1], lower.colours[i])) {
+                need = true;
+                if (lower.flags[i - 1] == 0) supersample_entry(lower, x - 1);
+            }
+            if (area_.has_upper(y) && area_.differ(upper.colours[i], lower.colours[i])) {
+                need = true;
+                if (upper.flags[i] == 0) supersample_entry(upper, x);
+            }
+            if (need) supersample_entry(lower, x);
+        }
+        return supersampled;
+    }
+
+   private:
+    // The supersample of entry x of row y: foreseen by a tracing thread, or traced now.
+    Colour supersample_of(int y, int x)
+    {
+        const Row_Slot* slot = pipeline_.traced_row(y);
+        const int index =
+            slot != nullptr && !slot->predicted.empty() ? slot->predicted[static_cast<std::size_t>(x)] : -1;
+        const Supersample traced =
+            index >= 0 ? slot->supersamples[static_cast<std::size_t>(index)] : traced_supersample(x, y);
+        add_statistics(Statistics, traced.counters);
+        return traced.colour;
+    }
+
+    const Render_Area& area_;
+    Row_Pipeline& pipeline_;
+};
+
+void print_row_pixel_counts(const Render_Area& area, int y)
+{
+    if (Options.Track_Pixels != 1) return;
+    for (int x = area.first_column; x < area.last_column; ++x)
+        print_pixel_count(y, x - area.first_column + 1);
+}
+
+void render_plain_rows(const Render_Area& area, Row_Pipeline& pipeline, const Row_Sink& rows)
+{
+    for (int y = area.first_traced_row; y < area.last_row; ++y) {
+        Row_Slot& slot = pipeline.wait_for_row(y);
+        add_statistics(Statistics, slot.centre_counters);
+        start_line(y);
+        print_row_pixel_counts(area, y);
+        if (rows) rows(slot.centre_colours.data(), y);
+        finish_line(0);
+        pipeline.release(y);
+    }
+}
+
+void render_antialiased_rows(const Render_Area& area, Row_Pipeline& pipeline, const Row_Sink& rows,
+                             const Resume_Row* resume_from, const Resume_Sink& resume_rows)
+{
+    Decision_Scan decisions(area, pipeline);
+    Scan_Row upper;
+    Scan_Row lower;
+    if (area.resumed) upper = {resume_from->line_number, resume_from->colours, resume_from->flags};
+    Resume_Row before_scan;
+    for (int y = area.first_traced_row; y < area.last_row; ++y) {
+        Row_Slot& slot = pipeline.wait_for_row(y);
+        add_statistics(Statistics, slot.centre_counters);
+        lower.line_number = y;
+        lower.colours = slot.centre_colours;
+        lower.flags.assign(area.entries, 0);
+        const bool writes_upper = area.has_upper(y) && y - 1 >= area.first_row;
+        if (writes_upper && resume_rows) before_scan = {y - 1, upper.colours, upper.flags};
+        start_line(y);
+        const int supersampled = decisions.scan(upper, lower);
+        // The row above can no longer change: it is final.
+        if (writes_upper) {
+            if (rows) rows(upper.colours.data(), y - 1);
+            if (resume_rows) resume_rows(before_scan);
+        }
+        finish_line(supersampled);
+        pipeline.release(y - 1);
+        std::swap(upper, lower);
+    }
+    // The last row is still waiting in upper.
+    if (rows && area.first_row < area.last_row) rows(upper.colours.data(), area.last_row - 1);
+}
+
+}  // namespace
+
+void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from,
+                 const Resume_Sink& resume_rows)
+{
+    const Render_Area area = make_render_area(resume_from);
+    if (area.first_traced_row >= area.last_row) return;
+    Row_Pipeline pipeline(area, threads);
+    if (area.antialias)
+        render_antialiased_rows(area, pipeline, rows, resume_from, resume_rows);
+    else
+        render_plain_rows(area, pipeline, rows);
+}
+
+}  // namespace zorvex

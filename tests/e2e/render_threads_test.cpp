@@ -1,0 +1,288 @@
+// Renders on several threads: the same bytes and the same report for every thread count,
+// fatal errors on a tracing thread, stops by signal, and continued renders.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/run_zorvex.h"
+
+namespace zorvex_e2e {
+namespace {
+
+// The report without the lines that may differ between the runs: the options in
+// effect (they name the thread count) and the rendering time with its rule above it.
+std::string report_of(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (contains(line, "Options in effect")) continue;
+        if (contains(line, "Rendering Time")) {
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(line);
+    }
+    std::string text;
+    for (const std::string& line : kept) text += line + "\n";
+    return text;
+}
+
+long count_after(const std::string& report, const char* label)
+{
+    const std::size_t at = report.find(label);
+    long count = -1;
+    if (at != std::string::npos)
+        std::sscanf(report.c_str() + at + std::string(label).size(), " : %ld", &count);
+    return count;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+struct Render {
+    Run_Result result;
+    std::string image;
+};
+
+Render render_scene(const std::string& scene, const std::vector<std::string>& options)
+{
+    Scratch_Dir dir;
+    std::vector<std::string> args = {"+I" + fixture(scene), "+Oout.tga"};
+    args.insert(args.end(), options.begin(), options.end());
+    Render render{run_zorvex(dir, args), dir.read("out.tga")};
+    return render;
+}
+
+TEST(Render_Threads, EveryThreadCountWritesTheSameBytesAndTheSameReport)
+{
+    struct Case {
+        const char* scene;
+        std::vector<std::string> options;
+        std::size_t rows;
+    };
+    const std::vector<Case> cases = {
+        {"threads/plain.zorv", {"+W48", "+H36"}, 36},
+        {"threads/plain.zorv", {"+W48", "+H36", "+A0.1", "+SC5", "+SR3"}, 34},
+        {"threads/crand.zorv", {"+W48", "+H36"}, 36},
+        {"threads/crand.zorv", {"+W48", "+H36", "+A0.05", "+R2"}, 36},
+        {"threads/area_light.zorv", {"+W48", "+H36", "+A0.1"}, 36},
+        {"threads/glass.zorv", {"+W48", "+H36", "+A0.1", "+J0.5"}, 36},
+        {"threads/csg_hierarchy.zorv", {"+W48", "+H36", "+A0.1", "+MB"}, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + (" " + c.options.back()));
+        std::vector<std::string> options = c.options;
+        options.push_back("+MT1");
+        const Render one = render_scene(c.scene, options);
+        ASSERT_EQ(one.result.status, 0) << one.result.err;
+        ASSERT_EQ(one.image.size(), 18 + c.rows * 48 * 3);
+        const bool antialiased = contains(one.result.out, "+a0.");
+        EXPECT_EQ(count_after(one.result.out, " # Pixels Supersampled") > 0, antialiased) << one.result.out;
+        for (const char* threads : {"+MT2", "+MT3", "+MT8"}) {
+            SCOPED_TRACE(threads);
+            options.back() = threads;
+            const Render many = render_scene(c.scene, options);
+            ASSERT_EQ(many.result.status, 0) << many.result.err;
+            EXPECT_TRUE(many.image == one.image);
+            EXPECT_EQ(report_of(many.result.out), report_of(one.result.out));
+        }
+    }
+}
+
+// Every camera ray overflows the hierarchy's queue, on all eight threads at once: the
+// message comes once, the run ends with status 1 and the file holds whole rows only.
+TEST(Render_Threads, AFatalErrorOnATracingThreadIsReportedOnce)
+{
+    Scratch_Dir dir;
+    const Run_Result result = run_zorvex(
+        dir, {"+I" + fixture("bad_input/camera_inside_spheres.zorv"), "+W16", "+H16", "+MT8", "+Oout.tga"});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(occurrences(result.err, "Priority queue overflow"), 1u) << result.err;
+    EXPECT_FALSE(contains(result.out, "statistics")) << result.out;
+    const std::string image = dir.read("out.tga");
+    ASSERT_GE(image.size(), 18u);
+    EXPECT_EQ((image.size() - 18) % (16 * 3), 0u);
+}
+
+// Starts zorvex in dir without waiting, stdout and stderr into out.txt and err.txt there.
+pid_t start_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    std::freopen("/dev/null", "r", stdin);
+    std::freopen("out.txt", "w", stdout);
+    std::freopen("err.txt", "w", stderr);
+    unsetenv("ZORVEXOPT");
+    std::vector<char*> argv{const_cast<char*>(ZORVEX_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(ZORVEX_BINARY, argv.data());
+    _exit(127);
+}
+
+// The exit status, or -1 when the process did not exit by itself within the limit.
+int wait_for_exit(pid_t pid, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+long file_size(const std::string& name)
+{
+    struct stat status {};
+    return stat(name.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : -1;
+}
+
+// Waits until the file holds more than `bytes` (at most ten seconds).
+bool wait_for_size(const std::string& name, long bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (file_size(name) <= bytes) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+constexpr int BIG = 600;  // pixels of a render that lasts well over a second
+constexpr long BIG_ROW = BIG * 3;
+constexpr long SMALL_ROW = 240 * 3;  // a row of the continued renders, 240 x 240
+
+// SIGINT and SIGTERM while rendering stop every thread as the +X key does: status 2,
+// the partial report, whole rows in the file.
+TEST(Render_Threads, ASignalStopsTheRenderLikeTheKey)
+{
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        Scratch_Dir dir;
+        const pid_t pid = start_zorvex(dir, {"+I" + fixture("threads/area_light.zorv"), "+W600", "+H600",
+                                             "+A0.0", "+MT8", "+Ostopped.tga"});
+        ASSERT_TRUE(wait_for_size(dir.file("stopped.tga"), 18 + BIG_ROW));
+        kill(pid, signal_number);
+        EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2);
+        const long size = file_size(dir.file("stopped.tga"));
+        EXPECT_EQ((size - 18) % BIG_ROW, 0);
+        EXPECT_LT(size, 18 + BIG * BIG_ROW);
+        EXPECT_TRUE(contains(dir.read("out.txt"), "Partial Image Rendered")) << dir.read("out.txt");
+    }
+}
+
+// While the scene is read (here: waiting for an include file that is a pipe nobody
+// writes), a signal ends the run at once with status 2 and no report.
+TEST(Render_Threads, ASignalWhileParsingEndsTheRunAtOnce)
+{
+    Scratch_Dir dir;
+    dir.write("scene.zorv", "sphere { <0, 0, 5>, 1 }\ninclude \"pipe.inc\"\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe.inc").c_str(), 0600), 0);
+    const pid_t pid = start_zorvex(dir, {"+Iscene.zorv", "+Oout.tga"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2);
+    EXPECT_TRUE(contains(dir.read("err.txt"), "Parsing...")) << dir.read("err.txt");
+    EXPECT_FALSE(contains(dir.read("out.txt"), "statistics"));
+}
+
+// A render stopped after some rows (by SIGINT, as by the key, or killed outright) and
+// continued with another thread count gives the uninterrupted render's bytes, with and
+// without antialiasing; the resume record is gone once the image is complete.
+TEST(Render_Threads, AContinuedRenderEqualsTheUninterruptedOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        int signal_number;
+    };
+    const Case cases[] = {
+        {"antialiased, stopped", {"+A0.05"}, SIGINT},
+        {"antialiased, killed", {"+A0.05"}, SIGKILL},
+        {"antialiased from column 100, killed", {"+A0.05", "+SC100"}, SIGKILL},
+        {"plain, killed", {}, SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W240", "+H240",
+                                            "+Oout.tga"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        Scratch_Dir whole_dir;
+        std::vector<std::string> whole = options;
+        whole.push_back("+MT3");
+        ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(60)), 0);
+        const std::string complete = whole_dir.read("out.tga");
+        ASSERT_EQ(complete.size(), 18u + 240 * SMALL_ROW);
+
+        Scratch_Dir dir;
+        std::vector<std::string> first = options;
+        first.push_back("+MT2");
+        const pid_t pid = start_zorvex(dir, first);
+        ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 10 * SMALL_ROW));
+        kill(pid, c.signal_number);
+        wait_for_exit(pid, std::chrono::seconds(5));
+        const long kept = file_size(dir.file("out.tga"));
+        EXPECT_LT(kept, 18 + 240 * SMALL_ROW);
+
+        std::vector<std::string> rest = options;
+        rest.insert(rest.end(), {"+MT5", "+C"});
+        ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0) << dir.read("err.txt");
+        EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
+        EXPECT_TRUE(dir.read("out.tga") == complete);
+        EXPECT_FALSE(dir.exists("out.tga.resume"));
+    }
+}
+
+// Without its resume record an antialiased render continues as before the record: one
+// warning, the last row of the file traced again as the upper neighbour only, and the
+// rows already in the file kept.
+TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
+{
+    Scratch_Dir dir;
+    const std::vector<std::string> options = {
+        "+I" + fixture("threads/glass.zorv"), "+W240", "+H240", "+A0.05", "+Oout.tga", "+MT4"};
+    const pid_t pid = start_zorvex(dir, options);
+    ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 10 * SMALL_ROW));
+    kill(pid, SIGKILL);
+    wait_for_exit(pid, std::chrono::seconds(5));
+    const std::string partial = dir.read("out.tga");
+    const std::size_t whole_rows = 18 + (partial.size() - 18) / SMALL_ROW * SMALL_ROW;
+    ASSERT_TRUE(dir.exists("out.tga.resume"));
+    std::remove(dir.file("out.tga.resume").c_str());
+
+    std::vector<std::string> rest = options;
+    rest.push_back("+C");
+    ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0);
+    EXPECT_EQ(occurrences(dir.read("err.txt"),
+                          "Warning: no matching resume record out.tga.resume; the file's last "
+                          "row is traced again as the upper neighbour of the first new row.\n"),
+              1u)
+        << dir.read("err.txt");
+    const std::string continued = dir.read("out.tga");
+    ASSERT_EQ(continued.size(), 18u + 240 * SMALL_ROW);
+    EXPECT_TRUE(continued.compare(0, whole_rows, partial, 0, whole_rows) == 0);
+}
+
+}  // namespace
+}  // namespace zorvex_e2e
