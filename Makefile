@@ -25,7 +25,7 @@ demo: release
 	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.tga +W320 +H240 +A0.2 -V
 	@echo "Wrote scenes/demo.tga"
 
-test: release sanitize tsan
+test: format-check release sanitize tsan
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
@@ -40,7 +40,7 @@ format:
 	clang-format -i $(FORMAT_FILES)
 
 format-check:
-	clang-format --dry-run --Werror $(FORMAT_FILES)
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -51,8 +51,14 @@ std::FILE* open_library_file(const std::string& name, const char* mode)
     return nullptr;
 }
 
-const std::vector<std::string>& opened_library_files() { return Library_Files.Opened; }
+const std::vector<std::string>& opened_library_files()
+{
+    return Library_Files.Opened;
+}
 
-void forget_opened_library_files() { Library_Files.Opened.clear(); }
+void forget_opened_library_files()
+{
+    Library_Files.Opened.clear();
+}
 
 }  // namespace zorvex

@@ -2,6 +2,9 @@
 
 namespace zorvex {
 
-void end_run(int status) { throw Program_Exit{status}; }
+void end_run(int status)
+{
+    throw Program_Exit{status};
+}
 
 }  // namespace zorvex

@@ -12,7 +12,10 @@ struct Random_Generator {
     std::uint32_t state = 0;
 };
 
-inline void seed_random(Random_Generator& generator, std::uint32_t seed) { generator.state = seed; }
+inline void seed_random(Random_Generator& generator, std::uint32_t seed)
+{
+    generator.state = seed;
+}
 
 // The next value 0..32767: bits 16 to 30 of the new state.
 inline int random_number(Random_Generator& generator)

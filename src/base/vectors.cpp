@@ -25,8 +25,8 @@ void matrix_multiply(Matrix& result, const Matrix& a, const Matrix& b)
     Matrix temp;
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++)
-            temp.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                           a.m[i][3] * b.m[3][j];
+            temp.m[i][j] =
+                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
     result = temp;
 }
 
@@ -206,7 +206,10 @@ void compute_coordinate_transform(Transform& t, const Vector& origin, const Vect
     compose_transforms(t, step);
 }
 
-std::unique_ptr<Transform> create_transform() { return std::make_unique<Transform>(); }
+std::unique_ptr<Transform> create_transform()
+{
+    return std::make_unique<Transform>();
+}
 
 std::unique_ptr<Transform> copy_transform(const Transform* t)
 {

@@ -15,22 +15,49 @@ struct Vector {
     double z = 0.0;
 };
 
-inline Vector operator+(const Vector& a, const Vector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vector operator-(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vector operator-(const Vector& a) { return {-a.x, -a.y, -a.z}; }
-inline Vector operator*(const Vector& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-inline Vector operator/(const Vector& a, double k) { return {a.x / k, a.y / k, a.z / k}; }
+inline Vector operator+(const Vector& a, const Vector& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector operator-(const Vector& a, const Vector& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector operator-(const Vector& a)
+{
+    return {-a.x, -a.y, -a.z};
+}
+inline Vector operator*(const Vector& a, double k)
+{
+    return {a.x * k, a.y * k, a.z * k};
+}
+inline Vector operator/(const Vector& a, double k)
+{
+    return {a.x / k, a.y / k, a.z / k};
+}
 // Component-wise product.
-inline Vector multiply(const Vector& a, const Vector& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vector multiply(const Vector& a, const Vector& b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline double dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 // Right-handed cross product.
 inline Vector cross(const Vector& a, const Vector& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double length(const Vector& a) { return std::sqrt(dot(a, a)); }
+inline double length(const Vector& a)
+{
+    return std::sqrt(dot(a, a));
+}
 // Divides each component by the length; the caller excludes zero vectors.
-inline Vector normalize(const Vector& a) { return a / length(a); }
+inline Vector normalize(const Vector& a)
+{
+    return a / length(a);
+}
 
 // Row-major 4x4; points are row vectors multiplied on the left, translation in row 3.
 struct Matrix {
@@ -50,7 +77,7 @@ constexpr int MAX_CONTAINING = 10;
 // and moves its initial point clears primary.
 struct Ray {
     Vector initial;
-    Vector direction;  // unit length for every traced ray
+    Vector direction;           // unit length for every traced ray
     int containing_index = -1;  // top of the containing stack; -1 is empty
     const Texture* containing_textures[MAX_CONTAINING] = {};
     double containing_iors[MAX_CONTAINING] = {};

@@ -4,24 +4,24 @@
 #include <cstdio>
 #include <new>
 
-#include "control/options.h"
+#include "base/library_files.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
-#include "base/library_files.h"
 #include "base/status_file.h"
+#include "control/options.h"
 #include "control/statistics_report.h"
 #include "imagefile/targa.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/stop_signals.h"
-#include "texture/noise.h"
-#include "render/render_loop.h"
 #include "render/frame.h"
 #include "render/frame_slabs.h"
+#include "render/render_loop.h"
 #include "scene/parser.h"
 #include "scene/scene_errors.h"
 #include "scene/tokenizer.h"
+#include "texture/noise.h"
 
 namespace zorvex {
 
@@ -70,20 +70,17 @@ bool keeps_resume_record()
     return (flags & OPT_ANTIALIAS) && (flags & OPT_DISK_OUTPUT);
 }
 
-std::string resume_name() { return resume_record_name(Options.Output_File_Name); }
+std::string resume_name()
+{
+    return resume_record_name(Options.Output_File_Name);
+}
 
 // What a resume record of this render must hold to be used.
 Resume_Settings resume_settings()
 {
-    return {Frame.Image_Width,
-            Frame.Image_Height,
-            Options.First_Column,
-            Options.Last_Column,
-            Frame.Colour_Threshold,
-            (Options.Option_Flags & OPT_JITTER) ? 1 : 0,
-            Options.Jitter_Amount,
-            Options.Supersample_Depth,
-            Run.Scene_Hash};
+    return {Frame.Image_Width,     Frame.Image_Height,        Options.First_Column,
+            Options.Last_Column,   Frame.Colour_Threshold,    (Options.Option_Flags & OPT_JITTER) ? 1 : 0,
+            Options.Jitter_Amount, Options.Supersample_Depth, Run.Scene_Hash};
 }
 
 // +C with antialiasing, after the file's rows were read (row_ends: the end of each):

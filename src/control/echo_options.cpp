@@ -1,8 +1,8 @@
 // The "Options in effect" line printed before the scene is read.
 #include <cstdio>
 
-#include "control/options.h"
 #include "base/report_streams.h"
+#include "control/options.h"
 #include "render/frame.h"
 
 namespace zorvex {

@@ -1,6 +1,6 @@
 // Resetting every setting and counter at the start of a run.
-#include "control/options.h"
 #include "base/statistics.h"
+#include "control/options.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/options.h"
 #include "base/library_files.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "control/options.h"
 #include "platform/console.h"
 
 namespace zorvex {

@@ -12,7 +12,6 @@
 
 namespace zorvex {
 
-
 namespace {
 
 constexpr int MIN_OUTPUT_BUFFER_SIZE = 512;
@@ -334,7 +333,8 @@ void apply_option_word(const std::string& word)
             break;
         case '@':
             set_flag(OPT_STATUS_FILE, sign);
-            Options.Status_File_Name = value.empty() ? std::string(DEFAULT_STATUS_FILE_NAME) : checked_file_name(value);
+            Options.Status_File_Name =
+                value.empty() ? std::string(DEFAULT_STATUS_FILE_NAME) : checked_file_name(value);
             break;
         case '?':
             Options.Track_Pixels = 1;

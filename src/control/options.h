@@ -9,7 +9,6 @@
 
 namespace zorvex {
 
-
 // Every option to its default; also clears the statistics counters and resets the frame
 // (its image size and scene settings to their defaults).
 void init_option_defaults();

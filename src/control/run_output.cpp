@@ -1,8 +1,8 @@
 // The run's record and closing its output file.
 #include <cstdio>
 
-#include "control/driver.h"
 #include "base/report_streams.h"
+#include "control/driver.h"
 
 namespace zorvex {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "control/driver.h"
 #include "base/options.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
+#include "control/driver.h"
 #include "platform/terminal.h"
 #include "render/frame.h"
 

@@ -1,9 +1,9 @@
 // The usage screens shown when the program is started without arguments.
 #include <cstdio>
 
-#include "control/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "control/options.h"
 #include "platform/keyboard.h"
 
 namespace zorvex {

@@ -260,8 +260,14 @@ inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double d
 // The same test one box at a time, for processors without SSE2. The comparisons are
 // written as the vector version makes them, so both accept the same boxes (a NaN span
 // included) and give the same depths.
-inline double lane_max(double a, double b) { return a > b ? a : b; }
-inline double lane_min(double a, double b) { return a < b ? a : b; }
+inline double lane_max(double a, double b)
+{
+    return a > b ? a : b;
+}
+inline double lane_min(double a, double b)
+{
+    return a < b ? a : b;
+}
 
 inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double depth[MAX_SLAB_CHILDREN])
 {
@@ -315,7 +321,7 @@ inline std::uint64_t pack_child(Slab_Child child)
 // A heap of the boxes waiting to be opened, nearest entry on top, in a fixed array of
 // PRIORITY_QUEUE_SIZE entries used from index 1.
 class Slab_Queue {
-public:
+   public:
     bool empty() const { return count_ == 0; }
     int count() const { return count_; }
 
@@ -350,7 +356,7 @@ public:
         return top;
     }
 
-private:
+   private:
     Queue_Entry entries_[PRIORITY_QUEUE_SIZE];
     int count_ = 0;
 };

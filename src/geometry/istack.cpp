@@ -25,7 +25,10 @@ Thread_Istack_Pool::Thread_Istack_Pool(int max_intersections) : previous_(Istack
     Istacks = &pool_;
 }
 
-Thread_Istack_Pool::~Thread_Istack_Pool() { Istacks = previous_; }
+Thread_Istack_Pool::~Thread_Istack_Pool()
+{
+    Istacks = previous_;
+}
 
 namespace {
 
@@ -39,7 +42,8 @@ namespace {
 
 Istack& make_istack()
 {
-    const std::size_t size = static_cast<std::size_t>(std::max(Istacks->Max_Intersections, MIN_MAX_INTERSECTIONS));
+    const std::size_t size =
+        static_cast<std::size_t>(std::max(Istacks->Max_Intersections, MIN_MAX_INTERSECTIONS));
     Istack* stack = nullptr;
     try {
         Istacks->Stacks.push_back(std::make_unique<Istack>());

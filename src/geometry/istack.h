@@ -29,8 +29,8 @@ constexpr int MIN_MAX_INTERSECTIONS = 2;
 // thread: written by open_istack and close_istack on the thread that traces.
 struct Istack_Pool_Record {
     int Max_Intersections = DEFAULT_MAX_INTERSECTIONS;  // entries of each new stack (the frame's)
-    std::vector<std::unique_ptr<Istack>> Stacks;       // every stack made, one per level
-    std::size_t Open_Count = 0;                        // stacks open now
+    std::vector<std::unique_ptr<Istack>> Stacks;        // every stack made, one per level
+    std::size_t Open_Count = 0;                         // stacks open now
 };
 
 // The calling thread's pool: the main thread's, or the one a Thread_Istack_Pool gave a
@@ -42,13 +42,13 @@ extern thread_local Istack_Pool_Record* Istacks;
 // Gives the thread that makes it a pool of its own (max_intersections entries a stack)
 // until it is destroyed.
 class Thread_Istack_Pool {
-public:
+   public:
     explicit Thread_Istack_Pool(int max_intersections);
     ~Thread_Istack_Pool();
     Thread_Istack_Pool(const Thread_Istack_Pool&) = delete;
     Thread_Istack_Pool& operator=(const Thread_Istack_Pool&) = delete;
 
-private:
+   private:
     Istack_Pool_Record pool_;
     Istack_Pool_Record* previous_;
 };

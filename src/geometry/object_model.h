@@ -35,7 +35,7 @@ constexpr std::uint32_t CHILD_FLAG = 0x100;
 constexpr std::uint32_t BOTH_SIDES_LIT_FLAG = 0x200;
 
 class Object {
-public:
+   public:
     explicit Object(std::uint32_t initial_flags);
     virtual ~Object();  // releases the kind's own data and the header's lists
     Object(const Object&) = delete;
@@ -97,7 +97,7 @@ public:
 struct Intersection {
     double depth = 0.0;
     Vector point;
-    Vector normal;         // meaningful only when normal_valid is set
+    Vector normal;  // meaningful only when normal_valid is set
     int normal_valid = 0;
     const Object* object = nullptr;  // the primitive hit, never a CSG or composite node
 };

@@ -32,8 +32,9 @@ bool Plane::hit_depth(const Ray& ray, double& depth) const
     const double normal_dot_direction = dot(normal_vector, ray.direction);
     if (normal_dot_direction > -DEPTH_TOLERANCE && normal_dot_direction < DEPTH_TOLERANCE) return false;
 
-    const double numerator = ray.primary && camera_cached ? camera_numerator
-                                                          : depth_numerator(normal_vector, distance, ray.initial);
+    const double numerator = ray.primary && camera_cached
+                                 ? camera_numerator
+                                 : depth_numerator(normal_vector, distance, ray.initial);
     depth = numerator / normal_dot_direction;
     if (!(depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE)) return false;
     Statistics.Plane_Tests_Succeeded++;

@@ -52,8 +52,8 @@ class Sphere final : public Object {
     // MAX_DISTANCE (base/constants.h), and sets both depths to the one that does when
     // only one does. With use_camera_terms the cached terms of the camera location stand
     // for those of initial. Counts the sphere tests.
-    int intersect_sphere(const Vector& initial, const Vector& direction, bool use_camera_terms, double& depth1,
-                         double& depth2) const;
+    int intersect_sphere(const Vector& initial, const Vector& direction, bool use_camera_terms,
+                         double& depth1, double& depth2) const;
     int sphere_all_intersections(const Ray& ray, Istack& stack) const;
     int transformed_sphere_all_intersections(const Ray& ray, Istack& stack) const;
     int inside_sphere(const Vector& point) const;

@@ -154,7 +154,8 @@ int face_all_intersections(const Triangle_Face& face, const Ray& ray, Istack& st
 }
 
 // The face's one hit as intersect_object would take it from the stack.
-int face_nearest_intersection(const Triangle_Face& face, const Ray& ray, Intersection& result, const Object* object)
+int face_nearest_intersection(const Triangle_Face& face, const Ray& ray, Intersection& result,
+                              const Object* object)
 {
     double depth;
     Vector point;

@@ -14,7 +14,7 @@ constexpr int OUTPUT_MODE_WRITE = 1;
 constexpr int OUTPUT_MODE_APPEND = 2;
 
 class Output_File_Handle {
-public:
+   public:
     virtual ~Output_File_Handle() = default;
 
     // The format's file name when no +O name was given.

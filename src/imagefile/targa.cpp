@@ -20,24 +20,27 @@ void put_word(unsigned char* bytes, int value)
     bytes[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
 }
 
-int get_word(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
+int get_word(const unsigned char* bytes)
+{
+    return bytes[0] | (bytes[1] << 8);
+}
 
 class Targa_File_Handle final : public Output_File_Handle {
-public:
+   public:
     const char* default_name() const override { return "data.tga"; }
     int open(const std::string& name, int& width, int& height, int buffer_size, int mode) override;
     int write_line(const Colour* row, int line_number) override;
     int read_line(Colour* row, int& line_number) override;
     int close() override;
 
-private:
+   private:
     // Opens File in the given stdio mode and installs the buffer when one is asked for.
     bool open_stream(const char* stdio_mode, int buffer_size);
     bool read_header(int& width, int& height);
     bool write_header(int width, int height);
 
-    int Line_Number = 0;                    // rows read since the last open
-    std::vector<unsigned char> Row_Bytes;   // one row as stored, reused for every row
+    int Line_Number = 0;                   // rows read since the last open
+    std::vector<unsigned char> Row_Bytes;  // one row as stored, reused for every row
 };
 
 bool Targa_File_Handle::open_stream(const char* stdio_mode, int buffer_size)
@@ -99,18 +102,18 @@ int Targa_File_Handle::open(const std::string& name, int& width, int& height, in
     Line_Number = 0;
     bool opened;
     switch (mode) {
-    case OUTPUT_MODE_READ:
-        opened = open_stream("rb", buffer_size) && read_header(width, height);
-        break;
-    case OUTPUT_MODE_WRITE:
-        opened = open_stream("wb", buffer_size) && write_header(width, height);
-        break;
-    case OUTPUT_MODE_APPEND:
-        // Width and Height keep the values of the read-mode open before.
-        opened = open_stream("ab", buffer_size);
-        break;
-    default:
-        return 1;
+        case OUTPUT_MODE_READ:
+            opened = open_stream("rb", buffer_size) && read_header(width, height);
+            break;
+        case OUTPUT_MODE_WRITE:
+            opened = open_stream("wb", buffer_size) && write_header(width, height);
+            break;
+        case OUTPUT_MODE_APPEND:
+            // Width and Height keep the values of the read-mode open before.
+            opened = open_stream("ab", buffer_size);
+            break;
+        default:
+            return 1;
     }
     if (!opened) {
         close();

@@ -28,7 +28,7 @@ struct Keyboard_Record {
     // Read by the signal handler, so written before the handler is installed.
     volatile sig_atomic_t Raw = 0;
     termios Saved{};
-    struct sigaction Previous[STOP_SIGNAL_COUNT]{};
+    struct sigaction Previous[STOP_SIGNAL_COUNT] {};
     // When check_stop polls the terminal next (milliseconds of the coarse monotonic
     // clock); written by check_stop, which only the thread that parses and hands out rows
     // calls.

@@ -2,7 +2,10 @@
 
 namespace zorvex {
 
-std::unique_ptr<Camera> new_camera() { return std::make_unique<Camera>(); }
+std::unique_ptr<Camera> new_camera()
+{
+    return std::make_unique<Camera>();
+}
 
 std::unique_ptr<Camera> duplicate_camera(const Camera* camera)
 {
@@ -10,7 +13,10 @@ std::unique_ptr<Camera> duplicate_camera(const Camera* camera)
     return std::make_unique<Camera>(*camera);
 }
 
-void camera_translate(Camera& camera, const Vector& offset) { camera.Location = camera.Location + offset; }
+void camera_translate(Camera& camera, const Vector& offset)
+{
+    camera.Location = camera.Location + offset;
+}
 
 void camera_rotate(Camera& camera, const Vector& angles)
 {

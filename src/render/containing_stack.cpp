@@ -21,11 +21,15 @@ namespace {
 
 }  // namespace
 
-void init_containing_stack(Ray& ray) { ray.containing_index = -1; }
+void init_containing_stack(Ray& ray)
+{
+    ray.containing_index = -1;
+}
 
 void copy_containing_stack(Ray& destination, const Ray& source)
 {
-    if (source.containing_index >= MAX_CONTAINING) containing_stack_error("ERROR - Containing Index too high\n");
+    if (source.containing_index >= MAX_CONTAINING)
+        containing_stack_error("ERROR - Containing Index too high\n");
     destination.containing_index = source.containing_index;
     std::copy(std::begin(source.containing_textures), std::end(source.containing_textures),
               std::begin(destination.containing_textures));
@@ -35,7 +39,8 @@ void copy_containing_stack(Ray& destination, const Ray& source)
 
 void push_containing(Ray& ray, const Texture& texture)
 {
-    if (ray.containing_index + 1 >= MAX_CONTAINING) containing_stack_error("Too many nested refracting objects\n");
+    if (ray.containing_index + 1 >= MAX_CONTAINING)
+        containing_stack_error("Too many nested refracting objects\n");
     ++ray.containing_index;
     ray.containing_textures[ray.containing_index] = &texture;
     ray.containing_iors[ray.containing_index] = layer_finish(texture).ior;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "geometry/object_model.h"
-#include "base/vectors.h"
 #include "base/colour.h"
+#include "base/vectors.h"
+#include "geometry/object_model.h"
 
 namespace zorvex {
 

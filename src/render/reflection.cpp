@@ -47,8 +47,9 @@ double enter_or_leave(const Texture& texture, const Ray& ray, Ray& new_ray)
     }
     if (ray.containing_textures[ray.containing_index] == &texture) {
         pop_containing(new_ray);
-        const double outer_ior = new_ray.containing_index < 0 ? Frame.Outside_IOR
-                                                              : new_ray.containing_iors[new_ray.containing_index];
+        const double outer_ior = new_ray.containing_index < 0
+                                     ? Frame.Outside_IOR
+                                     : new_ray.containing_iors[new_ray.containing_index];
         return texture_ior / outer_ior;
     }
     const double outer_ior = ray.containing_iors[ray.containing_index];

@@ -8,8 +8,8 @@
 
 #include "base/options.h"
 #include "base/program_exit.h"
-#include "base/statistics.h"
 #include "base/report_streams.h"
+#include "base/statistics.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "platform/cpus.h"
@@ -62,7 +62,8 @@ double jitter_fraction(int x, int y, int k)
 
 void reopen_for_appending(Output_File_Handle& file, const std::string& name)
 {
-    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size, OUTPUT_MODE_APPEND) != 1)
+    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size,
+                  OUTPUT_MODE_APPEND) != 1)
         fail_reopening();
 }
 

@@ -51,7 +51,8 @@ void add_highlight(const Finish& finish, const Light_At_Point& lit, double inten
 }
 
 // The phong highlight: the light's direction against the mirror direction of the ray.
-void add_phong(const Finish& finish, const Light_At_Point& lit, const Vector& ray_direction, const Vector& normal)
+void add_phong(const Finish& finish, const Light_At_Point& lit, const Vector& ray_direction,
+               const Vector& normal)
 {
     const Vector reflected = mirror_direction(ray_direction, normal);
     const Vector& to_light = lit.light_ray.direction;
@@ -63,7 +64,8 @@ void add_phong(const Finish& finish, const Light_At_Point& lit, const Vector& ra
 }
 
 // The specular highlight: the normal against the halfway vector of light and eye.
-void add_specular(const Finish& finish, const Light_At_Point& lit, const Vector& reverse_eye, const Vector& normal)
+void add_specular(const Finish& finish, const Light_At_Point& lit, const Vector& reverse_eye,
+                  const Vector& normal)
 {
     const Vector halfway = (lit.light_ray.direction + reverse_eye) * 0.5;
     const double normal_length = length(normal);
@@ -169,7 +171,8 @@ void determine_surface_colour(const Intersection& hit, Colour& colour, const Ray
 
     // Every layer takes the top layer's normal pattern, so the perturbed normal is the
     // same for all of them.
-    if (quality(QUALITY_NORMALS) && top->normal_pattern) perturb_normal(normal, *top->normal_pattern, hit.point);
+    if (quality(QUALITY_NORMALS) && top->normal_pattern)
+        perturb_normal(normal, *top->normal_pattern, hit.point);
     if (dot(normal, ray.direction) > 0.0) normal = -normal;  // it faces the viewer
     const Colour transparency =
         visit_layers(*top, hit.point, [&](const Texture& layer, Colour& layer_colour, const Colour& passed) {

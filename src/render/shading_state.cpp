@@ -57,7 +57,8 @@ void init_shading_state()
         Light_Shading_State& state = Shading.lights[i];
         state.axis1_step = axis_step(light.axis1, light.area_size1);
         state.axis2_step = axis_step(light.axis2, light.area_size2);
-        state.grid_offset = -(half_axis(light.axis1, light.area_size1) + half_axis(light.axis2, light.area_size2));
+        state.grid_offset =
+            -(half_axis(light.axis1, light.area_size1) + half_axis(light.axis2, light.area_size2));
         largest_grid = std::max(largest_grid, static_cast<std::size_t>(light.area_size1) *
                                                   static_cast<std::size_t>(light.area_size2));
     }
@@ -70,9 +71,9 @@ namespace zorvex {
 
 std::uint64_t pixel_random_seed(int x, int y, Sample_Kind kind)
 {
-    std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32 |
-                       static_cast<std::uint32_t>(x)) ^
-                      (static_cast<std::uint64_t>(kind) * 0x9E3779B97F4A7C15u);
+    std::uint64_t h =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32 | static_cast<std::uint32_t>(x)) ^
+        (static_cast<std::uint64_t>(kind) * 0x9E3779B97F4A7C15u);
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDu;
     h ^= h >> 33;

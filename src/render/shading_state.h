@@ -16,8 +16,8 @@ class Object;
 struct Light_Shading_State {
     // The top-level object that last blocked the light completely: an entry of
     // Frame.Objects, or with the bounding hierarchy the object of it that held the hit (a
-    // light's looks_like object stands there for the light); null until one has. Written by block_point_light (shadows.cpp) under
-    // the cache rule there; a borrowed pointer into the frame.
+    // light's looks_like object stands there for the light); null until one has. Written by block_point_light
+    // (shadows.cpp) under the cache rule there; a borrowed pointer into the frame.
     const Object* shadow_cache = nullptr;
 
     // Area lights only, written once by init_shading_state and read-only afterwards:
@@ -69,9 +69,9 @@ void reset_shadow_caches();
 // Prepares Shading for a render of the frame as parsed: a max_trace_level above 1000
 // (or not a number) is lowered to 1000 with a warning on the output stream, since
 // every level of secondary rays takes stack; the random generator continues
-// from Noise.Random_After_Init (so init_noise must have run; every pixel reseeds it), every light's shadow cache
-// is empty, the area-light steps are worked out and the sample grid is made. The render
-// loop calls it once before the first row.
+// from Noise.Random_After_Init (so init_noise must have run; every pixel reseeds it), every light's shadow
+// cache is empty, the area-light steps are worked out and the sample grid is made. The render loop calls it
+// once before the first row.
 void init_shading_state();
 
 }  // namespace zorvex

@@ -37,8 +37,8 @@ bool stack_blocks_light(Istack& stack, double distance, Colour& light_colour, bo
 }
 
 // Tests one object; answers true when it blocked the light.
-bool object_blocks_light(const Object& object, const Ray& ray, double distance, Istack& stack, Colour& light_colour,
-                         bool& first)
+bool object_blocks_light(const Object& object, const Ray& ray, double distance, Istack& stack,
+                         Colour& light_colour, bool& first)
 {
     ++Statistics.Shadow_Ray_Tests;
     bool blocked = ray_in_bounds(ray, object.bounded_by.get()) && object.all_intersections(ray, stack) &&
@@ -172,7 +172,8 @@ Colour grid_sample(const Area_Light_Call& call, int u, int v)
         fv += (random_number(Shading.random) % 4096) / 4096.0 - 0.5;
     }
     const Light_Shading_State& state = Shading.lights[call.light_index];
-    const Vector position = call.light.location + state.grid_offset + state.axis1_step * fu + state.axis2_step * fv;
+    const Vector position =
+        call.light.location + state.grid_offset + state.axis1_step * fu + state.axis2_step * fv;
     Ray ray;
     double distance = 0.0;
     aim_light_ray(position, call.point, ray, distance);

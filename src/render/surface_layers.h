@@ -23,7 +23,8 @@ inline bool rgb_below(const Colour& colour, double limit)
 }
 inline bool rgb_at_most(const Colour& colour, double limit)
 {
-    return std::fabs(colour.red) <= limit && std::fabs(colour.green) <= limit && std::fabs(colour.blue) <= limit;
+    return std::fabs(colour.red) <= limit && std::fabs(colour.green) <= limit &&
+           std::fabs(colour.blue) <= limit;
 }
 
 inline bool quality(int flag)

@@ -25,12 +25,18 @@ struct List_Roles {
     const char* link_with_previous;
 };
 
-constexpr List_Roles BOUNDS_ROLES{
-    BOUNDED_BY_TOKEN, &Object::bounded_by, CLIPPED_BY_TOKEN, &Object::clipped_by,
-    "Cannot add bounds after linking bounds and clips", "Cannot link clips with previous bounds"};
-constexpr List_Roles CLIPS_ROLES{
-    CLIPPED_BY_TOKEN, &Object::clipped_by, BOUNDED_BY_TOKEN, &Object::bounded_by,
-    "Cannot add clips after linking bounds and clips", "Cannot link bounds with previous clips"};
+constexpr List_Roles BOUNDS_ROLES{BOUNDED_BY_TOKEN,
+                                  &Object::bounded_by,
+                                  CLIPPED_BY_TOKEN,
+                                  &Object::clipped_by,
+                                  "Cannot add bounds after linking bounds and clips",
+                                  "Cannot link clips with previous bounds"};
+constexpr List_Roles CLIPS_ROLES{CLIPPED_BY_TOKEN,
+                                 &Object::clipped_by,
+                                 BOUNDED_BY_TOKEN,
+                                 &Object::bounded_by,
+                                 "Cannot add clips after linking bounds and clips",
+                                 "Cannot link bounds with previous clips"};
 
 // Object statements until none, in the order read, then transformations that apply to
 // every object read here.
@@ -46,40 +52,40 @@ Object_List read_bound_or_clip_list()
     for (;;) {
         next_token();
         switch (Token.Kind) {
-        case ROTATE_TOKEN: {
-            Vector angles;
-            read_vector(angles);
-            for (auto& object : list) {
-                rotate_object(object.get(), angles);
+            case ROTATE_TOKEN: {
+                Vector angles;
+                read_vector(angles);
+                for (auto& object : list) {
+                    rotate_object(object.get(), angles);
+                }
+                continue;
             }
-            continue;
-        }
-        case SCALE_TOKEN: {
-            Vector factors;
-            read_scale_vector(factors);
-            for (auto& object : list) {
-                scale_object(object.get(), factors);
+            case SCALE_TOKEN: {
+                Vector factors;
+                read_scale_vector(factors);
+                for (auto& object : list) {
+                    scale_object(object.get(), factors);
+                }
+                continue;
             }
-            continue;
-        }
-        case TRANSLATE_TOKEN: {
-            Vector offset;
-            read_vector(offset);
-            for (auto& object : list) {
-                translate_object(object.get(), offset);
+            case TRANSLATE_TOKEN: {
+                Vector offset;
+                read_vector(offset);
+                for (auto& object : list) {
+                    translate_object(object.get(), offset);
+                }
+                continue;
             }
-            continue;
-        }
-        case TRANSFORM_TOKEN: {
-            const Transform& t = read_transform_identifier();
-            for (auto& object : list) {
-                transform_object(object.get(), t);
+            case TRANSFORM_TOKEN: {
+                const Transform& t = read_transform_identifier();
+                for (auto& object : list) {
+                    transform_object(object.get(), t);
+                }
+                continue;
             }
-            continue;
-        }
-        default:
-            push_back_token();
-            return list;
+            default:
+                push_back_token();
+                return list;
         }
     }
 }

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "texture/colour_map.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/tokenizer.h"
+#include "texture/colour_map.h"
 
 namespace zorvex {
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <variant>
 
-#include "geometry/object_model.h"
-#include "base/vectors.h"
-#include "render/camera.h"
 #include "base/colour.h"
-#include "texture/colour_map.h"
-#include "texture/textures.h"
+#include "base/vectors.h"
+#include "geometry/object_model.h"
+#include "render/camera.h"
 #include "scene/scene_errors.h"
 #include "scene/tokenizer.h"
+#include "texture/colour_map.h"
+#include "texture/textures.h"
 
 namespace zorvex {
 

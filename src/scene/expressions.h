@@ -2,8 +2,8 @@
 // Every reader reads the token that ends its expression and pushes it back.
 #pragma once
 
-#include "base/vectors.h"
 #include "base/colour.h"
+#include "base/vectors.h"
 #include "scene/colour_maps.h"
 
 namespace zorvex {

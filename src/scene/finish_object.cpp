@@ -1,12 +1,12 @@
 // finish_object and add_to_frame, declared in scene/object_statements.h.
 
 #include "base/options.h"
-#include "render/light_source.h"
-#include "texture/textures.h"
 #include "render/frame.h"
+#include "render/light_source.h"
 #include "scene/object_statements.h"
 #include "scene/parser.h"
 #include "scene/scene_errors.h"
+#include "texture/textures.h"
 
 namespace zorvex {
 

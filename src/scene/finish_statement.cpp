@@ -26,11 +26,16 @@ struct Float_Item {
 };
 
 constexpr Float_Item FLOAT_ITEMS[] = {
-    {AMBIENT_TOKEN, &Finish::ambient},       {BRILLIANCE_TOKEN, &Finish::brilliance},
-    {CRAND_TOKEN, &Finish::crand},           {DIFFUSE_TOKEN, &Finish::diffuse},
-    {IOR_TOKEN, &Finish::ior},               {PHONG_TOKEN, &Finish::phong},
-    {PHONG_SIZE_TOKEN, &Finish::phong_size}, {REFLECTION_TOKEN, &Finish::reflection},
-    {REFRACTION_TOKEN, &Finish::refraction}, {SPECULAR_TOKEN, &Finish::specular},
+    {AMBIENT_TOKEN, &Finish::ambient},
+    {BRILLIANCE_TOKEN, &Finish::brilliance},
+    {CRAND_TOKEN, &Finish::crand},
+    {DIFFUSE_TOKEN, &Finish::diffuse},
+    {IOR_TOKEN, &Finish::ior},
+    {PHONG_TOKEN, &Finish::phong},
+    {PHONG_SIZE_TOKEN, &Finish::phong_size},
+    {REFLECTION_TOKEN, &Finish::reflection},
+    {REFRACTION_TOKEN, &Finish::refraction},
+    {SPECULAR_TOKEN, &Finish::specular},
 };
 
 const Float_Item* float_item(int token_kind)
@@ -57,14 +62,14 @@ bool read_finish_item(Finish& finish)
         return true;
     }
     switch (Token.Kind) {
-    case ROUGHNESS_TOKEN:
-        finish.inverse_roughness = inverse_of_roughness(read_float());
-        return true;
-    case METALLIC_TOKEN:
-        finish.metallic = 1;
-        return true;
-    default:
-        return false;
+        case ROUGHNESS_TOKEN:
+            finish.inverse_roughness = inverse_of_roughness(read_float());
+            return true;
+        case METALLIC_TOKEN:
+            finish.metallic = 1;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -74,19 +74,19 @@ void read_normal_type(Normal_Pattern& pattern)
 bool read_normal_modifier(Normal_Pattern& pattern)
 {
     switch (Token.Kind) {
-    case FREQUENCY_TOKEN:
-        warn_unless_wave(pattern, "Cannot use frequency with this normal");
-        pattern.frequency = read_float();
-        return true;
-    case PHASE_TOKEN:
-        warn_unless_wave(pattern, "Cannot use phase with this normal");
-        pattern.phase = read_float();
-        return true;
-    case OCTAVES_TOKEN:
-        pattern.octaves = read_integer();
-        return true;
-    default:
-        return read_pattern_modifier(pattern);
+        case FREQUENCY_TOKEN:
+            warn_unless_wave(pattern, "Cannot use frequency with this normal");
+            pattern.frequency = read_float();
+            return true;
+        case PHASE_TOKEN:
+            warn_unless_wave(pattern, "Cannot use phase with this normal");
+            pattern.phase = read_float();
+            return true;
+        case OCTAVES_TOKEN:
+            pattern.octaves = read_integer();
+            return true;
+        default:
+            return read_pattern_modifier(pattern);
     }
 }
 

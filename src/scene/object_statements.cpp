@@ -6,7 +6,6 @@
 #include "base/options.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "texture/textures.h"
 #include "scene/bounds_and_clips.h"
 #include "scene/csg_statements.h"
 #include "scene/declared_values.h"
@@ -21,6 +20,7 @@
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
 #include "scene/triangle_statements.h"
+#include "texture/textures.h"
 
 namespace zorvex {
 
@@ -125,39 +125,39 @@ std::unique_ptr<Object> read_object()
 {
     next_token();
     switch (Token.Kind) {
-    case SPHERE_TOKEN:
-        return read_sphere();
-    case PLANE_TOKEN:
-        return read_plane();
-    case UNION_TOKEN:
-    case MERGE_TOKEN:
-    case INTERSECTION_TOKEN:
-    case DIFFERENCE_TOKEN:
-    case COMPOSITE_TOKEN:
-        return read_csg_statement();
-    case QUADRIC_TOKEN:
-        return read_quadric();
-    case TRIANGLE_TOKEN:
-        return read_triangle();
-    case SMOOTH_TRIANGLE_TOKEN:
-        return read_smooth_triangle();
-    case BOX_TOKEN:
-        return read_box();
-    case DISC_TOKEN:
-        return read_disc();
-    case CONE_TOKEN:
-        return read_cone();
-    case CYLINDER_TOKEN:
-        return read_cylinder();
-    case LIGHT_SOURCE_TOKEN:
-        return read_light_source();
-    case OBJECT_TOKEN:
-        return read_object_statement();
-    case OBJECT_ID_TOKEN:
-        return copy_declared_object();
-    default:
-        push_back_token();
-        return nullptr;
+        case SPHERE_TOKEN:
+            return read_sphere();
+        case PLANE_TOKEN:
+            return read_plane();
+        case UNION_TOKEN:
+        case MERGE_TOKEN:
+        case INTERSECTION_TOKEN:
+        case DIFFERENCE_TOKEN:
+        case COMPOSITE_TOKEN:
+            return read_csg_statement();
+        case QUADRIC_TOKEN:
+            return read_quadric();
+        case TRIANGLE_TOKEN:
+            return read_triangle();
+        case SMOOTH_TRIANGLE_TOKEN:
+            return read_smooth_triangle();
+        case BOX_TOKEN:
+            return read_box();
+        case DISC_TOKEN:
+            return read_disc();
+        case CONE_TOKEN:
+            return read_cone();
+        case CYLINDER_TOKEN:
+            return read_cylinder();
+        case LIGHT_SOURCE_TOKEN:
+            return read_light_source();
+        case OBJECT_TOKEN:
+            return read_object_statement();
+        case OBJECT_ID_TOKEN:
+            return copy_declared_object();
+        default:
+            push_back_token();
+            return nullptr;
     }
 }
 
@@ -179,77 +179,77 @@ void read_object_modifiers(Object& object)
     for (;;) {
         next_token();
         switch (Token.Kind) {
-        case TRANSLATE_TOKEN: {
-            Vector offset;
-            read_vector(offset);
-            translate_object(&object, offset);
-            continue;
-        }
-        case ROTATE_TOKEN: {
-            Vector angles;
-            read_vector(angles);
-            rotate_object(&object, angles);
-            continue;
-        }
-        case SCALE_TOKEN: {
-            Vector factors;
-            read_scale_vector(factors);
-            scale_object(&object, factors);
-            continue;
-        }
-        case TRANSFORM_TOKEN:
-            transform_object(&object, read_transform_identifier());
-            continue;
-        case INVERSE_TOKEN:
-            if (object.type_flags & PATCH_FLAG) {
-                scene_warning(0.0, "Cannot invert a patch object");
+            case TRANSLATE_TOKEN: {
+                Vector offset;
+                read_vector(offset);
+                translate_object(&object, offset);
+                continue;
             }
-            invert_object(&object);
-            continue;
-        case NO_SHADOW_TOKEN:
-            object.no_shadow = 1;
-            continue;
-        // No kind that accepts sturm, smooth or water_level exists yet; each such kind
-        // sets its own field here once it is added.
-        case STURM_TOKEN:
-            if (!(object.type_flags & STURM_OK_FLAG)) {
-                scene_error("Cannot use STRUM here");
+            case ROTATE_TOKEN: {
+                Vector angles;
+                read_vector(angles);
+                rotate_object(&object, angles);
+                continue;
             }
-            continue;
-        case SMOOTH_TOKEN:
-            if (!(object.type_flags & SMOOTH_OK_FLAG)) {
-                scene_error("Cannot use SMOOTH here");
+            case SCALE_TOKEN: {
+                Vector factors;
+                read_scale_vector(factors);
+                scale_object(&object, factors);
+                continue;
             }
-            continue;
-        case WATER_LEVEL_TOKEN:
-            if (!(object.type_flags & WATER_LEVEL_OK_FLAG)) {
-                scene_error("Cannot use WATER_LEVEL here");
-            }
-            continue;
-        case TEXTURE_TOKEN:
-            object.type_flags |= TEXTURED_FLAG;
-            put_texture_on_top(object.texture, parse_texture());
-            continue;
-        case PIGMENT_TOKEN:
-        case NORMAL_TOKEN:
-        case FINISH_TOKEN:
-            object.type_flags |= TEXTURED_FLAG;
-            read_layer_statement(object.texture);
-            continue;
-        case COLOUR_TOKEN:
-            read_quick_colour_modifier(object);
-            continue;
-        case BOUNDED_BY_TOKEN:
-            read_bounded_by(object);
-            continue;
-        case CLIPPED_BY_TOKEN:
-            read_clipped_by(object);
-            continue;
-        case LIGHT_SOURCE_TOKEN:
-            scene_error("Light source must be defined using new syntax");
-        default:
-            push_back_token();
-            break;
+            case TRANSFORM_TOKEN:
+                transform_object(&object, read_transform_identifier());
+                continue;
+            case INVERSE_TOKEN:
+                if (object.type_flags & PATCH_FLAG) {
+                    scene_warning(0.0, "Cannot invert a patch object");
+                }
+                invert_object(&object);
+                continue;
+            case NO_SHADOW_TOKEN:
+                object.no_shadow = 1;
+                continue;
+            // No kind that accepts sturm, smooth or water_level exists yet; each such kind
+            // sets its own field here once it is added.
+            case STURM_TOKEN:
+                if (!(object.type_flags & STURM_OK_FLAG)) {
+                    scene_error("Cannot use STRUM here");
+                }
+                continue;
+            case SMOOTH_TOKEN:
+                if (!(object.type_flags & SMOOTH_OK_FLAG)) {
+                    scene_error("Cannot use SMOOTH here");
+                }
+                continue;
+            case WATER_LEVEL_TOKEN:
+                if (!(object.type_flags & WATER_LEVEL_OK_FLAG)) {
+                    scene_error("Cannot use WATER_LEVEL here");
+                }
+                continue;
+            case TEXTURE_TOKEN:
+                object.type_flags |= TEXTURED_FLAG;
+                put_texture_on_top(object.texture, parse_texture());
+                continue;
+            case PIGMENT_TOKEN:
+            case NORMAL_TOKEN:
+            case FINISH_TOKEN:
+                object.type_flags |= TEXTURED_FLAG;
+                read_layer_statement(object.texture);
+                continue;
+            case COLOUR_TOKEN:
+                read_quick_colour_modifier(object);
+                continue;
+            case BOUNDED_BY_TOKEN:
+                read_bounded_by(object);
+                continue;
+            case CLIPPED_BY_TOKEN:
+                read_clipped_by(object);
+                continue;
+            case LIGHT_SOURCE_TOKEN:
+                scene_error("Light source must be defined using new syntax");
+            default:
+                push_back_token();
+                break;
         }
         break;
     }

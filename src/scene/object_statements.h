@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "geometry/object_model.h"
 #include "base/vectors.h"
+#include "geometry/object_model.h"
 
 namespace zorvex {
 

@@ -2,16 +2,16 @@
 
 #include "base/options.h"
 #include "geometry/object_model.h"
+#include "render/frame.h"
 #include "render/light_source.h"
-#include "texture/textures.h"
 #include "scene/camera_statement.h"
 #include "scene/expressions.h"
-#include "render/frame.h"
 #include "scene/object_statements.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/scene_statements.h"
 #include "scene/tokenizer.h"
+#include "texture/textures.h"
 
 namespace zorvex {
 

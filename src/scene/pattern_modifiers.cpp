@@ -23,23 +23,23 @@ void read_turbulence(Pattern& pattern)
 bool read_pattern_modifier(Pattern& pattern)
 {
     switch (Token.Kind) {
-    case LAMBDA_TOKEN:
-        pattern.lambda = read_float();
-        return true;
-    case OMEGA_TOKEN:
-        pattern.omega = read_float();
-        return true;
-    case TURBULENCE_TOKEN:
-        read_turbulence(pattern);
-        return true;
-    default: {
-        Transform step;
-        if (!read_transformation(step)) {
-            return false;
+        case LAMBDA_TOKEN:
+            pattern.lambda = read_float();
+            return true;
+        case OMEGA_TOKEN:
+            pattern.omega = read_float();
+            return true;
+        case TURBULENCE_TOKEN:
+            read_turbulence(pattern);
+            return true;
+        default: {
+            Transform step;
+            if (!read_transformation(step)) {
+                return false;
+            }
+            transform_pattern(pattern, step);
+            return true;
         }
-        transform_pattern(pattern, step);
-        return true;
-    }
     }
 }
 

@@ -28,10 +28,12 @@ struct Plain_Pattern {
 };
 
 constexpr Plain_Pattern PLAIN_PATTERNS[] = {
-    {AGATE_TOKEN, AGATE_PATTERN},       {BOZO_TOKEN, BOZO_PATTERN},         {GRANITE_TOKEN, GRANITE_PATTERN},
-    {LEOPARD_TOKEN, LEOPARD_PATTERN},   {MARBLE_TOKEN, MARBLE_PATTERN},     {ONION_TOKEN, ONION_PATTERN},
-    {PAINTED1_TOKEN, PAINTED1_PATTERN}, {PAINTED2_TOKEN, PAINTED2_PATTERN}, {PAINTED3_TOKEN, PAINTED2_PATTERN},
-    {SPOTTED_TOKEN, SPOTTED_PATTERN},   {WOOD_TOKEN, WOOD_PATTERN},         {RADIAL_TOKEN, RADIAL_PATTERN},
+    {AGATE_TOKEN, AGATE_PATTERN},       {BOZO_TOKEN, BOZO_PATTERN},
+    {GRANITE_TOKEN, GRANITE_PATTERN},   {LEOPARD_TOKEN, LEOPARD_PATTERN},
+    {MARBLE_TOKEN, MARBLE_PATTERN},     {ONION_TOKEN, ONION_PATTERN},
+    {PAINTED1_TOKEN, PAINTED1_PATTERN}, {PAINTED2_TOKEN, PAINTED2_PATTERN},
+    {PAINTED3_TOKEN, PAINTED2_PATTERN}, {SPOTTED_TOKEN, SPOTTED_PATTERN},
+    {WOOD_TOKEN, WOOD_PATTERN},         {RADIAL_TOKEN, RADIAL_PATTERN},
 };
 
 // The type of a pattern keyword that needs nothing after it, or NO_PATTERN.
@@ -48,18 +50,18 @@ int plain_pattern_type(int token_kind)
 bool begins_colour(int token_kind)
 {
     switch (token_kind) {
-    case COLOUR_TOKEN:
-    case RGB_TOKEN:
-    case RGBF_TOKEN:
-    case RED_TOKEN:
-    case GREEN_TOKEN:
-    case BLUE_TOKEN:
-    case FILTER_TOKEN:
-    case ALPHA_TOKEN:
-    case COLOUR_ID_TOKEN:
-        return true;
-    default:
-        return false;
+        case COLOUR_TOKEN:
+        case RGB_TOKEN:
+        case RGBF_TOKEN:
+        case RED_TOKEN:
+        case GREEN_TOKEN:
+        case BLUE_TOKEN:
+        case FILTER_TOKEN:
+        case ALPHA_TOKEN:
+        case COLOUR_ID_TOKEN:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -97,42 +99,42 @@ int limited_octaves(int octaves)
 bool is_texture_pattern_token(int token_kind)
 {
     switch (token_kind) {
-    case RADIAL_TOKEN:
-        return false;
-    case CHECKER_TOKEN:
-    case GRADIENT_TOKEN:
-    case HEXAGON_TOKEN:
-    case IMAGE_MAP_TOKEN:
-    case MANDEL_TOKEN:
-        return true;
-    default:
-        return plain_pattern_type(token_kind) != NO_PATTERN || begins_colour(token_kind);
+        case RADIAL_TOKEN:
+            return false;
+        case CHECKER_TOKEN:
+        case GRADIENT_TOKEN:
+        case HEXAGON_TOKEN:
+        case IMAGE_MAP_TOKEN:
+        case MANDEL_TOKEN:
+            return true;
+        default:
+            return plain_pattern_type(token_kind) != NO_PATTERN || begins_colour(token_kind);
     }
 }
 
 bool read_pigment_pattern(Pigment& pigment)
 {
     switch (Token.Kind) {
-    case CHECKER_TOKEN:
-        pigment.pattern_type = CHECKER_PATTERN;
-        pigment.colour_map = read_colour_list(2);
-        return true;
-    case HEXAGON_TOKEN:
-        pigment.pattern_type = HEXAGON_PATTERN;
-        pigment.colour_map = read_colour_list(3);
-        return true;
-    case GRADIENT_TOKEN:
-        pigment.pattern_type = GRADIENT_PATTERN;
-        read_vector(pigment.gradient);
-        return true;
-    case MANDEL_TOKEN:
-        pigment.pattern_type = MANDEL_PATTERN;
-        pigment.iterations = read_integer();
-        return true;
-    case IMAGE_MAP_TOKEN:
-        scene_error("Image maps are not supported yet");
-    default:
-        break;
+        case CHECKER_TOKEN:
+            pigment.pattern_type = CHECKER_PATTERN;
+            pigment.colour_map = read_colour_list(2);
+            return true;
+        case HEXAGON_TOKEN:
+            pigment.pattern_type = HEXAGON_PATTERN;
+            pigment.colour_map = read_colour_list(3);
+            return true;
+        case GRADIENT_TOKEN:
+            pigment.pattern_type = GRADIENT_PATTERN;
+            read_vector(pigment.gradient);
+            return true;
+        case MANDEL_TOKEN:
+            pigment.pattern_type = MANDEL_PATTERN;
+            pigment.iterations = read_integer();
+            return true;
+        case IMAGE_MAP_TOKEN:
+            scene_error("Image maps are not supported yet");
+        default:
+            break;
     }
     if (begins_colour(Token.Kind)) {
         read_solid_colour(pigment);
@@ -149,32 +151,32 @@ bool read_pigment_pattern(Pigment& pigment)
 bool read_pigment_modifier(Pigment& pigment)
 {
     switch (Token.Kind) {
-    case COLOUR_MAP_TOKEN:
-        if (ignores_colour_map(pigment.pattern_type)) {
-            scene_warning(COLOUR_MAP_WARNING_VERSION, "Cannot use color map with this pigment type");
-        }
-        pigment.colour_map = read_colour_map();
-        return true;
-    case FREQUENCY_TOKEN:
-        pigment.frequency = read_float();
-        return true;
-    case PHASE_TOKEN:
-        pigment.phase = read_float();
-        return true;
-    case OCTAVES_TOKEN:
-        pigment.octaves = limited_octaves(read_integer());
-        return true;
-    case QUICK_COLOUR_TOKEN:
-        read_colour(pigment.quick_colour);
-        return true;
-    case AGATE_TURB_TOKEN:
-        if (Parser.Not_In_Default && pigment.pattern_type != AGATE_PATTERN) {
-            scene_warning(AGATE_TURB_WARNING_VERSION, "Attempt to use agate_turb on non-agate");
-        }
-        pigment.agate_turb = read_float();
-        return true;
-    default:
-        return read_pattern_modifier(pigment);
+        case COLOUR_MAP_TOKEN:
+            if (ignores_colour_map(pigment.pattern_type)) {
+                scene_warning(COLOUR_MAP_WARNING_VERSION, "Cannot use color map with this pigment type");
+            }
+            pigment.colour_map = read_colour_map();
+            return true;
+        case FREQUENCY_TOKEN:
+            pigment.frequency = read_float();
+            return true;
+        case PHASE_TOKEN:
+            pigment.phase = read_float();
+            return true;
+        case OCTAVES_TOKEN:
+            pigment.octaves = limited_octaves(read_integer());
+            return true;
+        case QUICK_COLOUR_TOKEN:
+            read_colour(pigment.quick_colour);
+            return true;
+        case AGATE_TURB_TOKEN:
+            if (Parser.Not_In_Default && pigment.pattern_type != AGATE_PATTERN) {
+                scene_warning(AGATE_TURB_WARNING_VERSION, "Attempt to use agate_turb on non-agate");
+            }
+            pigment.agate_turb = read_float();
+            return true;
+        default:
+            return read_pattern_modifier(pigment);
     }
 }
 

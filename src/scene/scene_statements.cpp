@@ -2,12 +2,12 @@
 
 #include "base/options.h"
 #include "geometry/istack.h"
+#include "render/frame.h"
 #include "scene/camera_statement.h"
 #include "scene/colour_maps.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/finish_statement.h"
-#include "render/frame.h"
 #include "scene/normal_statement.h"
 #include "scene/object_statements.h"
 #include "scene/parser.h"

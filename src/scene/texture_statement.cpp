@@ -165,17 +165,17 @@ std::shared_ptr<Texture> read_tiles()
 bool read_layer_part(Texture& layer)
 {
     switch (Token.Kind) {
-    case PIGMENT_TOKEN:
-        parse_pigment(layer.pigment);
-        return true;
-    case NORMAL_TOKEN:
-        parse_normal(layer.normal_pattern);
-        return true;
-    case FINISH_TOKEN:
-        parse_finish(layer.finish);
-        return true;
-    default:
-        return false;
+        case PIGMENT_TOKEN:
+            parse_pigment(layer.pigment);
+            return true;
+        case NORMAL_TOKEN:
+            parse_normal(layer.normal_pattern);
+            return true;
+        case FINISH_TOKEN:
+            parse_finish(layer.finish);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -185,18 +185,18 @@ std::shared_ptr<Texture> parse_texture()
     next_token();
     std::shared_ptr<Texture> texture;
     switch (Token.Kind) {
-    case MATERIAL_MAP_TOKEN:
-        scene_error("Material maps are not supported yet");
-    case TEXTURE_ID_TOKEN:
-        texture = copy_declared_texture();
-        break;
-    case TILES_TOKEN:
-        texture = read_tiles();
-        break;
-    default:
-        push_back_token();
-        texture = copy_default_texture();
-        break;
+        case MATERIAL_MAP_TOKEN:
+            scene_error("Material maps are not supported yet");
+        case TEXTURE_ID_TOKEN:
+            texture = copy_declared_texture();
+            break;
+        case TILES_TOKEN:
+            texture = read_tiles();
+            break;
+        default:
+            push_back_token();
+            texture = copy_default_texture();
+            break;
     }
     if (texture->texture_type == PLAIN_TEXTURE) {
         read_plain_texture_items(texture);

@@ -34,23 +34,23 @@ bool read_transformation(Transform& step)
 {
     Vector value;
     switch (Token.Kind) {
-    case ROTATE_TOKEN:
-        read_vector(value);
-        compute_rotation_transform(step, value);
-        return true;
-    case SCALE_TOKEN:
-        read_scale_vector(value);
-        compute_scaling_transform(step, value);
-        return true;
-    case TRANSLATE_TOKEN:
-        read_vector(value);
-        compute_translation_transform(step, value);
-        return true;
-    case TRANSFORM_TOKEN:
-        step = read_transform_identifier();
-        return true;
-    default:
-        return false;
+        case ROTATE_TOKEN:
+            read_vector(value);
+            compute_rotation_transform(step, value);
+            return true;
+        case SCALE_TOKEN:
+            read_scale_vector(value);
+            compute_scaling_transform(step, value);
+            return true;
+        case TRANSLATE_TOKEN:
+            read_vector(value);
+            compute_translation_transform(step, value);
+            return true;
+        case TRANSFORM_TOKEN:
+            step = read_transform_identifier();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -62,36 +62,36 @@ std::unique_ptr<Transform> read_transform_statement()
     for (bool reading = true; reading;) {
         next_token();
         switch (Token.Kind) {
-        case ROTATE_TOKEN: {
-            Vector angles;
-            read_vector(angles);
-            compute_rotation_transform(step, angles);
-            compose_transforms(*result, step);
-            break;
-        }
-        case SCALE_TOKEN: {
-            Vector factors;
-            read_scale_vector(factors);
-            compute_scaling_transform(step, factors);
-            compose_transforms(*result, step);
-            break;
-        }
-        case TRANSLATE_TOKEN: {
-            Vector offset;
-            read_vector(offset);
-            compute_translation_transform(step, offset);
-            compose_transforms(*result, step);
-            break;
-        }
-        case TRANSFORM_ID_TOKEN:
-            // A declared transform ends the item list.
-            compose_transforms(*result, current_transform_identifier());
-            reading = false;
-            break;
-        default:
-            push_back_token();
-            reading = false;
-            break;
+            case ROTATE_TOKEN: {
+                Vector angles;
+                read_vector(angles);
+                compute_rotation_transform(step, angles);
+                compose_transforms(*result, step);
+                break;
+            }
+            case SCALE_TOKEN: {
+                Vector factors;
+                read_scale_vector(factors);
+                compute_scaling_transform(step, factors);
+                compose_transforms(*result, step);
+                break;
+            }
+            case TRANSLATE_TOKEN: {
+                Vector offset;
+                read_vector(offset);
+                compute_translation_transform(step, offset);
+                compose_transforms(*result, step);
+                break;
+            }
+            case TRANSFORM_ID_TOKEN:
+                // A declared transform ends the item list.
+                compose_transforms(*result, current_transform_identifier());
+                reading = false;
+                break;
+            default:
+                push_back_token();
+                reading = false;
+                break;
         }
     }
     close_brace();

@@ -82,5 +82,4 @@ double cycloidal(double v);
 // A triangle wave of period 1 in 0..1: 0 at whole numbers, 1 at halves.
 double triangle_wave(double v);
 
-
 }  // namespace zorvex

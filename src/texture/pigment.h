@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "base/vectors.h"
 #include "base/colour.h"
+#include "base/vectors.h"
 #include "texture/colour_map.h"
 #include "texture/pattern.h"
 

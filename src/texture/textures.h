@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/vectors.h"
+#include "imagefile/picture.h"
 #include "texture/finish.h"
 #include "texture/normal_pattern.h"
-#include "imagefile/picture.h"
 #include "texture/pigment.h"
 
 namespace zorvex {

@@ -75,7 +75,10 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         {"deep_parens.zorv", {}, 1, "\nError in file deep_parens.zorv line 1\nExpression nested too deeply"},
         {"deep_braces.zorv", {}, 1, "\nError in file deep_braces.zorv line 1\nToo many nested braces"},
         {"image_map.zorv", {}, 1, "\nError in file image_map.zorv line 1\nImage maps are not supported yet"},
-        {"colour_map_too_long.zorv", {}, 1, "\nError in file colour_map_too_long.zorv line 42\nColour_Map too long"},
+        {"colour_map_too_long.zorv",
+         {},
+         1,
+         "\nError in file colour_map_too_long.zorv line 42\nColour_Map too long"},
         {"too_many_colors.zorv", {}, 1, "\nError in file too_many_colors.zorv line 43\nToo many colors"},
         {"empty_colour_map.zorv",
          {},
@@ -89,7 +92,8 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         {"normal_unknown_word.zorv",
          {},
          1,
-         "\nError in file normal_unknown_word.zorv line 2\nNo matching } in normal, ambient found instead.\n"},
+         "\nError in file normal_unknown_word.zorv line 2\nNo matching } in normal, ambient found "
+         "instead.\n"},
         {"finish_unknown_word.zorv",
          {},
          1,
@@ -97,11 +101,13 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         {"normal_without_type.zorv",
          {},
          1,
-         "\nError in file normal_without_type.zorv line 2\nnormal body expected but frequency found instead.\n"},
+         "\nError in file normal_without_type.zorv line 2\nnormal body expected but frequency found "
+         "instead.\n"},
         {"texture_without_pigment.zorv",
          {},
          1,
-         "\nError in file texture_without_pigment.zorv line 2\npigment identifier expected but } found instead.\n"},
+         "\nError in file texture_without_pigment.zorv line 2\npigment identifier expected but } found "
+         "instead.\n"},
         {"tiles_without_tile2.zorv",
          {},
          1,
@@ -110,7 +116,10 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          {},
          1,
          "\nError in file default_tiles.zorv line 2\nDefault texture cannot be material map or tiles"},
-        {"default_layered.zorv", {}, 1, "\nError in file default_layered.zorv line 2\nDefault texture cannot be layered"},
+        {"default_layered.zorv",
+         {},
+         1,
+         "\nError in file default_layered.zorv line 2\nDefault texture cannot be layered"},
         // CSG nested as deep as the braces allow is parsed, dissolved or bounded, and traced.
         {"deep_union.zorv", {"+MB"}, 0, "Parsing..."},
         {"deep_union.zorv", {"-MB"}, 0, "Parsing..."},
@@ -118,31 +127,43 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         {"triangle_missing_vertex.zorv",
          {},
          1,
-         "\nError in file triangle_missing_vertex.zorv line 1\nvector factor expected but } found instead.\n"},
+         "\nError in file triangle_missing_vertex.zorv line 1\nvector factor expected but } found "
+         "instead.\n"},
         {"quadric_missing_constant.zorv",
          {},
          1,
-         "\nError in file quadric_missing_constant.zorv line 1\nfloat factor expected but } found instead.\n"},
+         "\nError in file quadric_missing_constant.zorv line 1\nfloat factor expected but } found "
+         "instead.\n"},
         {"cylinder_equal_points.zorv",
          {},
          1,
          "\nError in file cylinder_equal_points.zorv line 2\nDegenerate cylinder, base point = apex point\n"},
-        {"cone_equal_points.zorv", {}, 1, "\nError in file cone_equal_points.zorv line 2\nDegenerate cone/cylinder\n"},
+        {"cone_equal_points.zorv",
+         {},
+         1,
+         "\nError in file cone_equal_points.zorv line 2\nDegenerate cone/cylinder\n"},
         // Shapes that describe nothing visible are kept with a warning and the image is made.
         {"cylinder_zero_radius.zorv",
          {},
          0,
          "\nWarning in file cylinder_zero_radius.zorv line 2\nDegenerate cone/cylinder\n"},
-        {"cone_zero_radii.zorv", {}, 0, "\nWarning in file cone_zero_radii.zorv line 2\nDegenerate cone/cylinder\n"},
+        {"cone_zero_radii.zorv",
+         {},
+         0,
+         "\nWarning in file cone_zero_radii.zorv line 2\nDegenerate cone/cylinder\n"},
         {"disc_zero_normal.zorv",
          {},
          0,
          "\nWarning in file disc_zero_normal.zorv line 2\nDegenerate disc, normal has zero length\n"},
-        {"disc_zero_radius.zorv", {}, 0, "\nWarning in file disc_zero_radius.zorv line 2\nDegenerate disc, radius = 0\n"},
+        {"disc_zero_radius.zorv",
+         {},
+         0,
+         "\nWarning in file disc_zero_radius.zorv line 2\nDegenerate disc, radius = 0\n"},
         {"box_equal_corners.zorv",
          {},
          0,
-         "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same point\n"},
+         "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same "
+         "point\n"},
         {"camera_inside_spheres.zorv", {}, 1, "Preprocessing...\nPriority queue overflow"},
     };
     for (const Bad_Input_Case& c : cases) {
@@ -174,14 +195,15 @@ TEST(BadInput, DegenerateShapesRenderWithoutNaN)
         {"triangle_equal_vertices.zorv", "Degenerate triangle on line 1.  Please remove.\n", 0, 0, 0, true},
         {"quadric_all_zero.zorv", "  Quadric            4800           0        0.00", 0, 0, 0, true},
         // Pigment (0.9, 0.5, 0.3) x cos 0, stored as floor(255 x value).
-        {"smooth_triangle_zero_normals.zorv", "Degenerate triangle on line 4.  Please remove.\n", 76, 127, 229, false},
+        {"smooth_triangle_zero_normals.zorv", "Degenerate triangle on line 4.  Please remove.\n", 76, 127,
+         229, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Scratch_Dir dir;
         dir.write(c.file, read_fixture(c.file));
-        const Run_Result result = run_zorvex(
-            dir, {std::string("+I") + c.file, "+W" + std::to_string(WIDTH), "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
+        const Run_Result result = run_zorvex(dir, {std::string("+I") + c.file, "+W" + std::to_string(WIDTH),
+                                                   "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;

@@ -33,11 +33,8 @@ TEST(Bounding_Slabs, BuiltUnlessSwitchedOffAndUsedFromTheThresholdOn)
         bool used;
     };
     const Case cases[] = {
-        {"+MB8", true, true},
-        {"+MB9", true, false},
-        {"+MB", true, false},  // the default threshold of 25
-        {"-MB", false, false},
-        {"-MB8", false, false},
+        {"+MB8", true, true},  {"+MB9", true, false},  {"+MB", true, false},  // the default threshold of 25
+        {"-MB", false, false}, {"-MB8", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
@@ -68,7 +65,8 @@ std::string lattice_scene(int side_x, int side_y, int side_z)
         "background { colour rgb <0.1, 0.15, 0.3> }\n"
         "light_source { <-20, 30, -20> colour rgb <1, 1, 1> }\n"
         "light_source { <14, 14, -9> colour rgb <0.5, 0.5, 0.45>\n"
-        "  looks_like { sphere { <0, 0, 0>, 0.5 texture { pigment { colour rgb <1, 1, 0.8> } finish { ambient 1 } } } } }\n"
+        "  looks_like { sphere { <0, 0, 0>, 0.5 texture { pigment { colour rgb <1, 1, 0.8> } finish { "
+        "ambient 1 } } } } }\n"
         "plane { y, -1 texture { pigment { colour rgb <0.8, 0.8, 0.75> } finish { reflection 0.25 } } }\n"
         "plane { z, 40 texture { pigment { colour rgb <0.5, 0.6, 0.5> } } }\n";
     char line[400];
@@ -79,12 +77,12 @@ std::string lattice_scene(int side_x, int side_y, int side_z)
                 const double red = next(), green = next(), blue = next();
                 const bool mirror = next() < 0.2;
                 const bool squashed = next() < 0.3;
-                std::snprintf(line, sizeof line,
-                              "sphere { <0, 0, 0>, %.4f %s rotate <%.1f, %.1f, 0> translate <%d, %d.5, %d>\n"
-                              "  texture { pigment { colour rgb <%.3f, %.3f, %.3f> } finish { phong 0.6 %s } } }\n",
-                              radius, squashed ? "scale <1, 0.6, 1>" : "", 360 * next(), 360 * next(),
-                              2 * i - side_x, 2 * j, 2 * k - side_z, red, green, blue,
-                              mirror ? "reflection 0.4" : "");
+                std::snprintf(
+                    line, sizeof line,
+                    "sphere { <0, 0, 0>, %.4f %s rotate <%.1f, %.1f, 0> translate <%d, %d.5, %d>\n"
+                    "  texture { pigment { colour rgb <%.3f, %.3f, %.3f> } finish { phong 0.6 %s } } }\n",
+                    radius, squashed ? "scale <1, 0.6, 1>" : "", 360 * next(), 360 * next(), 2 * i - side_x,
+                    2 * j, 2 * k - side_z, red, green, blue, mirror ? "reflection 0.4" : "");
                 scene += line;
             }
     return scene;

@@ -22,9 +22,9 @@ struct Image {
 Image render(const std::string& scene)
 {
     Scratch_Dir dir;
-    const Run_Result result = run_zorvex(
-        dir, {"+I" + fixture("shading/" + scene), "+W" + std::to_string(WIDTH), "+H" + std::to_string(HEIGHT),
-              "+Oimage.tga"});
+    const Run_Result result =
+        run_zorvex(dir, {"+I" + fixture("shading/" + scene), "+W" + std::to_string(WIDTH),
+                         "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
     EXPECT_EQ(result.status, 0) << result.err;
     Image image{dir.read("image.tga")};
     EXPECT_EQ(image.bytes.size(), 18u + WIDTH * HEIGHT * 3);
@@ -75,8 +75,10 @@ TEST(Render_Shading, AmbientSilhouetteCoversTheProjectedDisc)
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
             const int red = image.value(x, y, 2);
-            if (red == 255 && image.value(x, y, 0) == 255 && image.value(x, y, 1) == 255) ++white;
-            else if (red != 0) ++other;
+            if (red == 255 && image.value(x, y, 0) == 255 && image.value(x, y, 1) == 255)
+                ++white;
+            else if (red != 0)
+                ++other;
         }
     }
     EXPECT_EQ(white, expected);

@@ -97,7 +97,8 @@ TEST(Render_Targa, ContinuedRenderEqualsUninterruptedOne)
         const std::string complete = dir.read("full.tga");
         dir.write("part.tga", complete.substr(0, c.kept));
         // The file's header decides the size, whatever +W and +H say.
-        Run_Result result = run_zorvex(dir, {"+W100", "+H100", c.start_row, "+C", "+Opart.tga", SPHERE_SCENE});
+        Run_Result result =
+            run_zorvex(dir, {"+W100", "+H100", c.start_row, "+C", "+Opart.tga", SPHERE_SCENE});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(dir.read("part.tga"), complete);
         if (*c.message)

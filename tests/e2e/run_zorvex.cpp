@@ -46,9 +46,15 @@ std::string Scratch_Dir::read(const std::string& name) const
     return bytes.str();
 }
 
-bool Scratch_Dir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+bool Scratch_Dir::exists(const std::string& name) const
+{
+    return std::filesystem::exists(file(name));
+}
 
-std::string fixture(const std::string& name) { return std::string(ZORVEX_FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string& name)
+{
+    return std::string(ZORVEX_FIXTURES_DIR) + "/" + name;
+}
 
 bool contains(const std::string& text, const std::string& part)
 {

@@ -7,15 +7,15 @@
 namespace zorvex_e2e {
 
 struct Run_Result {
-    int status = -1;      // exit status; -1 when the process did not exit normally
-    int signal = 0;       // the signal that ended it, 0 for none
-    std::string out;      // everything written on stdout
-    std::string err;      // everything written on stderr (console lines land here too)
+    int status = -1;  // exit status; -1 when the process did not exit normally
+    int signal = 0;   // the signal that ended it, 0 for none
+    std::string out;  // everything written on stdout
+    std::string err;  // everything written on stderr (console lines land here too)
 };
 
 // A fresh directory under the system's temporary directory, removed when destroyed.
 class Scratch_Dir {
-public:
+   public:
     Scratch_Dir();
     ~Scratch_Dir();
     Scratch_Dir(const Scratch_Dir&) = delete;
@@ -27,7 +27,7 @@ public:
     std::string read(const std::string& name) const;  // the bytes, or "" when missing
     bool exists(const std::string& name) const;
 
-private:
+   private:
     std::string path_;
 };
 

@@ -34,15 +34,17 @@ TEST(SceneStatementScenes, EachFamilyParsesAndRenders)
     // The objects of these scenes keep the default pigment, which has no pattern: from
     // version 1.5 on that is warned about at the end of the object's statement.
     auto untyped = [](const char* name, int line) {
-        return "\nWarning in file " + fixture(std::string("scenes/") + name) + " line " + std::to_string(line) +
-               "\nNo pigment type given";
+        return "\nWarning in file " + fixture(std::string("scenes/") + name) + " line " +
+               std::to_string(line) + "\nNo pigment type given";
     };
     const Case cases[] = {
         // Without look_at the camera looks past the sphere; with it, every ray hits.
         {"camera_look_at.zorv", {SPHERE_ALL}, untyped("camera_look_at.zorv", 6)},
         {"camera_away.zorv", {SPHERE_NONE}, untyped("camera_away.zorv", 5)},
         {"declare.zorv", {SPHERE_ALL}, untyped("declare.zorv", 12)},
-        {"settings.zorv", {SPHERE_ALL}, "\nWarning in file " + settings + " line 5\nShould use distance keyword."},
+        {"settings.zorv",
+         {SPHERE_ALL},
+         "\nWarning in file " + settings + " line 5\nShould use distance keyword."},
         {"old_version.zorv", {SPHERE_ALL, PLANE_ALL}, ""},
         // The looks_like sphere is what the rays meet.
         {"lights.zorv", {"  Sphere "}, untyped("lights.zorv", 12)},

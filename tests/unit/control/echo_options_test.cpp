@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "control/options.h"
 #include "base/report_streams.h"
+#include "control/options.h"
 #include "unit/control/stream_capture.h"
 
 namespace zorvex {
@@ -24,9 +24,9 @@ TEST(Echo_Options, PrintsTheOptionsInEffectInTheirFixedOrder)
         {{"-F", "-MB", "+MT3", "+A", "-J"},
          "\nZorvex Options in effect: -mb +mt3 +a0.300 +r3 -q9 -w100 -h100 -s1 -e100\n"
          "-k0.000 -mv2.0 -iobject.zorv \n"},
-        {{"+C",    "+Dgh",   "+V",           "+@",        "+FT", "+P",     "+X",       "+MB7",  "-MT",  "+Z",
-          "+B4",   "+A0.2",  "+J0.5",        "+R2",       "+Q5", "+W320",  "+H200",    "+SR10", "+ER20",
-          "+K1.5", "+MV1.0", "+Iscene.zorv", "+Oout.tga", "+?",  "+L/lib", "+Linclude"},
+        {{"+C",    "+Dgh",  "+V",     "+@",           "+FT",       "+P",  "+X",     "+MB7",     "-MT",
+          "+Z",    "+B4",   "+A0.2",  "+J0.5",        "+R2",       "+Q5", "+W320",  "+H200",    "+SR10",
+          "+ER20", "+K1.5", "+MV1.0", "+Iscene.zorv", "+Oout.tga", "+?",  "+L/lib", "+Linclude"},
          "\nZorvex Options in effect: +c +dGH +v1 +@ZORVSTAT.OUT +ft +p +x +mb7 +mt1 +z -b4 +a0.200 "
          "+j0.500 +r2 -q5 -w320 -h200 -s10 -e20\n"
          "-k1.500 -mv1.0 -iscene.zorv -oout.tga +?(track pixels) -l/lib -linclude \n"},

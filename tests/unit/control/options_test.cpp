@@ -1,5 +1,5 @@
-#include "base/library_files.h"
 #include "control/options.h"
+#include "base/library_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

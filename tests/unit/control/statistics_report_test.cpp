@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "control/driver.h"
-#include "control/options.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
+#include "control/driver.h"
+#include "control/options.h"
 #include "render/frame.h"
 #include "unit/control/stream_capture.h"
 
@@ -101,8 +101,7 @@ TEST_F(Statistics_Report_Test, EveryCounterLineIsSeventyFourColumns)
 {
     Options.Input_File_Name = std::string(100, 'n') + ".zorv";
     long value = 1;
-    for (Statistics_Counter counter : SUMMED_STATISTICS)
-        Statistics.*counter = value++ * 1000003;
+    for (Statistics_Counter counter : SUMMED_STATISTICS) Statistics.*counter = value++ * 1000003;
     zorvex::Run.Elapsed_Seconds = 1e9;
     const std::vector<std::string> lines = lines_of(report());
     ASSERT_EQ(lines.size(), 41u);

@@ -19,7 +19,7 @@ std::vector<const Boxed*> Tried;
 // An object with the extent given, hit by every ray at a fixed depth (none when negative);
 // each intersection it is asked for is recorded in Tried.
 class Boxed final : public Test_Object {
-public:
+   public:
     Boxed(const Vector& low, const Vector& size, double depth) : Test_Object(0), depth(depth)
     {
         extent_low = low;
@@ -37,7 +37,7 @@ public:
 };
 
 class Bounding_Slabs_Test : public Shape_Test {
-protected:
+   protected:
     void SetUp() override
     {
         Shape_Test::SetUp();
@@ -103,7 +103,7 @@ TEST_F(Bounding_Slabs_Test, BoxesAreOpenedNearestEntryFirst)
     struct Case {
         const char* what;
         double large_low_z;
-        double largest_depth;  // best.depth on entry
+        double largest_depth;    // best.depth on entry
         std::vector<int> tried;  // 0 the large object, 1 the small one
     };
     const Case cases[] = {

@@ -315,7 +315,8 @@ void check_rays_at_faces(const Shape_Maker& make_shape, unsigned seeds)
         double w2 = weight(generator);
         double w3 = weight(generator);
         const double sum = w1 + w2 + w3;
-        const Vector target = face.vertex1 * (w1 / sum) + face.vertex2 * (w2 / sum) + face.vertex3 * (w3 / sum);
+        const Vector target =
+            face.vertex1 * (w1 / sum) + face.vertex2 * (w2 / sum) + face.vertex3 * (w3 / sum);
         Vector origin;
         // Far enough from the plane that the ray is well away from parallel.
         do origin = random_point(generator, target, 20);
@@ -331,8 +332,9 @@ void check_rays_at_faces(const Shape_Maker& make_shape, unsigned seeds)
         }
         EXPECT_NEAR(hit.depth, length(target - origin), 1e-9) << "seed " << seed;
         const Vector from_low = hit.point - shape->extent_low;
-        EXPECT_TRUE(from_low.x >= 0 && from_low.y >= 0 && from_low.z >= 0 && from_low.x <= shape->extent_size.x &&
-                    from_low.y <= shape->extent_size.y && from_low.z <= shape->extent_size.z)
+        EXPECT_TRUE(from_low.x >= 0 && from_low.y >= 0 && from_low.z >= 0 &&
+                    from_low.x <= shape->extent_size.x && from_low.y <= shape->extent_size.y &&
+                    from_low.z <= shape->extent_size.z)
             << "seed " << seed << ": hit outside the extent";
         Vector n;
         hit.object->normal(n, hit.point);
@@ -383,7 +385,6 @@ TEST(ShapeProperties, SmoothTrianglesMovedByElementaryOperations)
         },
         300);
 }
-
 
 }  // namespace
 }  // namespace zorvex

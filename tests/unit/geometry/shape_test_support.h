@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/statistics.h"
+#include "base/vectors.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
-#include "base/vectors.h"
 
 namespace zorvex {
 
@@ -45,7 +45,7 @@ inline void expect_depths(const std::vector<double>& actual, const std::vector<d
 // The base of the tests' own kinds of object, which only meet rays: it has no inside,
 // faces -z everywhere, cannot be copied and ignores moves and inversion.
 class Test_Object : public Object {
-public:
+   public:
     using Object::Object;
     int inside(const Vector&) const override { return 0; }
     void normal(Vector& result, const Vector&) const override { result = {0, 0, -1}; }

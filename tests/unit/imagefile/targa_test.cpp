@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-
 namespace zorvex {
 namespace {
 
 namespace fs = std::filesystem;
 
 class Targa_Test : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override
     {
         std::string pattern = (fs::temp_directory_path() / "zorvex-targa-XXXXXX").string();
@@ -104,7 +103,8 @@ TEST_F(Targa_Test, PixelsAreBlueGreenRedBytesRoundedDown)
         double component;
         unsigned char byte;
     };
-    const Case cases[] = {{1.0, 255}, {0.999, 254}, {0.0, 0}, {0.5, 127}, {1.0 / 255.0, 1}, {-0.5, 0}, {2.0, 255}};
+    const Case cases[] = {{1.0, 255},       {0.999, 254}, {0.0, 0},  {0.5, 127},
+                          {1.0 / 255.0, 1}, {-0.5, 0},    {2.0, 255}};
     for (const Case& c : cases) EXPECT_EQ(targa_byte(c.component), c.byte) << c.component;
 
     int w = 2, h = 1;
@@ -173,8 +173,8 @@ TEST_F(Targa_Test, ReadModeAcceptsOnlyThisWritersHeader)
         char value;
     };
     const Case cases[] = {
-        {"identification field", 0, 4}, {"colour map", 1, 1},   {"run-length coded", 2, 10},
-        {"colour-mapped", 2, 1},        {"32 bits", 16, 32},    {"width 0 (low byte)", 12, 0},
+        {"identification field", 0, 4}, {"colour map", 1, 1}, {"run-length coded", 2, 10},
+        {"colour-mapped", 2, 1},        {"32 bits", 16, 32},  {"width 0 (low byte)", 12, 0},
         {"height 0 (low byte)", 14, 0},
     };
     for (const Case& c : cases) {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "control/options.h"
 #include "base/report_streams.h"
+#include "control/options.h"
 #include "control/statistics_report.h"
 #include "unit/control/stream_capture.h"
 

@@ -22,14 +22,29 @@ TEST(Camera, OperationsMoveTheRightFields)
 {
     const Camera_Case cases[] = {
         {"translate moves the eye only",
-         [](Camera& c) { camera_translate(c, {1, 2, 3}); },
-         {2, 3, 4}, {0, 0, 1}, {0, 1, 0}, {1.33, 0, 0}},
+         [](Camera& c) {
+             camera_translate(c, {1, 2, 3});
+         },
+         {2, 3, 4},
+         {0, 0, 1},
+         {0, 1, 0},
+         {1.33, 0, 0}},
         {"scale",
-         [](Camera& c) { camera_scale(c, {2, 3, 4}); },
-         {2, 3, 4}, {0, 0, 4}, {0, 3, 0}, {2.66, 0, 0}},
+         [](Camera& c) {
+             camera_scale(c, {2, 3, 4});
+         },
+         {2, 3, 4},
+         {0, 0, 4},
+         {0, 3, 0},
+         {2.66, 0, 0}},
         {"quarter turn about x",
-         [](Camera& c) { camera_rotate(c, {90, 0, 0}); },
-         {1, -1, 1}, {0, -1, 0}, {0, 0, 1}, {1.33, 0, 0}},
+         [](Camera& c) {
+             camera_rotate(c, {90, 0, 0});
+         },
+         {1, -1, 1},
+         {0, -1, 0},
+         {0, 0, 1},
+         {1.33, 0, 0}},
         {"a general transform moves the eye but only turns the view vectors",
          [](Camera& c) {
              Transform t;
@@ -39,7 +54,10 @@ TEST(Camera, OperationsMoveTheRightFields)
              compose_transforms(t, move);
              camera_transform(c, t);
          },
-         {1, 1, 9}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1.33}},
+         {1, 1, 9},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, -1.33}},
     };
     for (const Camera_Case& c : cases) {
         SCOPED_TRACE(c.what);

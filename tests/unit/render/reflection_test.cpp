@@ -87,7 +87,7 @@ TEST_F(Secondary_Rays, TheContainingStackAcrossRefractingSurfaces)
         int index;
         const Texture* top;
         double top_ior;
-        double ratio;  // sin(out) = ratio x sin(in) for a refracted ray; 0 for a mirrored one
+        double ratio;   // sin(out) = ratio x sin(in) for a refracted ray; 0 for a mirrored one
         double amount;  // of the backdrop added
         long refracted, reflected, transmitted;
     };
@@ -170,7 +170,8 @@ TEST_F(Secondary_Rays, MirrorReflection)
         SCOPED_TRACE(c.what);
         SetUp();
         Options.Quality_Flags = c.flags;
-        add_plane({0, 0, -1}, 10, solid_texture({0, 0, 0, 0}, Finish{.reflection = c.reflection, .ambient = 0}));
+        add_plane({0, 0, -1}, 10,
+                  solid_texture({0, 0, 0, 0}, Finish{.reflection = c.reflection, .ambient = 0}));
         const Colour colour = trace(make_ray({0, 0, 0}, {0, 0, 1}));
         expect_rgb(colour, BACKDROP.red * c.amount, BACKDROP.green * c.amount, BACKDROP.blue * c.amount);
         EXPECT_EQ(Statistics.Reflected_Rays_Traced, c.reflected);

@@ -19,9 +19,9 @@
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "imagefile/targa.h"
-#include "texture/noise.h"
-#include "render/trace.h"
 #include "render/frame.h"
+#include "render/trace.h"
+#include "texture/noise.h"
 
 namespace zorvex {
 namespace {
@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 // (at depth 1) by the rays pointing into the upper left and lower right quarters of the
 // screen, so an image of it differs from row to row and from column to column.
 class Probe final : public Object {
-public:
+   public:
     Probe() : Object(0) {}
     int all_intersections(const Ray& ray, Istack& stack) const override
     {
@@ -57,7 +57,7 @@ public:
 const Colour RED{1.0, 0.0, 0.0, 0.0};
 
 class Render_Loop_Test : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override
     {
         Options = Options_Record{};
@@ -103,7 +103,8 @@ protected:
     Row_Sink recorder()
     {
         return [this](const Colour* row, int line) {
-            rows.push_back({line, Statistics.Pixels_Calculated, std::vector<Colour>(row, row + Frame.Image_Width)});
+            rows.push_back(
+                {line, Statistics.Pixels_Calculated, std::vector<Colour>(row, row + Frame.Image_Width)});
         };
     }
     Probe& add_probe()
@@ -228,10 +229,8 @@ TEST_F(Render_Loop_Test, RayWithoutHitSeesFogOrBackground)
         double expected_red;
     };
     const Case cases[] = {
-        {"background", 0.0, 0, 5.0, 1.0},
-        {"fog", 10.0, 0, 5.0, 0.25},
-        {"deepest traced level", 0.0, 5, 5.9, 1.0},
-        {"past the level limit: black", 0.0, 6, 5.9, 0.0},
+        {"background", 0.0, 0, 5.0, 1.0},           {"fog", 10.0, 0, 5.0, 0.25},
+        {"deepest traced level", 0.0, 5, 5.9, 1.0}, {"past the level limit: black", 0.0, 6, 5.9, 0.0},
         {"huge limit", 0.0, 6, 1e300, 1.0},
     };
     for (const Case& c : cases) {
@@ -418,7 +417,7 @@ TEST_F(Render_Loop_Test, DepthOneAntialiasingKeepsTheImage)
 // Continue trace on real Targa files: a render stopped part way and continued must give
 // the very file an uninterrupted render gives.
 class Continue_Trace_Test : public Render_Loop_Test {
-protected:
+   protected:
     void SetUp() override
     {
         Render_Loop_Test::SetUp();
@@ -464,8 +463,8 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
 {
     struct Case {
         const char* what;
-        int first_row;             // the option's start row, of both renders
-        std::size_t kept_bytes;    // of the uninterrupted file
+        int first_row;           // the option's start row, of both renders
+        std::size_t kept_bytes;  // of the uninterrupted file
         int resumed_row;
         bool cut_short;
     };

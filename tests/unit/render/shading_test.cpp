@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/shading_state.h"
-#include "texture/normal_pattern.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "render/shading_state.h"
 #include "scene/object_statements.h"
+#include "texture/normal_pattern.h"
 #include "unit/control/stream_capture.h"
 #include "unit/render/shading_test_support.h"
 
@@ -56,21 +56,67 @@ TEST_F(Lighting, TermsOfOneLightAtTheNearPoint)
         double red, green, blue;
     };
     const Light_Case cases[] = {
-        {"Lambert at normal incidence: pigment x light", {0, 0, 0}, WHITE, POINT_LIGHT, LAMBERT, 0.8, 0.4, 0.2},
+        {"Lambert at normal incidence: pigment x light",
+         {0, 0, 0},
+         WHITE,
+         POINT_LIGHT,
+         LAMBERT,
+         0.8,
+         0.4,
+         0.2},
         {"a coloured light", {0, 0, 0}, {0.5, 1, 2, 0}, POINT_LIGHT, LAMBERT, 0.4, 0.4, 0.4},
-        {"default finish, light at 45 degrees", {0, 4, 0}, WHITE, POINT_LIGHT, Finish{},
-         0.8 * (0.1 + 0.6 * COS45), 0.4 * (0.1 + 0.6 * COS45), 0.2 * (0.1 + 0.6 * COS45)},
+        {"default finish, light at 45 degrees",
+         {0, 4, 0},
+         WHITE,
+         POINT_LIGHT,
+         Finish{},
+         0.8 * (0.1 + 0.6 * COS45),
+         0.4 * (0.1 + 0.6 * COS45),
+         0.2 * (0.1 + 0.6 * COS45)},
         // Diffuse cos^2 45 = 0.5; phong about the mirror direction (0, 0, -1), 45 degrees
         // from the light: 0.5; specular about the halfway vector, 22.5 degrees off the normal.
-        {"brilliance, phong and specular", {0, 4, 0}, WHITE, POINT_LIGHT, SHINY,
-         0.8 * 0.5 + 0.5 + COS2_22_5, 0.4 * 0.5 + 0.5 + COS2_22_5, 0.2 * 0.5 + 0.5 + COS2_22_5},
-        {"metallic highlights take the pigment colour", {0, 4, 0}, WHITE, POINT_LIGHT, SHINY_METAL,
-         0.8 * (1 + COS2_22_5), 0.4 * (1 + COS2_22_5), 0.2 * (1 + COS2_22_5)},
-        {"a light behind the surface: ambient only", {0, 0, 10}, WHITE, POINT_LIGHT, Finish{}, 0.08, 0.04, 0.02},
-        {"a light inside the object: ambient only", {0, 0, 5}, WHITE, POINT_LIGHT, Finish{}, 0.08, 0.04, 0.02},
+        {"brilliance, phong and specular",
+         {0, 4, 0},
+         WHITE,
+         POINT_LIGHT,
+         SHINY,
+         0.8 * 0.5 + 0.5 + COS2_22_5,
+         0.4 * 0.5 + 0.5 + COS2_22_5,
+         0.2 * 0.5 + 0.5 + COS2_22_5},
+        {"metallic highlights take the pigment colour",
+         {0, 4, 0},
+         WHITE,
+         POINT_LIGHT,
+         SHINY_METAL,
+         0.8 * (1 + COS2_22_5),
+         0.4 * (1 + COS2_22_5),
+         0.2 * (1 + COS2_22_5)},
+        {"a light behind the surface: ambient only",
+         {0, 0, 10},
+         WHITE,
+         POINT_LIGHT,
+         Finish{},
+         0.08,
+         0.04,
+         0.02},
+        {"a light inside the object: ambient only",
+         {0, 0, 5},
+         WHITE,
+         POINT_LIGHT,
+         Finish{},
+         0.08,
+         0.04,
+         0.02},
         {"a light at the lit point: ambient only", {0, 0, 4}, WHITE, POINT_LIGHT, Finish{}, 0.08, 0.04, 0.02},
         // points_at stays at its default (0, 0, 1): the spotlight at (0, 0, 1) points at itself.
-        {"a spotlight of no direction: ambient only", {0, 0, 1}, WHITE, SPOT_LIGHT, Finish{}, 0.08, 0.04, 0.02},
+        {"a spotlight of no direction: ambient only",
+         {0, 0, 1},
+         WHITE,
+         SPOT_LIGHT,
+         Finish{},
+         0.08,
+         0.04,
+         0.02},
     };
     for (const Light_Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,20 +255,29 @@ TEST_F(Layers, FilterLayersAndQualityFlags)
         {"a second layer shows where the first filters",
          all,
          {{{1, 0, 0, 0.5}, {}, AMBIENT_ONLY}, {{0, 1, 0, 0}, {}, AMBIENT_ONLY}},
-         0.5, 0.5, 0.0},
+         0.5,
+         0.5,
+         0.0},
         {"an opaque first layer hides the second",
          all,
          {{{1, 0, 0, 0}, {}, AMBIENT_ONLY}, {{0, 1, 0, 0}, {}, AMBIENT_ONLY}},
-         1.0, 0.0, 0.0},
+         1.0,
+         0.0,
+         0.0},
         // Both layers show the top layer's quick colour: 0.5 of it, then 0.5 x 0.5 more.
         {"quick colour of the top layer for every layer",
          QUALITY_QUICK_COLOUR,
-         {{{0.9, 0.9, 0.9, 0}, {0.2, 0.4, 0.6, 0.5}, AMBIENT_ONLY}, {{0, 1, 0, 0}, {1, 0, 0, 0}, AMBIENT_ONLY}},
-         0.15, 0.3, 0.45},
+         {{{0.9, 0.9, 0.9, 0}, {0.2, 0.4, 0.6, 0.5}, AMBIENT_ONLY},
+          {{0, 1, 0, 0}, {1, 0, 0, 0}, AMBIENT_ONLY}},
+         0.15,
+         0.3,
+         0.45},
         {"no lighting: the top pigment and nothing through it",
          QUALITY_NO_LIGHTING | QUALITY_TRANSMIT,
          {{{0.3, 0.6, 0.9, 0.7}, {}, Finish{}}, {{0, 1, 0, 0}, {}, Finish{}}},
-         0.3, 0.6, 0.9},
+         0.3,
+         0.6,
+         0.9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,7 +303,8 @@ TEST_F(Layers, FogBlendsByDepthOnlyForAPositiveDistance)
     const Case cases[] = {
         {"at the fog distance", Options_Record{}.Quality_Flags, 4.0, 0.8 * k, 0.4 * k + 0.5 * (1 - k),
          0.2 * k + (1 - k)},
-        {"also without lighting", QUALITY_NO_LIGHTING, 4.0, 0.8 * k, 0.4 * k + 0.5 * (1 - k), 0.2 * k + (1 - k)},
+        {"also without lighting", QUALITY_NO_LIGHTING, 4.0, 0.8 * k, 0.4 * k + 0.5 * (1 - k),
+         0.2 * k + (1 - k)},
         {"no fog at distance 0", Options_Record{}.Quality_Flags, 0.0, 0.8, 0.4, 0.2},
         {"no fog at a negative distance", Options_Record{}.Quality_Flags, -4.0, 0.8, 0.4, 0.2},
     };

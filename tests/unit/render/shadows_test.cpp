@@ -35,7 +35,9 @@ class Shadows : public Shading_Test, public testing::WithParamInterface<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Searches, Shadows, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Hierarchy" : "List"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Hierarchy" : "List";
+                         });
 
 TEST_P(Shadows, WhatLiesBetweenThePointAndTheLight)
 {
@@ -57,14 +59,37 @@ TEST_P(Shadows, WhatLiesBetweenThePointAndTheLight)
     const Case cases[] = {
         {"nothing in between", OPAQUE, 0, 0, {}, 0, all, lit, lit, lit},
         {"an opaque sphere", OPAQUE, 0, 1, {0, 0, 5}, 0, all, 0.1, 0.1, 0.1},
-        {"a filter sphere tints the light", CLEAR, 0, 1, {0, 0, 5}, 0, all,
-         0.1 + 0.6 * cosine * tint[0], 0.1 + 0.6 * cosine * tint[1], 0.1 + 0.6 * cosine * tint[2]},
-        {"a refracting one also weakens it", CLEAR, 0.5, 1, {0, 0, 5}, 0, all,
-         0.1 + 0.6 * cosine * tint[0] * 0.25, 0.1 + 0.6 * cosine * tint[1] * 0.25,
+        {"a filter sphere tints the light",
+         CLEAR,
+         0,
+         1,
+         {0, 0, 5},
+         0,
+         all,
+         0.1 + 0.6 * cosine * tint[0],
+         0.1 + 0.6 * cosine * tint[1],
+         0.1 + 0.6 * cosine * tint[2]},
+        {"a refracting one also weakens it",
+         CLEAR,
+         0.5,
+         1,
+         {0, 0, 5},
+         0,
+         all,
+         0.1 + 0.6 * cosine * tint[0] * 0.25,
+         0.1 + 0.6 * cosine * tint[1] * 0.25,
          0.1 + 0.6 * cosine * tint[2] * 0.25},
         {"an object with no_shadow", OPAQUE, 0, 1, {0, 0, 5}, 1, all, lit, lit, lit},
-        {"no shadow tests without the quality bit", OPAQUE, 0, 1, {0, 0, 5}, 0, all & ~QUALITY_SHADOWS,
-         lit, lit, lit},
+        {"no shadow tests without the quality bit",
+         OPAQUE,
+         0,
+         1,
+         {0, 0, 5},
+         0,
+         all & ~QUALITY_SHADOWS,
+         lit,
+         lit,
+         lit},
         {"a light inside an opaque sphere", OPAQUE, 0, 0.5, LIGHT, 0, all, 0.1, 0.1, 0.1},
         {"a sphere closer than 0.001 to the light", OPAQUE, 0, 0.0005, LIGHT, 0, all, lit, lit, lit},
     };

@@ -13,7 +13,7 @@ namespace {
 
 // Hit once at a fixed depth by every ray, or never when the depth is negative.
 class Fixed_Depth final : public Test_Object {
-public:
+   public:
     explicit Fixed_Depth(double depth) : Test_Object(0), depth(depth) {}
     int all_intersections(const Ray& ray, Istack& stack) const override
     {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "geometry/sphere.h"
-#include "scene/declared_values.h"
 #include "render/frame.h"
+#include "scene/declared_values.h"
 #include "scene/parser.h"
 #include "scene/scene_statements.h"
 #include "unit/scene/parser_test_support.h"

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "texture/colour_map.h"
 #include "scene/colour_maps.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_statements.h"
+#include "texture/colour_map.h"
 #include "unit/scene/parser_test_support.h"
 
 namespace zorvex {

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "render/light_source.h"
 #include "render/frame.h"
+#include "render/light_source.h"
 #include "scene/parser.h"
 #include "unit/scene/parser_test_support.h"
 

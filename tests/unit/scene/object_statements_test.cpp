@@ -4,30 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "control/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
+#include "control/options.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "render/light_source.h"
-#include "texture/textures.h"
 #include "render/frame.h"
+#include "render/light_source.h"
 #include "scene/parser.h"
 #include "scene/tokenizer.h"
+#include "texture/textures.h"
 #include "unit/control/stream_capture.h"
 
 namespace zorvex {
 namespace {
 
 class ObjectStatements : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override
     {
         Options = Options_Record{};
@@ -182,8 +182,7 @@ TEST_F(ObjectStatements, BadStatementsStopWithTheirMessages)
         {"#declare T = transform { translate x }\n#declare U = transform { T rotate x }", 2,
          "No matching } in transform, rotate found instead.\n"},
         // Surface statements come with textures; until then they end the modifiers.
-        {"sphere { <0, 0, 0>, 1 ambient 0.5 }", 1,
-         "No matching } in sphere, ambient found instead.\n"},
+        {"sphere { <0, 0, 0>, 1 ambient 0.5 }", 1, "No matching } in sphere, ambient found instead.\n"},
         // Linked lists refuse further additions to either side.
         {"sphere { <0, 0, 0>, 1 clipped_by { plane { y, 0 } } bounded_by { clipped_by }\n"
          "bounded_by { sphere { <0, 0, 0>, 2 } } }",
@@ -219,13 +218,14 @@ std::vector<double> radii(const Object_List* list)
 
 TEST_F(ObjectStatements, BoundsAndClipsKeepTheirOrderAndTheirTransformations)
 {
-    parse("sphere { <0, 0, 0>, 1\n"
-          "  bounded_by { sphere { <0, 0, 0>, 2 } sphere { x, 3 } translate y }\n"
-          "  bounded_by { sphere { <1, 1, 1>, 4 } }\n"
-          "  clipped_by { sphere { <0, 0, 0>, 5 } }\n"
-          "  clipped_by { }\n"
-          "}\n"
-          "sphere { <0, 0, 0>, 1 bounded_by { } }\n");
+    parse(
+        "sphere { <0, 0, 0>, 1\n"
+        "  bounded_by { sphere { <0, 0, 0>, 2 } sphere { x, 3 } translate y }\n"
+        "  bounded_by { sphere { <1, 1, 1>, 4 } }\n"
+        "  clipped_by { sphere { <0, 0, 0>, 5 } }\n"
+        "  clipped_by { }\n"
+        "}\n"
+        "sphere { <0, 0, 0>, 1 bounded_by { } }\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     const Object& object = *Frame.Objects[0];
     // A later bounded_by goes in front; a list's own translate moves all of its objects.
@@ -267,9 +267,10 @@ TEST_F(ObjectStatements, LinkedBoundsAndClipsAreOneListInEveryCopy)
 
 TEST_F(ObjectStatements, DeclaredObjectsAreCopiedAndTheStatementKeywordIsIgnored)
 {
-    parse("#declare Ball = sphere { <0, 0, 0>, 1 }\n"
-          "plane { Ball translate x }\n"
-          "Ball\n");
+    parse(
+        "#declare Ball = sphere { <0, 0, 0>, 1 }\n"
+        "plane { Ball translate x }\n"
+        "Ball\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     // A plane statement naming a declared sphere yields the sphere, with a warning.
     Sphere* moved = as_sphere(Frame.Objects[0]);
@@ -321,7 +322,8 @@ TEST_F(ObjectStatements, FlagsAndTheQuickColourModifier)
     EXPECT_TRUE(flagged.inside({2, 0, 0}));
     // Each sphere's default pigment has no pattern and is warned about once its statement ends.
     EXPECT_EQ(output.text(), "\nWarning in file " + scene_name_ + " line 1\nNo pigment type given" +
-                                 "\nWarning in file " + scene_name_ + " line 2\nQuick color belongs in texture.  Color ignored." +
+                                 "\nWarning in file " + scene_name_ +
+                                 " line 2\nQuick color belongs in texture.  Color ignored." +
                                  "\nWarning in file " + scene_name_ + " line 2\nNo pigment type given");
 }
 
@@ -344,8 +346,9 @@ TEST_F(ObjectStatements, FrameListRunsInReverseOrderOfTheText)
 
 TEST_F(ObjectStatements, LightsJoinTheLightListAndTheirLooksLikeIsFinished)
 {
-    parse("light_source { <1, 0, 0> colour rgb <1, 1, 1> }\n"
-          "light_source { <2, 0, 0> colour rgb <1, 1, 1> looks_like { sphere { <0, 0, 0>, 1 } } }\n");
+    parse(
+        "light_source { <1, 0, 0> colour rgb <1, 1, 1> }\n"
+        "light_source { <2, 0, 0> colour rgb <1, 1, 1> looks_like { sphere { <0, 0, 0>, 1 } } }\n");
     ASSERT_EQ(Frame.Objects.size(), 2u);
     ASSERT_EQ(Frame.Light_Sources.size(), 2u);
     // Each finished light is put in front of the light list.
@@ -362,7 +365,7 @@ TEST_F(ObjectStatements, LightsJoinTheLightListAndTheirLooksLikeIsFinished)
 // A union as add_to_frame and finish_object see it: a compound object whose children
 // are in list order.
 class Test_Union final : public Object {
-public:
+   public:
     Test_Union() : Object(COMPOUND_FLAG) {}
     int all_intersections(const Ray&, Istack&) const override { return 0; }
     int inside(const Vector&) const override { return 0; }

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "render/light_source.h"
 #include "render/frame.h"
+#include "render/light_source.h"
 #include "unit/scene/parser_test_support.h"
 
 namespace zorvex {
@@ -145,8 +145,8 @@ TEST(ParseScene, VersionGovernsTheRestOfTheParse)
     result = parse("version 1.0\nversion 1.5\nmax_trace_level 1+2\nfog { 1 }\n" + SPHERE, 1.0);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_DOUBLE_EQ(Frame.Max_Trace_Level, 3.0);
-    EXPECT_EQ(result.out,
-              warning_header(4) + "Should use distance keyword." + warning_header(5) + "No pigment type given");
+    EXPECT_EQ(result.out, warning_header(4) + "Should use distance keyword." + warning_header(5) +
+                              "No pigment type given");
     Frame = Frame_Record{};
 }
 

@@ -31,18 +31,18 @@ Parse_Result read_statements(const std::string& text)
         for (;;) {
             next_token();
             switch (Token.Kind) {
-            case VERSION_TOKEN:
-                read_version_statement();
-                break;
-            case DECLARE_TOKEN:
-                read_declare_statement();
-                break;
-            case DEFAULT_TOKEN:
-                read_default_statement();
-                break;
-            default:
-                push_back_token();
-                return;
+                case VERSION_TOKEN:
+                    read_version_statement();
+                    break;
+                case DECLARE_TOKEN:
+                    read_declare_statement();
+                    break;
+                case DEFAULT_TOKEN:
+                    read_default_statement();
+                    break;
+                default:
+                    push_back_token();
+                    return;
             }
         }
     });
@@ -88,16 +88,26 @@ TEST(PigmentStatement, PatternItemsSetTheirTypeAndData)
         int pattern_type;
     };
     const Case cases[] = {
-        {"agate", AGATE_PATTERN},       {"bozo", BOZO_PATTERN},         {"granite", GRANITE_PATTERN},
-        {"leopard", LEOPARD_PATTERN},   {"marble", MARBLE_PATTERN},     {"onion", ONION_PATTERN},
-        {"painted1", PAINTED1_PATTERN}, {"painted2", PAINTED2_PATTERN}, {"painted3", PAINTED2_PATTERN},
-        {"spotted", SPOTTED_PATTERN},   {"wood", WOOD_PATTERN},         {"radial", RADIAL_PATTERN},
+        {"agate", AGATE_PATTERN},
+        {"bozo", BOZO_PATTERN},
+        {"granite", GRANITE_PATTERN},
+        {"leopard", LEOPARD_PATTERN},
+        {"marble", MARBLE_PATTERN},
+        {"onion", ONION_PATTERN},
+        {"painted1", PAINTED1_PATTERN},
+        {"painted2", PAINTED2_PATTERN},
+        {"painted3", PAINTED2_PATTERN},
+        {"spotted", SPOTTED_PATTERN},
+        {"wood", WOOD_PATTERN},
+        {"radial", RADIAL_PATTERN},
         // radial lets one more pattern item follow, which replaces it
-        {"radial wood", WOOD_PATTERN},  {"radial radial bozo", BOZO_PATTERN},
+        {"radial wood", WOOD_PATTERN},
+        {"radial radial bozo", BOZO_PATTERN},
         {"", NO_PATTERN},
     };
     for (const Case& c : cases) {
-        const Pigment& pigment = declared_pigment_of(std::string("#declare P = pigment { ") + c.body + " }\n");
+        const Pigment& pigment =
+            declared_pigment_of(std::string("#declare P = pigment { ") + c.body + " }\n");
         EXPECT_EQ(pigment.pattern_type, c.pattern_type) << c.body;
         EXPECT_EQ(pigment.colour_map, nullptr) << c.body;
     }
@@ -117,7 +127,8 @@ TEST(PigmentStatement, SolidColourIsAlsoTheQuickColour)
     for (const char* colour : {"colour rgbf <0.2, 0.4, 0.6, 0.5>", "rgb <0.2, 0.4, 0.6> filter 0.5",
                                "red 0.2 green 0.4 blue 0.6 filter 0.5", "C"}) {
         const Pigment& pigment = declared_pigment_of(
-            std::string("#declare C = colour rgbf <0.2, 0.4, 0.6, 0.5>\n#declare P = pigment { ") + colour + " }\n");
+            std::string("#declare C = colour rgbf <0.2, 0.4, 0.6, 0.5>\n#declare P = pigment { ") + colour +
+            " }\n");
         SCOPED_TRACE(colour);
         EXPECT_EQ(pigment.pattern_type, COLOUR_PATTERN);
         ASSERT_TRUE(pigment.colour.has_value());
@@ -215,7 +226,8 @@ TEST(PigmentStatement, WarningsAndTheirVersions)
          warning_header(1) + "Cannot use color map with this pigment type"},
         {"#version 1.4\n#declare P = pigment { checker colour_map { [0 colour red 1] } }\n", ""},
         {"#declare P = pigment { bozo colour_map { [0 colour red 1] } }\n", ""},
-        {"#declare P = pigment { bozo\nagate_turb 0.5 }\n", warning_header(2) + "Attempt to use agate_turb on non-agate"},
+        {"#declare P = pigment { bozo\nagate_turb 0.5 }\n",
+         warning_header(2) + "Attempt to use agate_turb on non-agate"},
         {"#version 1.8\n#declare P = pigment { bozo agate_turb 0.5 }\n", ""},
         {"#declare P = pigment { agate agate_turb 0.5 }\n", ""},
         {"default { pigment { bozo agate_turb 0.5 } }\n", ""},
@@ -257,8 +269,9 @@ TEST(NormalStatement, TypesAmountsAndWaveOnlyModifiers)
         EXPECT_DOUBLE_EQ(normal->phase, 0.5);
         EXPECT_NE(normal->transform, nullptr);
         const bool wave = c.pattern_type == WAVES_NORMAL || c.pattern_type == RIPPLES_NORMAL;
-        EXPECT_EQ(result.out, wave ? "" : warning_header(2) + "Cannot use frequency with this normal" +
-                                              warning_header(3) + "Cannot use phase with this normal")
+        EXPECT_EQ(result.out, wave ? ""
+                                   : warning_header(2) + "Cannot use frequency with this normal" +
+                                         warning_header(3) + "Cannot use phase with this normal")
             << c.type;
     }
 }
@@ -368,7 +381,8 @@ TEST(TextureStatement, BareFloatAloneSetsCrand)
     const Texture& texture =
         declared_texture_of("default { pigment { colour red 1 } }\n#declare T = texture { 0.3 }\n");
     EXPECT_DOUBLE_EQ(texture.finish->crand, 0.3);
-    Parse_Result result = read_statements("default { pigment { colour red 1 } }\n#declare T = texture { 0.3 }\n");
+    Parse_Result result =
+        read_statements("default { pigment { colour red 1 } }\n#declare T = texture { 0.3 }\n");
     EXPECT_EQ(result.out, warning_header(2) + "Should use crand keyword in finish statement.");
 }
 
@@ -420,7 +434,8 @@ TEST(TextureStatement, IdentifiersAreCopiedNotShared)
     EXPECT_DOUBLE_EQ(u->pigment->frequency, 3.0);
 
     // An object's texture modifiers change copies too.
-    result = read_statements(declarations + "#declare S = sphere { <0, 0, 0>, 1 texture { T } pigment { P scale 4 } }\n");
+    result = read_statements(declarations +
+                             "#declare S = sphere { <0, 0, 0>, 1 texture { T } pigment { P scale 4 } }\n");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_DOUBLE_EQ(declared_texture(4)->pigment->transform->matrix.m[0][0], 2.0);
     EXPECT_EQ(declared_pigment(1)->transform, nullptr);
@@ -438,13 +453,15 @@ TEST(TextureStatement, TextureIdentifierInsideTheBodyOverwrites)
     EXPECT_EQ(u.pigment->pattern_type, BOZO_PATTERN);
     EXPECT_DOUBLE_EQ(u.finish->phong, 1.0);
     // The warning is given at every version.
-    EXPECT_EQ(read_statements(text).out, warning_header(4) + "Texture identifier overwriting previous values.");
+    EXPECT_EQ(read_statements(text).out,
+              warning_header(4) + "Texture identifier overwriting previous values.");
 }
 
 TEST(TextureStatement, DeclaredTexturesStackAndTilesTakeTheLastAsTop)
 {
     const Texture& layered = declared_texture_of(
-        "#declare T = texture { pigment { bozo } } texture { pigment { wood } } texture { pigment { marble } }\n");
+        "#declare T = texture { pigment { bozo } } texture { pigment { wood } } texture { pigment { marble } "
+        "}\n");
     EXPECT_EQ(layered.pigment->pattern_type, MARBLE_PATTERN);
     ASSERT_NE(layered.next_layer, nullptr);
     EXPECT_EQ(layered.next_layer->pigment->pattern_type, WOOD_PATTERN);
@@ -489,22 +506,27 @@ TEST(TextureStatement, Errors)
         {"#declare P = pigment {\nimage_map { gif \"m.gif\" } }\n", 2, "Image maps are not supported yet"},
         {"#declare N = normal {\nbump_map { gif \"m.gif\" } }\n", 2, "Bump maps are not supported yet"},
         {"#declare P = pigment { bozo marble }\n", 1, "No matching } in pigment, marble found instead.\n"},
-        {"#declare P = pigment { bozo ambient 1 }\n", 1, "No matching } in pigment, ambient found instead.\n"},
-        {"#declare N = normal { bumps 1 ambient 1 }\n", 1, "No matching } in normal, ambient found instead.\n"},
+        {"#declare P = pigment { bozo ambient 1 }\n", 1,
+         "No matching } in pigment, ambient found instead.\n"},
+        {"#declare N = normal { bumps 1 ambient 1 }\n", 1,
+         "No matching } in normal, ambient found instead.\n"},
         {"#declare F = finish { phong 1 bozo }\n", 1, "No matching } in finish, bozo found instead.\n"},
         {"#declare T = texture { pigment { bozo } agate_turb 1 }\n", 1,
          "No matching } in texture, agate_turb found instead.\n"},
-        {"#declare T = texture { pigment { bozo } radial }\n", 1, "No matching } in texture, radial found instead.\n"},
+        {"#declare T = texture { pigment { bozo } radial }\n", 1,
+         "No matching } in texture, radial found instead.\n"},
         {"#declare P = pigment { bozo }\n#declare T = texture { pigment { bozo } P }\n", 2,
          "No matching } in texture, pigment identifier found instead.\n"},
         {"#declare P = pigment { bozo }\n#declare P = finish { }\n", 2,
          "Attempted to redefine pigment identifier as finish identifier"},
         {"#declare T = texture { pigment { bozo } transform T }\n", 1,
          "transform identifier expected but undeclared identifier 'T' found instead.\n"},
-        {"default { texture { tiles { texture { pigment { bozo } } tile2 texture { pigment { bozo } } } } }\n", 1,
-         "Default texture cannot be material map or tiles"},
-        {"#declare T = texture { pigment { bozo } } texture { pigment { wood } }\ndefault { texture { T } }\n", 2,
-         "Default texture cannot be layered"},
+        {"default { texture { tiles { texture { pigment { bozo } } tile2 texture { pigment { bozo } } } } "
+         "}\n",
+         1, "Default texture cannot be material map or tiles"},
+        {"#declare T = texture { pigment { bozo } } texture { pigment { wood } }\ndefault { texture { T } "
+         "}\n",
+         2, "Default texture cannot be layered"},
     };
     for (const Case& c : cases) {
         Parse_Result result = read_statements(c.text);
@@ -561,8 +583,8 @@ std::unique_ptr<Object> finished_object(const std::string& text)
 TEST(ObjectTextures, ModifiersChangeTheTopLayer)
 {
     // A pigment without a texture statement changes a copy of the default texture.
-    std::unique_ptr<Object> plain =
-        finished_object("default { finish { ambient 0.3 } }\n#declare S = sphere { <0, 0, 0>, 1 pigment { bozo } }\n");
+    std::unique_ptr<Object> plain = finished_object(
+        "default { finish { ambient 0.3 } }\n#declare S = sphere { <0, 0, 0>, 1 pigment { bozo } }\n");
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(plain->type_flags & TEXTURED_FLAG);
     EXPECT_EQ(plain->texture->pigment->pattern_type, BOZO_PATTERN);
@@ -597,7 +619,8 @@ TEST(ObjectTextures, APlainTopLayerWithANormalLightsBothSides)
         {"texture { pigment { bozo } normal { ripples 0.5 } }", true},
         {"pigment { bozo }", false},
         {"", false},
-        {"texture { tiles { texture { pigment { bozo } normal { bumps 1 } } tile2 texture { pigment { bozo } } } }",
+        {"texture { tiles { texture { pigment { bozo } normal { bumps 1 } } tile2 texture { pigment { bozo } "
+         "} } }",
          false},
     };
     for (const Case& c : cases) {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "control/options.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "control/options.h"
 #include "scene/reserved_words.h"
 #include "scene/symbol_table.h"
 #include "unit/control/stream_capture.h"
@@ -173,8 +173,8 @@ TEST_F(TokenizerTest, IllegalCharactersAreReportedAndSkipped)
 std::string illegal_byte(int line, int byte)
 {
     const char* hex = "0123456789abcdef";
-    return "Error in test.zorv line " + std::to_string(line) + "\nIllegal character in input file, value is " +
-           hex[byte >> 4] + hex[byte & 15] + "\n";
+    return "Error in test.zorv line " + std::to_string(line) +
+           "\nIllegal character in input file, value is " + hex[byte >> 4] + hex[byte & 15] + "\n";
 }
 
 // Every byte value once, in ascending order: NUL, 0x1a and '#' and ';' are skipped, tab
@@ -195,9 +195,10 @@ TEST_F(TokenizerTest, EveryByteValueIsReportedOrTokenized)
     unquoted.erase(unquoted.find('"'), 1);
     Tokenize_Result result = tokenize(unquoted);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.tokens,
-              "! $ % & ' ( ) * + , - 0 / 123456789 : < = > ? @ id:ABCDEFGHIJKLMNOPQRSTUVWXYZ#1 [ \\ ] ^ id:_#2 ` "
-              "id:abcdefghijklmnopqrstuvwxyz#3 { | } ~");
+    EXPECT_EQ(
+        result.tokens,
+        "! $ % & ' ( ) * + , - 0 / 123456789 : < = > ? @ id:ABCDEFGHIJKLMNOPQRSTUVWXYZ#1 [ \\ ] ^ id:_#2 ` "
+        "id:abcdefghijklmnopqrstuvwxyz#3 { | } ~");
     std::string high_errors;
     for (int byte = 0x7f; byte <= 0xff; ++byte) high_errors += illegal_byte(2, byte);
     EXPECT_EQ(result.err, control_errors + high_errors + "\n");
