@@ -29,7 +29,7 @@ namespace zorvex {
 namespace {
 
 // Rows in flight per tracing thread (and a few more), which bounds the memory.
-constexpr int ROWS_PER_THREAD = 3;
+constexpr int ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
 // How long the main thread waits for a row before it looks for a stop key or signal.
 constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
@@ -203,6 +203,7 @@ class Row_Pipeline {
         check_stop();
         std::unique_lock<std::mutex> lock(mutex_);
         Row_Slot& slot = slot_of(y);
+        awaited_row_ = y;
         while (!row_ready(slot)) {
             if (failed_) {
                 lock.unlock();
@@ -227,12 +228,15 @@ class Row_Pipeline {
     void release(int y)
     {
         if (y < area_.first_traced_row) return;
+        bool new_row = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             window_begin_ = y + 1;
-            if (y + window_ < area_.last_row) reset_slot(y + window_);
+            new_row = y + window_ < area_.last_row;
+            if (new_row) reset_slot(y + window_);
         }
-        work_ready_.notify_all();
+        // One new task: the centre samples of the new row.
+        if (new_row) work_ready_.notify_one();
     }
 
    private:
@@ -309,15 +313,20 @@ class Row_Pipeline {
         }
     }
 
+    // Wakes the threads only for what the task made possible: with antialiasing the
+    // finished centres of a row let up to three rows' supersamples be foreseen, and the
+    // main thread waits for one row only.
     void finish_task(const Task& task)
     {
+        bool awaited = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             Task_State& state = task.kind == Task_Kind::CENTRE ? task.slot->centre : task.slot->speculation;
             state = Task_State::DONE;
+            awaited = task.slot->line_number == awaited_row_;
         }
-        work_ready_.notify_all();
-        row_ready_.notify_one();
+        if (area_.antialias && task.kind == Task_Kind::CENTRE) work_ready_.notify_all();
+        if (awaited) row_ready_.notify_one();
     }
 
     bool stopping() const { return abort_flag_.load(std::memory_order_relaxed); }
@@ -443,6 +452,7 @@ class Row_Pipeline {
     std::condition_variable work_ready_;
     std::condition_variable row_ready_;
     int window_begin_ = 0;  // the lowest row whose slot is in use
+    int awaited_row_ = 0;   // the row the main thread waits for (or waited for last)
     bool abort_ = false;
     std::atomic<bool> abort_flag_{false};  // abort_, read by tracing threads per pixel
     bool failed_ = false;
