@@ -371,13 +371,25 @@ class Row_Pipeline {
 
     const std::vector<Colour>& centres_of(int y) const { return slot_of(y).centre_colours; }
 
-    // Supersamples every foreseen entry of the slot's row; false when stopped first.
+    // Whether the scan compares entry x with its left neighbour's supersample and finds
+    // them apart: then it supersamples x too, though its centre matched the left centre.
+    bool differs_from_left_supersample(const Row_Slot& slot, int x) const
+    {
+        if (x <= 0) return false;
+        const int left = slot.predicted[static_cast<std::size_t>(x - 1)];
+        return left >= 0 && area_.differ(slot.supersamples[static_cast<std::size_t>(left)].colour,
+                                         slot.centre_colours[static_cast<std::size_t>(x)]);
+    }
+
+    // Supersamples every foreseen entry of the slot's row, and the entries to the right
+    // of a supersample that differ from it; false when stopped first.
     bool trace_foreseen_supersamples(Row_Slot& slot)
     {
         slot.predicted.assign(area_.entries, -1);
         for (int x = std::max(area_.first_column - 1, 0); x < area_.last_column; ++x) {
             if (stopping()) return false;
-            if (!foreseen(slot, x)) continue;
+            if (!foreseen(slot, x) && !(x >= area_.first_column && differs_from_left_supersample(slot, x)))
+                continue;
             slot.predicted[static_cast<std::size_t>(x)] = static_cast<int>(slot.supersamples.size());
             slot.supersamples.push_back(traced_supersample(x, slot.line_number));
         }
