@@ -28,7 +28,9 @@ namespace zorvex {
 
 namespace {
 
-// Rows in flight per tracing thread (and a few more), which bounds the memory.
+// Rows in flight per tracing thread (and a few more), which bounds the memory. Enough
+// that the tracing threads keep going while the main thread writes a row or is not
+// running, or while one thread's row is held up (rows take under a millisecond).
 constexpr int ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
 // How long the main thread waits for a row before it looks for a stop key or signal.
