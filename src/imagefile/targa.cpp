@@ -140,12 +140,10 @@ int Targa_File_Handle::write_line(const Colour* row, int)
     }
     if (std::fwrite(bytes, 1, Row_Bytes.size(), File) != Row_Bytes.size()) return 0;
     if (Buffer_Size == 0) {
-        // Without a buffer of our own every finished row goes to the disk at once, so
+        // Without a buffer of our own every finished row goes to the file at once (the
+        // flush hands it to the system, so it survives the process being killed), so
         // that a stopped render can be continued from the file.
         if (std::fflush(File) != 0) return 0;
-        int closed = std::fclose(File);
-        File = closed == 0 ? std::fopen(File_Name.c_str(), "ab") : nullptr;
-        if (!File) return 0;
     }
     return 1;
 }

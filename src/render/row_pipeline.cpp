@@ -28,8 +28,10 @@ namespace zorvex {
 
 namespace {
 
-// Rows in flight per tracing thread (and a few more), which bounds the memory.
-constexpr int ROWS_PER_THREAD = 3;
+// Rows in flight per tracing thread (and a few more), which bounds the memory. Enough
+// that the tracing threads keep going while the main thread writes a row or is not
+// running, or while one thread's row is held up (rows take under a millisecond).
+constexpr int ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
 // How long the main thread waits for a row before it looks for a stop key or signal.
 constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
@@ -97,16 +99,41 @@ Supersample traced_supersample(int x, int y)
 
 enum class Task_State : unsigned char { WAITING, RUNNING, DONE };
 
+// Supersamples of one row traced ahead of the decision scan.
+struct Foreseen_Supersamples {
+    std::vector<int> index;  // per entry: its place in samples, or -1
+    std::vector<Supersample> samples;
+
+    void reset(std::size_t entries)
+    {
+        index.assign(entries, -1);
+        samples.clear();
+    }
+    const Supersample* find(int x) const
+    {
+        if (index.empty()) return nullptr;
+        const int i = index[static_cast<std::size_t>(x)];
+        return i >= 0 ? &samples[static_cast<std::size_t>(i)] : nullptr;
+    }
+    void add(int x, int y)
+    {
+        index[static_cast<std::size_t>(x)] = static_cast<int>(samples.size());
+        samples.push_back(traced_supersample(x, y));
+    }
+};
+
 // One row in flight. The tracing thread that runs a task writes its fields; the state
 // changes under the pipeline's lock, after which the fields are only read.
 struct Row_Slot {
     int line_number = 0;
     Task_State centre = Task_State::WAITING;
     Task_State speculation = Task_State::WAITING;
+    Task_State upper_pass = Task_State::WAITING;
     std::vector<Colour> centre_colours;  // black outside the traced columns
     Statistics_Record centre_counters;
-    std::vector<int> predicted;  // per entry: its index in supersamples, or -1
-    std::vector<Supersample> supersamples;
+    Foreseen_Supersamples foreseen;  // from the centres of the row and its neighbours
+    // Entries whose centre differs from the upper row's foreseen supersample.
+    Foreseen_Supersamples below_upper;
 };
 
 // What every tracing thread starts from: copies of the main thread's render state.
@@ -203,6 +230,7 @@ class Row_Pipeline {
         check_stop();
         std::unique_lock<std::mutex> lock(mutex_);
         Row_Slot& slot = slot_of(y);
+        awaited_row_ = y;
         while (!row_ready(slot)) {
             if (failed_) {
                 lock.unlock();
@@ -227,16 +255,19 @@ class Row_Pipeline {
     void release(int y)
     {
         if (y < area_.first_traced_row) return;
+        bool new_row = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             window_begin_ = y + 1;
-            if (y + window_ < area_.last_row) reset_slot(y + window_);
+            new_row = y + window_ < area_.last_row;
+            if (new_row) reset_slot(y + window_);
         }
-        work_ready_.notify_all();
+        // One new task: the centre samples of the new row.
+        if (new_row) work_ready_.notify_one();
     }
 
    private:
-    enum class Task_Kind { CENTRE, SPECULATION };
+    enum class Task_Kind { CENTRE, SPECULATION, UPPER_PASS };
     struct Task {
         Task_Kind kind;
         Row_Slot* slot;
@@ -255,13 +286,16 @@ class Row_Pipeline {
         slot.line_number = y;
         slot.centre = Task_State::WAITING;
         slot.speculation = area_.antialias ? Task_State::WAITING : Task_State::DONE;
-        slot.supersamples.clear();
+        slot.upper_pass = slot.speculation;
     }
 
     bool row_ready(const Row_Slot& slot) const
     {
-        return slot.centre == Task_State::DONE && slot.speculation == Task_State::DONE;
+        return slot.centre == Task_State::DONE && slot.speculation == Task_State::DONE &&
+               slot.upper_pass == Task_State::DONE;
     }
+
+    bool has_traced_upper(int y) const { return area_.has_upper(y) && y - 1 >= area_.first_traced_row; }
 
     bool in_window(int y) const { return y >= window_begin_ && y < window_begin_ + window_; }
 
@@ -270,12 +304,18 @@ class Row_Pipeline {
     {
         Row_Slot& slot = slot_of(y);
         if (slot.speculation != Task_State::WAITING || slot.centre != Task_State::DONE) return false;
-        if (area_.has_upper(y) && y - 1 >= area_.first_traced_row &&
-            slot_of(y - 1).centre != Task_State::DONE)
-            return false;
+        if (has_traced_upper(y) && slot_of(y - 1).centre != Task_State::DONE) return false;
         if (y + 1 < area_.last_row && (!in_window(y + 1) || slot_of(y + 1).centre != Task_State::DONE))
             return false;
         return true;
+    }
+
+    // The upper pass of a row follows the foreseen supersamples of the row and the row above.
+    bool upper_pass_ready(int y)
+    {
+        const Row_Slot& slot = slot_of(y);
+        if (slot.upper_pass != Task_State::WAITING || slot.speculation != Task_State::DONE) return false;
+        return !has_traced_upper(y) || slot_of(y - 1).speculation == Task_State::DONE;
     }
 
     // Under the lock: the next task, the supersamples nearest the decision scan first.
@@ -283,6 +323,11 @@ class Row_Pipeline {
     {
         const int end = std::min(window_begin_ + window_, area_.last_row);
         for (int y = window_begin_; y < end; ++y) {
+            if (area_.antialias && upper_pass_ready(y)) {
+                slot_of(y).upper_pass = Task_State::RUNNING;
+                task = {Task_Kind::UPPER_PASS, &slot_of(y)};
+                return true;
+            }
             if (area_.antialias && speculation_ready(y)) {
                 slot_of(y).speculation = Task_State::RUNNING;
                 task = {Task_Kind::SPECULATION, &slot_of(y)};
@@ -309,15 +354,33 @@ class Row_Pipeline {
         }
     }
 
+    static Task_State& state_of(const Task& task)
+    {
+        switch (task.kind) {
+            case Task_Kind::CENTRE:
+                return task.slot->centre;
+            case Task_Kind::SPECULATION:
+                return task.slot->speculation;
+            case Task_Kind::UPPER_PASS:
+                break;
+        }
+        return task.slot->upper_pass;
+    }
+
+    // Wakes the threads only for what the task made possible: with antialiasing the
+    // finished centres of a row let up to three rows' supersamples be foreseen, and a
+    // row's foreseen supersamples the upper passes of the row and the one below; the
+    // main thread waits for one row only.
     void finish_task(const Task& task)
     {
+        bool awaited = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            Task_State& state = task.kind == Task_Kind::CENTRE ? task.slot->centre : task.slot->speculation;
-            state = Task_State::DONE;
+            state_of(task) = Task_State::DONE;
+            awaited = task.slot->line_number == awaited_row_;
         }
-        work_ready_.notify_all();
-        row_ready_.notify_one();
+        if (area_.antialias && task.kind != Task_Kind::UPPER_PASS) work_ready_.notify_all();
+        if (awaited) row_ready_.notify_one();
     }
 
     bool stopping() const { return abort_flag_.load(std::memory_order_relaxed); }
@@ -362,17 +425,57 @@ class Row_Pipeline {
 
     const std::vector<Colour>& centres_of(int y) const { return slot_of(y).centre_colours; }
 
-    // Supersamples every foreseen entry of the slot's row; false when stopped first.
+    // Whether the scan compares entry x with its left neighbour's supersample and finds
+    // them apart: then it supersamples x too, though its centre matched the left centre.
+    bool differs_from_left_supersample(const Row_Slot& slot, int x) const
+    {
+        const Supersample* left = x > 0 ? slot.foreseen.find(x - 1) : nullptr;
+        return left != nullptr &&
+               area_.differ(left->colour, slot.centre_colours[static_cast<std::size_t>(x)]);
+    }
+
+    // Supersamples every foreseen entry of the slot's row, and the entries to the right
+    // of a supersample that differ from it; false when stopped first.
     bool trace_foreseen_supersamples(Row_Slot& slot)
     {
-        slot.predicted.assign(area_.entries, -1);
+        slot.foreseen.reset(area_.entries);
         for (int x = std::max(area_.first_column - 1, 0); x < area_.last_column; ++x) {
             if (stopping()) return false;
-            if (!foreseen(slot, x)) continue;
-            slot.predicted[static_cast<std::size_t>(x)] = static_cast<int>(slot.supersamples.size());
-            slot.supersamples.push_back(traced_supersample(x, slot.line_number));
+            if (foreseen(slot, x) || (x >= area_.first_column && differs_from_left_supersample(slot, x)))
+                slot.foreseen.add(x, slot.line_number);
         }
         return true;
+    }
+
+    // Supersamples the entries the scan compares with the upper row's supersample and
+    // finds apart from it (not foreseen from the centres); false when stopped first.
+    bool trace_upper_pass(Row_Slot& slot)
+    {
+        slot.below_upper.reset(area_.entries);
+        const int y = slot.line_number;
+        if (!has_traced_upper(y)) return true;
+        const Row_Slot& upper = slot_of(y - 1);
+        for (int x = area_.first_column; x < area_.last_column; ++x) {
+            if (stopping()) return false;
+            const Supersample* above = upper.foreseen.find(x);
+            if (above != nullptr && slot.foreseen.find(x) == nullptr &&
+                area_.differ(above->colour, slot.centre_colours[static_cast<std::size_t>(x)]))
+                slot.below_upper.add(x, y);
+        }
+        return true;
+    }
+
+    bool run(const Task& task)
+    {
+        switch (task.kind) {
+            case Task_Kind::CENTRE:
+                return trace_centres(*task.slot);
+            case Task_Kind::SPECULATION:
+                return trace_foreseen_supersamples(*task.slot);
+            case Task_Kind::UPPER_PASS:
+                break;
+        }
+        return trace_upper_pass(*task.slot);
     }
 
     // A tracing thread: takes tasks until the pipeline stops. A fatal error (or memory
@@ -389,9 +492,7 @@ class Row_Pipeline {
             const Thread_Istack_Pool istacks(start_.max_intersections);
             Task task;
             while (next_task(task)) {
-                const bool complete = task.kind == Task_Kind::CENTRE
-                                          ? trace_centres(*task.slot)
-                                          : trace_foreseen_supersamples(*task.slot);
+                const bool complete = run(task);
                 pass_on(errors.take(), start_.streams.Error);
                 pass_on(output.take(), start_.streams.Output);
                 if (!complete) return;
@@ -443,6 +544,7 @@ class Row_Pipeline {
     std::condition_variable work_ready_;
     std::condition_variable row_ready_;
     int window_begin_ = 0;  // the lowest row whose slot is in use
+    int awaited_row_ = 0;   // the row the main thread waits for (or waited for last)
     bool abort_ = false;
     std::atomic<bool> abort_flag_{false};  // abort_, read by tracing threads per pixel
     bool failed_ = false;
@@ -501,10 +603,10 @@ class Decision_Scan {
     Colour supersample_of(int y, int x)
     {
         const Row_Slot* slot = pipeline_.traced_row(y);
-        const int index =
-            slot != nullptr && !slot->predicted.empty() ? slot->predicted[static_cast<std::size_t>(x)] : -1;
-        const Supersample traced =
-            index >= 0 ? slot->supersamples[static_cast<std::size_t>(index)] : traced_supersample(x, y);
+        const Supersample* foreseen = nullptr;
+        if (slot != nullptr) foreseen = slot->foreseen.find(x);
+        if (slot != nullptr && foreseen == nullptr) foreseen = slot->below_upper.find(x);
+        const Supersample traced = foreseen != nullptr ? *foreseen : traced_supersample(x, y);
         add_statistics(Statistics, traced.counters);
         return traced.colour;
     }
