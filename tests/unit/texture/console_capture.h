@@ -1,6 +1,5 @@
-// Runs a piece of code and answers what it wrote on the console. Console lines go to the
-// controlling terminal when there is one, and can only be read back when they go to
-// stderr instead: has_terminal() tells a test to skip.
+// Runs a piece of code and answers what it wrote on the console, which is sent to the
+// captured stderr meanwhile (it would otherwise go to the terminal when there is one).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,16 +8,9 @@
 #include <string>
 
 #include "base/options.h"
+#include "platform/console.h"
 
 namespace zorvex {
-
-inline bool has_terminal()
-{
-    std::FILE* tty = std::fopen("/dev/tty", "w");
-    if (tty == nullptr) return false;
-    std::fclose(tty);
-    return true;
-}
 
 // The console text written by run() with OPT_DEBUG set.
 template <typename Code>
@@ -26,9 +18,11 @@ std::string debug_console_text(Code run)
 {
     const int saved = Options.Option_Flags;
     Options.Option_Flags |= OPT_DEBUG;
+    set_console_stream(stderr);
     testing::internal::CaptureStderr();
     run();
     std::string text = testing::internal::GetCapturedStderr();
+    set_console_stream(nullptr);
     Options.Option_Flags = saved;
     return text;
 }

@@ -211,7 +211,6 @@ TEST_F(NormalPatternTest, PostProcessing)
 
 TEST_F(NormalPatternTest, DebugLines)
 {
-    if (has_terminal()) GTEST_SKIP() << "console lines go to the terminal";
     struct Case {
         int type;
         Vector point;

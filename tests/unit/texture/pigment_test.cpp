@@ -539,7 +539,6 @@ TEST_F(PigmentTest, PostProcessing)
 
 TEST_F(PigmentTest, DebugLinesOfThePaintedPatterns)
 {
-    if (has_terminal()) GTEST_SKIP() << "console lines go to the terminal";
     auto painted1 = pigment_of(PAINTED1_PATTERN, nullptr);
     auto painted2 = pigment_of(PAINTED2_PATTERN, nullptr);
     EXPECT_EQ(debug_console_text([&] { colour_at(*painted1, {1, 2.5, -3}); }), "painted1 1 2.5 -3\n");
