@@ -102,6 +102,7 @@ void transform_normal(Vector& result, const Vector& normal, const Transform& t);
 void inverse_transform_normal(Vector& result, const Vector& normal, const Transform& t);
 
 void compute_scaling_transform(Transform& t, const Vector& factors);
+
 void compute_translation_transform(Transform& t, const Vector& offset);
 // Degrees about x, then y, then z.
 void compute_rotation_transform(Transform& t, const Vector& angles);
@@ -115,5 +116,28 @@ void compute_coordinate_transform(Transform& t, const Vector& origin, const Vect
 
 std::unique_ptr<Transform> create_transform();
 std::unique_ptr<Transform> copy_transform(const Transform* t);
+
+// The elementary moves as general transforms.
+inline Transform translation(const Vector& offset)
+{
+    Transform t;
+    compute_translation_transform(t, offset);
+    return t;
+}
+
+// Degrees about x, then y, then z.
+inline Transform rotation(const Vector& angles)
+{
+    Transform t;
+    compute_rotation_transform(t, angles);
+    return t;
+}
+
+inline Transform scaling(const Vector& factors)
+{
+    Transform t;
+    compute_scaling_transform(t, factors);
+    return t;
+}
 
 }  // namespace zorvex

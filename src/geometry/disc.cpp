@@ -5,7 +5,6 @@
 #include "base/constants.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
-#include "geometry/transform_steps.h"
 
 namespace zorvex {
 

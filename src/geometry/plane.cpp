@@ -89,9 +89,7 @@ void Plane::translate(const Vector& offset)
 
 void Plane::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Plane::scale(const Vector& factors)

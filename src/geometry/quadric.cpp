@@ -165,23 +165,17 @@ void Quadric::transform(const Transform& t)
 
 void Quadric::translate(const Vector& offset)
 {
-    Transform t;
-    compute_translation_transform(t, offset);
-    transform(t);
+    transform(translation(offset));
 }
 
 void Quadric::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Quadric::scale(const Vector& factors)
 {
-    Transform t;
-    compute_scaling_transform(t, factors);
-    transform(t);
+    transform(scaling(factors));
 }
 
 void Quadric::invert()

@@ -213,9 +213,7 @@ std::unique_ptr<Object> Sphere::copy() const
 void Sphere::translate(const Vector& offset)
 {
     if (trans) {
-        Transform t;
-        compute_translation_transform(t, offset);
-        transform(t);
+        transform(translation(offset));
     } else {
         center = center + offset;
         extent_low = extent_low + offset;
@@ -238,9 +236,7 @@ void Sphere::scale(const Vector& factors)
 {
     if ((factors.x != factors.y || factors.x != factors.z) && !trans) become_transformed();
     if (trans) {
-        Transform t;
-        compute_scaling_transform(t, factors);
-        transform(t);
+        transform(scaling(factors));
     } else {
         center = center * factors.x;
         set_radius(radius * factors.x);

@@ -269,9 +269,7 @@ void Triangle::translate(const Vector& offset)
 
 void Triangle::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Triangle::scale(const Vector& factors)
@@ -397,9 +395,7 @@ void Smooth_Triangle::translate(const Vector& offset)
 
 void Smooth_Triangle::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Smooth_Triangle::scale(const Vector& factors)

@@ -20,16 +20,12 @@ void camera_translate(Camera& camera, const Vector& offset)
 
 void camera_rotate(Camera& camera, const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    camera_transform(camera, t);
+    camera_transform(camera, rotation(angles));
 }
 
 void camera_scale(Camera& camera, const Vector& factors)
 {
-    Transform t;
-    compute_scaling_transform(t, factors);
-    camera_transform(camera, t);
+    camera_transform(camera, scaling(factors));
 }
 
 // The eye is a point; direction, up and right are directions, so a translation held in

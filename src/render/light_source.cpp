@@ -65,16 +65,12 @@ void Light_Source::translate(const Vector& offset)
 
 void Light_Source::rotate(const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform(t);
+    transform(rotation(angles));
 }
 
 void Light_Source::scale(const Vector& factors)
 {
-    Transform t;
-    compute_scaling_transform(t, factors);
-    transform(t);
+    transform(scaling(factors));
 }
 
 void Light_Source::transform(const Transform& t)

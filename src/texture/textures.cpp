@@ -96,23 +96,17 @@ void put_texture_on_top(std::shared_ptr<Texture>& texture, std::shared_ptr<Textu
 
 void translate_texture(Texture* texture, const Vector& offset)
 {
-    Transform t;
-    compute_translation_transform(t, offset);
-    transform_texture(texture, t);
+    transform_texture(texture, translation(offset));
 }
 
 void rotate_texture(Texture* texture, const Vector& angles)
 {
-    Transform t;
-    compute_rotation_transform(t, angles);
-    transform_texture(texture, t);
+    transform_texture(texture, rotation(angles));
 }
 
 void scale_texture(Texture* texture, const Vector& factors)
 {
-    Transform t;
-    compute_scaling_transform(t, factors);
-    transform_texture(texture, t);
+    transform_texture(texture, scaling(factors));
 }
 
 void transform_texture(Texture* texture, const Transform& t)
