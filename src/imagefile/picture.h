@@ -21,6 +21,7 @@ constexpr int POT_FILE = 2;
 constexpr int DUMP_FILE = 4;
 constexpr int IFF_FILE = 8;
 constexpr int TGA_FILE = 16;
+constexpr int PNG_FILE = 32;
 
 // interpolation values
 constexpr int NO_INTERPOLATION = 0;
@@ -58,6 +59,12 @@ struct Picture {
     // indices. True-colour pictures: pixel_height x 3 rows; for row r the red row is at
     // 3r, green at 3r + 1, blue at 3r + 2, each pixel_width bytes.
     std::vector<std::vector<std::uint8_t>> rows;
+    // RGBA pictures only: pixel_height rows of pixel_width filter values, 255 - alpha
+    // (filter = 1 - alpha), read and interpolated with the colours. Empty otherwise.
+    std::vector<std::vector<std::uint8_t>> filter_rows;
+    // Grey pictures read for a height field only: pixel_height rows of pixel_width
+    // 16-bit samples (16-bit files as they are, 8-bit files g x 256). Empty otherwise.
+    std::vector<std::vector<std::uint16_t>> sample_rows;
 };
 
 inline std::shared_ptr<Picture> create_picture()
