@@ -9,6 +9,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/finish_object.cpp
   src/scene/finish_statement.cpp
   src/scene/light_statement.cpp
+  src/scene/map_statements.cpp
   src/scene/normal_statement.cpp
   src/scene/object_statements.cpp
   src/scene/parser.cpp

@@ -2,6 +2,7 @@
 list(APPEND ZORVEX_SOURCES
   src/texture/colour_map.cpp
   src/texture/finish.cpp
+  src/texture/image_mapping.cpp
   src/texture/noise.cpp
   src/texture/normal_pattern.cpp
   src/texture/pattern.cpp

@@ -2,6 +2,7 @@
 
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/map_statements.h"
 #include "scene/parser.h"
 #include "scene/pattern_modifiers.h"
 #include "scene/reserved_words.h"
@@ -61,7 +62,8 @@ bool is_normal_type_token(int token_kind)
 void read_normal_type(Normal_Pattern& pattern)
 {
     if (Token.Kind == BUMP_MAP_TOKEN) {
-        scene_error("Bump maps are not supported yet");
+        parse_bump_map(pattern);
+        return;
     }
     for (const Normal_Type& type : NORMAL_TYPES) {
         if (type.token == Token.Kind) {

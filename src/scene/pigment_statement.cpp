@@ -3,6 +3,7 @@
 #include "scene/colour_maps.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/map_statements.h"
 #include "scene/parser.h"
 #include "scene/pattern_modifiers.h"
 #include "scene/reserved_words.h"
@@ -132,7 +133,8 @@ bool read_pigment_pattern(Pigment& pigment)
             pigment.iterations = read_integer();
             return true;
         case IMAGE_MAP_TOKEN:
-            scene_error("Image maps are not supported yet");
+            parse_image_map(pigment);
+            return true;
         default:
             break;
     }
