@@ -55,9 +55,9 @@ class Iff_Reader {
     int Compression = 0;
     int Row_Bytes = 0;  // bytes of one plane row: the width in whole 16-bit words
     bool Hold_And_Modify = false;
-    std::vector<std::uint8_t> Colour_Map;  // red, green, blue of each CMAP entry
+    std::vector<std::uint8_t> Colour_Map;                     // red, green, blue of each CMAP entry
     std::array<std::uint8_t, 3 * HAM_COLOURS> Ham_Colours{};  // the base colours, red, green, blue
-    std::array<std::uint8_t, 3> Held_Colour{};  // the colour of the last hold-and-modify pixel
+    std::array<std::uint8_t, 3> Held_Colour{};                // the colour of the last hold-and-modify pixel
 };
 
 int Iff_Reader::iff_read_byte()
@@ -246,8 +246,8 @@ void Iff_Reader::read_body()
             std::uint8_t* plane = plane_rows.data() + static_cast<std::size_t>(Row_Bytes) * p;
             read_plane_row(plane);
             for (int x = 0; x < Width; ++x)
-                values[static_cast<std::size_t>(x)] |= static_cast<std::uint32_t>((plane[x >> 3] >> (7 - (x & 7))) & 1)
-                                                       << p;
+                values[static_cast<std::size_t>(x)] |=
+                    static_cast<std::uint32_t>((plane[x >> 3] >> (7 - (x & 7))) & 1) << p;
         }
         if (Hold_And_Modify) {
             fill_ham_row(row, values);

@@ -39,9 +39,9 @@ struct Png_Layout {
     int width = 0;
     int height = 0;
     bool palette = false;
-    int channels = 0;          // 1 grey or palette, 2 grey and alpha, 3 RGB, 4 RGBA
-    int sample_bytes = 1;      // 2 for 16-bit files
-    int passes = 1;            // 7 for interlaced files
+    int channels = 0;      // 1 grey or palette, 2 grey and alpha, 3 RGB, 4 RGBA
+    int sample_bytes = 1;  // 2 for 16-bit files
+    int passes = 1;        // 7 for interlaced files
     std::size_t row_bytes = 0;
     int palette_size = 0;
     png_color palette_colours[PNG_PALETTE_SIZE] = {};
@@ -65,8 +65,10 @@ bool read_png_header(Png_Handles& handles, std::FILE* file, Png_Layout& layout)
         std::copy_n(colours, std::min(layout.palette_size, PNG_PALETTE_SIZE), layout.palette_colours);
     }
     if (bit_depth < 8) {
-        if (layout.palette) png_set_packing(handles.png);
-        else png_set_expand_gray_1_2_4_to_8(handles.png);
+        if (layout.palette)
+            png_set_packing(handles.png);
+        else
+            png_set_expand_gray_1_2_4_to_8(handles.png);
     }
     layout.passes = png_set_interlace_handling(handles.png);
     png_read_update_info(handles.png, handles.info);
@@ -96,7 +98,8 @@ bool store_png_row(Picture& picture, const Png_Layout& layout, const std::uint8_
     for (std::size_t x = 0; x < picture.rows[3 * r].size(); ++x) {
         const std::uint8_t* pixel = bytes + x * pixel_bytes;  // high byte first in 16-bit files
         for (std::size_t c = 0; c < 3; ++c) picture.rows[3 * r + c][x] = pixel[grey ? 0 : c * step];
-        if (alpha) picture.filter_rows[r][x] = static_cast<std::uint8_t>(255 - pixel[(layout.channels - 1) * step]);
+        if (alpha)
+            picture.filter_rows[r][x] = static_cast<std::uint8_t>(255 - pixel[(layout.channels - 1) * step]);
         if (!picture.sample_rows.empty()) {
             picture.sample_rows[r][x] =
                 static_cast<std::uint16_t>(step == 2 ? (pixel[0] << 8) | pixel[1] : pixel[0] << 8);
@@ -114,13 +117,15 @@ bool read_png_rows(Png_Handles& handles, const Png_Layout& layout, std::vector<s
     const bool whole = layout.passes > 1;
     for (int pass = 0; pass < layout.passes; ++pass) {
         for (int row = 0; row < layout.height; ++row) {
-            std::uint8_t* bytes = buffer.data() + (whole ? static_cast<std::size_t>(row) * layout.row_bytes : 0);
+            std::uint8_t* bytes =
+                buffer.data() + (whole ? static_cast<std::size_t>(row) * layout.row_bytes : 0);
             png_read_row(handles.png, bytes, nullptr);
             if (!whole && !store_png_row(picture, layout, bytes, row)) return false;
         }
     }
     for (int row = 0; whole && row < layout.height; ++row) {
-        if (!store_png_row(picture, layout, buffer.data() + static_cast<std::size_t>(row) * layout.row_bytes, row))
+        if (!store_png_row(picture, layout, buffer.data() + static_cast<std::size_t>(row) * layout.row_bytes,
+                           row))
             return false;
     }
     return true;

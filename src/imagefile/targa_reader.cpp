@@ -87,7 +87,8 @@ void Targa_Reader::read_header()
     if (Map_Length != 0 && Pixel_Bytes != 1)
         picture_error("Can't support %d bits in a color map index\n", Pixel_Bytes * 8);
     const int value_bytes = Map_Length != 0 ? Entry_Bytes : Pixel_Bytes;
-    if (value_bytes < 1 || value_bytes > MAX_TARGA_PIXEL_BYTES) picture_error("Bad pixelsize in Targa color\n");
+    if (value_bytes < 1 || value_bytes > MAX_TARGA_PIXEL_BYTES)
+        picture_error("Bad pixelsize in Targa color\n");
     if (!allocate_picture(Picture_, width, height, Map_Length != 0 ? 1 : 3))
         picture_error("Cannot allocate memory for image: %s\n", Name);
 }
@@ -97,18 +98,22 @@ void Targa_Reader::read_header()
 // items are checked against.
 void Targa_Reader::read_colour_map()
 {
-    Picture_.palette.assign(static_cast<std::size_t>(std::max(Map_Length, TARGA_PALETTE_SIZE)), Picture_Colour{});
+    Picture_.palette.assign(static_cast<std::size_t>(std::max(Map_Length, TARGA_PALETTE_SIZE)),
+                            Picture_Colour{});
     std::uint8_t bytes[MAX_TARGA_PIXEL_BYTES];
     for (int i = 0; i < Map_Length; ++i) {
-        if (!File.read(bytes, static_cast<std::size_t>(Entry_Bytes))) picture_error("Premature EOF in image file: %s\n", Name);
+        if (!File.read(bytes, static_cast<std::size_t>(Entry_Bytes)))
+            picture_error("Premature EOF in image file: %s\n", Name);
         decode_targa_pixel(Picture_.palette[static_cast<std::size_t>(i)], Entry_Bytes, bytes);
     }
-    Picture_.colour_count = static_cast<std::int16_t>(std::min<int>(Map_Length, std::numeric_limits<std::int16_t>::max()));
+    Picture_.colour_count =
+        static_cast<std::int16_t>(std::min<int>(Map_Length, std::numeric_limits<std::int16_t>::max()));
 }
 
 void Targa_Reader::read_pixel(std::uint8_t* bytes)
 {
-    if (!File.read(bytes, static_cast<std::size_t>(Pixel_Bytes))) picture_error("Premature EOF in image file: %s\n", Name);
+    if (!File.read(bytes, static_cast<std::size_t>(Pixel_Bytes)))
+        picture_error("Premature EOF in image file: %s\n", Name);
 }
 
 // The next pixel in file order: rows left to right, the file's first row at the top
@@ -176,8 +181,10 @@ void decode_targa_pixel(Picture_Colour& colour, int n, const std::uint8_t* bytes
             break;
         case 2: {
             const int v = get_word(bytes);
-            colour = {static_cast<std::uint16_t>(((v >> 10) & 31) * 8), static_cast<std::uint16_t>(((v >> 5) & 31) * 8),
-                      static_cast<std::uint16_t>((v & 31) * 8), static_cast<std::uint16_t>((v & 0x8000) ? 255 : 0)};
+            colour = {static_cast<std::uint16_t>(((v >> 10) & 31) * 8),
+                      static_cast<std::uint16_t>(((v >> 5) & 31) * 8),
+                      static_cast<std::uint16_t>((v & 31) * 8),
+                      static_cast<std::uint16_t>((v & 0x8000) ? 255 : 0)};
             break;
         }
         case 3:
