@@ -1,17 +1,33 @@
-// Stands in for the picture readers until they are merged: every picture file is refused.
 #include "imagefile/picture_readers.h"
 
-#include <cstdio>
-
-#include "base/program_exit.h"
-#include "base/report_streams.h"
+#include "imagefile/dump_reader.h"
+#include "imagefile/gif_reader.h"
+#include "imagefile/iff_reader.h"
+#include "imagefile/png_reader.h"
+#include "imagefile/targa_reader.h"
 
 namespace zorvex {
 
-void read_picture_file(Picture&, const std::string& file_name, bool)
+void read_picture_file(Picture& picture, const std::string& file_name, bool for_height_field)
 {
-    std::fprintf(Streams.Error, "Cannot read picture file %s\n", file_name.c_str());
-    end_run(EXIT_STATUS_ERROR);
+    switch (picture.file_type) {
+        case GIF_FILE:
+        case POT_FILE:
+            read_gif_picture(picture, file_name);
+            break;
+        case IFF_FILE:
+            read_iff_picture(picture, file_name);
+            break;
+        case TGA_FILE:
+            read_targa_picture(picture, file_name);
+            break;
+        case DUMP_FILE:
+            read_dump_picture(picture, file_name);
+            break;
+        case PNG_FILE:
+            read_png_picture(picture, file_name, for_height_field);
+            break;
+    }
 }
 
 }  // namespace zorvex
