@@ -32,6 +32,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/declare_test.cpp
   tests/unit/scene/expressions_test.cpp
   tests/unit/scene/light_statement_test.cpp
+  tests/unit/scene/map_statements_test.cpp
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
   tests/unit/scene/scene_errors_test.cpp

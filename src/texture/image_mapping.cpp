@@ -233,7 +233,7 @@ int bilinear_pixel(const Picture& picture, int iu, int iv, double fu, double fv,
 int normalised_distance_pixel(const Picture& picture, int iu, int iv, double fu, double fv, Colour& colour)
 {
     if (fu == 0.0 && fv == 0.0) {
-        return read_pixel(picture, iu, iv - 1, colour);
+        return truncate_to_int(read_pixel(picture, iu, iv - 1, colour) + 0.5);
     }
     const double gu = 1.0 - fu;
     const double gv = 1.0 - fv;

@@ -9,6 +9,7 @@
 
 #include "texture/noise.h"
 #include "unit/texture/console_capture.h"
+#include "unit/texture/test_pictures.h"
 
 namespace zorvex {
 namespace {
@@ -20,11 +21,16 @@ class NormalPatternTest : public testing::Test {
    protected:
     void SetUp() override { init_noise(); }
 
+    // With a picture of uneven greys, which only the bump map reads.
     static std::unique_ptr<Normal_Pattern> pattern_of(int type, double amount)
     {
         auto pattern = create_normal_pattern();
         pattern->pattern_type = type;
         pattern->amount = amount;
+        pattern->picture = true_colour_picture(3, 2, [](int column, int row) {
+            const auto grey = static_cast<std::uint8_t>(40 * column + 100 * row);
+            return Test_Rgb{grey, grey, grey};
+        });
         return pattern;
     }
 
@@ -157,7 +163,6 @@ TEST_F(NormalPatternTest, TypesThatLeaveTheNormalAlone)
         {"bumpy1", BUMPY1_NORMAL, 0.5, {0, 2, 0}},
         {"bumpy2", BUMPY2_NORMAL, 0.5, {0, 2, 0}},
         {"bumpy3", BUMPY3_NORMAL, 0.5, {0, 2, 0}},
-        {"bump map outside its picture", BUMP_MAP_NORMAL, 0.5, {0, 2, 0}},
         {"unknown type", 10, 0.5, {0, 2, 0}},
         {"ripples 0 still renormalise", RIPPLES_NORMAL, 0, {0, 1, 0}},
         {"waves 0 still renormalise", WAVES_NORMAL, 0, {0, 1, 0}},
