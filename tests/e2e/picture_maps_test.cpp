@@ -127,5 +127,24 @@ TEST(PictureMaps, BumpMapTiltsTheLighting)
     expect_pixels(pixels, {A, B, A, B, A, B, A, B, A, B, A, B, A, B, A, B});
 }
 
+// The guide's examples read the pictures of scenes/pictures through the library path.
+TEST(PictureMaps, TheGuidesExamplesRender)
+{
+    const std::string guide = scene_language_guide();
+    for (const char* subsection : {"image_map", "bump_map", "material_map"}) {
+        SCOPED_TRACE(subsection);
+        const std::vector<std::string> examples = guide_examples(guide, subsection);
+        ASSERT_FALSE(examples.empty());
+        for (const std::string& example : examples) {
+            Scratch_Dir dir;
+            dir.write("example.zorv", example);
+            const Run_Result result = run_zorvex(dir, {"+Iexample.zorv", "+W16", "+H12", "-F",
+                                                       "+L" + std::string(ZORVEX_SOURCE_DIR) + "/scenes"});
+            EXPECT_EQ(result.status, 0) << example << result.err;
+            EXPECT_FALSE(contains(result.out + result.err, "Warning")) << example << result.out << result.err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zorvex_e2e
