@@ -9,6 +9,7 @@
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/token_numbers.h"
 #include "scene/tokenizer.h"
 #include "scene/word_hash.h"
 #include "texture/image_mapping.h"
@@ -24,12 +25,8 @@ constexpr double ALPHA_WARNING_VERSION = 1.55;
 // The largest value a palette entry's 16-bit filter holds.
 constexpr double MAX_FILTER_VALUE = 65535.0;
 
-struct Picture_Kind {
-    int token;
-    int file_type;
-};
-
-constexpr Picture_Kind PICTURE_KINDS[] = {
+// The picture kinds that are reserved words, and their file_type.
+constexpr Token_Number PICTURE_KINDS[] = {
     {GIF_TOKEN, GIF_FILE}, {POT_TOKEN, POT_FILE}, {DUMP_TOKEN, DUMP_FILE},
     {IFF_TOKEN, IFF_FILE}, {TGA_TOKEN, TGA_FILE},
 };
@@ -45,12 +42,7 @@ bool is_png_word()
 // The file_type of the current token as a picture kind; 0 for any other token.
 int picture_kind()
 {
-    for (const Picture_Kind& kind : PICTURE_KINDS) {
-        if (kind.token == Token.Kind) {
-            return kind.file_type;
-        }
-    }
-    return is_png_word() ? PNG_FILE : 0;
+    return is_png_word() ? PNG_FILE : token_number(PICTURE_KINDS, Token.Kind, 0);
 }
 
 // The tokens that begin a float or vector expression. A float identifier named png is

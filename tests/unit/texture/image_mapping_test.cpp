@@ -201,6 +201,8 @@ TEST(SamplePicture, Interpolation)
     const Case cases[] = {
         // At a whole position the pixel one row up in picture order, (1, 0), carries it all.
         {"bilinear at a pixel corner", BILINEAR_INTERPOLATION, 1.0, 1.0, 100, 0, 1},
+        // at the centre of the square of four pixels: their mean
+        {"bilinear midway", BILINEAR_INTERPOLATION, 1.5, 1.5, 150, 50, 3},
         // 0.125 (2, 1) + 0.375 (1, 1) + 0.125 (2, 0) + 0.375 (1, 0)
         {"bilinear between pixels", BILINEAR_INTERPOLATION, 1.25, 1.5, 125, 50, 3},
         // iu + 1 = 3 wraps to column 0 and iv - 1 = -1 to row 2
