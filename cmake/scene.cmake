@@ -9,6 +9,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/finish_object.cpp
   src/scene/finish_statement.cpp
   src/scene/light_statement.cpp
+  src/scene/map_statements.cpp
   src/scene/normal_statement.cpp
   src/scene/object_statements.cpp
   src/scene/parser.cpp
@@ -31,6 +32,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/declare_test.cpp
   tests/unit/scene/expressions_test.cpp
   tests/unit/scene/light_statement_test.cpp
+  tests/unit/scene/map_statements_test.cpp
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
   tests/unit/scene/scene_errors_test.cpp

@@ -43,6 +43,11 @@ Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vecto
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
 
+// The text of docs/scene-language.md.
+std::string scene_language_guide();
+// The zorv examples of one "### name" subsection of the guide, in order.
+std::vector<std::string> guide_examples(const std::string& guide, const std::string& subsection);
+
 // Whether part occurs anywhere in text.
 bool contains(const std::string& text, const std::string& part);
 
