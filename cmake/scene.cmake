@@ -12,6 +12,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/normal_statement.cpp
   src/scene/object_statements.cpp
   src/scene/parser.cpp
+  src/scene/patch_statement.cpp
   src/scene/pattern_modifiers.cpp
   src/scene/pigment_statement.cpp
   src/scene/quadric_statement.cpp
