@@ -19,6 +19,12 @@ constexpr double CORNER_TOLERANCE = 1e-5;
 constexpr double DEGENERATE_TOLERANCE = 1e-10;
 // Nearer hits are the surface the ray starts on.
 constexpr double PATCH_DEPTH_TOLERANCE = 1e-5;
+// How far outside its triangle (in the triangle's own coordinates) a hit may fall. A
+// ray through the edge two triangles share must meet both, but the rounding of the
+// coordinates can put it a hair outside each of them: without this margin such rays
+// would see through every edge of the pieces (a crack wherever a row or a column of
+// pixels runs along one).
+constexpr double PATCH_EDGE_TOLERANCE = 1e-9;
 
 const Vector NO_NORMAL{1.0, 0.0, 0.0};
 
@@ -62,7 +68,8 @@ bool line_meets_sphere(const Ray& ray, const Vector& center, double radius_squar
 }
 
 // De Casteljau at 1/2 of four points: the halves a[0..3] and b[0..3].
-void split_curve(const Vector& p0, const Vector& p1, const Vector& p2, const Vector& p3, Vector a[4], Vector b[4])
+void split_curve(const Vector& p0, const Vector& p1, const Vector& p2, const Vector& p3, Vector a[4],
+                 Vector b[4])
 {
     const Vector m01 = (p0 + p1) * 0.5;
     const Vector m12 = (p1 + p2) * 0.5;
@@ -216,7 +223,9 @@ bool intersect_patch_triangle(const Ray& ray, const Control_Net& net, const Patc
     const Vector offset = point - vertices[0].point;
     const double beta = dot(offset, columns[0]);
     const double gamma = dot(offset, columns[1]);
-    if (!(beta >= 0.0 && gamma >= 0.0 && beta + gamma <= 1.0)) return false;
+    if (!(beta >= -PATCH_EDGE_TOLERANCE && gamma >= -PATCH_EDGE_TOLERANCE &&
+          beta + gamma <= 1.0 + PATCH_EDGE_TOLERANCE))
+        return false;
     const double alpha = 1.0 - beta - gamma;
 
     const Vector blend = patch_normal_at(net, vertices[0].u, vertices[0].v) * alpha +
@@ -266,7 +275,8 @@ int subdivide_and_intersect(const Bicubic_Patch& patch, const Ray& ray, const Co
     Patch_Range ranges[4];
     const int pieces = split_piece(patch, net, range, depth, nets, ranges);
     int count = 0;
-    for (int k = 0; k < pieces; k++) count += subdivide_and_intersect(patch, ray, nets[k], ranges[k], depth + 1, stack);
+    for (int k = 0; k < pieces; k++)
+        count += subdivide_and_intersect(patch, ray, nets[k], ranges[k], depth + 1, stack);
     return count;
 }
 
@@ -283,7 +293,8 @@ int walk_patch_tree(const Bicubic_Patch& patch, const Bezier_Tree& tree, const R
     }
     const Bezier_Children& children = tree.children[node.node_data];
     int count = 0;
-    for (int k = 0; k < node.child_count; k++) count += walk_patch_tree(patch, tree, ray, children.nodes[k], stack);
+    for (int k = 0; k < node.child_count; k++)
+        count += walk_patch_tree(patch, tree, ray, children.nodes[k], stack);
     return count;
 }
 
@@ -325,7 +336,8 @@ std::uint32_t build_patch_tree(const Bicubic_Patch& patch, Bezier_Tree& tree, co
     Patch_Range ranges[4];
     const int pieces = split_piece(patch, net, range, depth, nets, ranges);
     Bezier_Children children;
-    for (int k = 0; k < pieces; k++) children.nodes[k] = build_patch_tree(patch, tree, nets[k], ranges[k], depth + 1);
+    for (int k = 0; k < pieces; k++)
+        children.nodes[k] = build_patch_tree(patch, tree, nets[k], ranges[k], depth + 1);
     Bezier_Node& built = tree.nodes[index];
     built.node_type = BEZIER_INTERIOR_NODE;
     built.child_count = pieces;
@@ -422,9 +434,9 @@ void Bicubic_Patch::prepare_patch()
 int Bicubic_Patch::all_intersections(const Ray& ray, Istack& stack) const
 {
     Statistics.Bezier_Tests++;
-    const int count = node_tree != nullptr
-                          ? walk_patch_tree(*this, *node_tree, ray, 0, stack)
-                          : subdivide_and_intersect(*this, ray, control_points, {0.0, 1.0, 0.0, 1.0}, 0, stack);
+    const int count = node_tree != nullptr ? walk_patch_tree(*this, *node_tree, ray, 0, stack)
+                                           : subdivide_and_intersect(*this, ray, control_points,
+                                                                     {0.0, 1.0, 0.0, 1.0}, 0, stack);
     if (count == 0) return 0;
     Statistics.Bezier_Tests_Succeeded++;
     return 1;

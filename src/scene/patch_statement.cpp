@@ -29,7 +29,8 @@ struct Patch_Items {
 int read_patch_steps(int keyword)
 {
     const double value = read_float();
-    if (!(value <= MAX_PATCH_STEPS)) scene_error("%s must be at most %d", token_name(keyword), MAX_PATCH_STEPS);
+    if (!(value <= MAX_PATCH_STEPS))
+        scene_error("%s must be at most %d", token_name(keyword), MAX_PATCH_STEPS);
     return value < 0.0 ? 0 : static_cast<int>(value);
 }
 

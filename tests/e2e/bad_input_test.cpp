@@ -170,7 +170,10 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          1,
          "\nError in file patch_few_points.zorv line 4\nvector factor expected but } found instead.\n"},
         // Refused before it becomes an int: a type 1 patch would keep 4^steps pieces.
-        {"patch_huge_steps.zorv", {}, 1, "\nError in file patch_huge_steps.zorv line 2\nu_steps must be at most 10"},
+        {"patch_huge_steps.zorv",
+         {},
+         1,
+         "\nError in file patch_huge_steps.zorv line 2\nu_steps must be at most 10"},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -205,8 +208,9 @@ TEST(BadInput, DegenerateShapesRenderWithoutNaN)
         {"smooth_triangle_zero_normals.zorv", "Degenerate triangle on line 4.  Please remove.\n", 76, 127,
          229, false},
         // A flat patch across the view, lit head on like the smooth triangle.
-        {"patch_type_2.zorv", "\nWarning in file patch_type_2.zorv line 3\nPatch type no longer supported. Using type 1.",
-         76, 127, 229, false},
+        {"patch_type_2.zorv",
+         "\nWarning in file patch_type_2.zorv line 3\nPatch type no longer supported. Using type 1.", 76, 127,
+         229, false},
         {"patch_negative_flatness.zorv", "  Bezier Patch", 76, 127, 229, false},
     };
     for (const Case& c : cases) {

@@ -100,7 +100,8 @@ TEST(Patch_Scenes, ATreeTooLargeForTheMemoryIsReportedAtItsStatement)
     const Run_Result result = run_zorvex_with_memory_limit(dir, {"+Ibig.zorv", "-F"}, 96ul << 20);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(contains(result.err, "\nError in file big.zorv line 7\nOut of memory.  Cannot allocate bezier "))
+    EXPECT_TRUE(
+        contains(result.err, "\nError in file big.zorv line 7\nOut of memory.  Cannot allocate bezier "))
         << result.err;
 }
 #endif

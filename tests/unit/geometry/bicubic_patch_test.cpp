@@ -38,7 +38,8 @@ Control_Net saddle_net()
 // A dome with a dent, curved in both directions, tilted out of every coordinate plane.
 Control_Net curved_net()
 {
-    const double h[4][4] = {{0, 0.4, 0.3, 0.1}, {0.2, 1.1, 0.9, 0.2}, {0.1, 0.7, -0.4, 0.5}, {0.3, 0.2, 0.6, 0.9}};
+    const double h[4][4] = {
+        {0, 0.4, 0.3, 0.1}, {0.2, 1.1, 0.9, 0.2}, {0.1, 0.7, -0.4, 0.5}, {0.3, 0.2, 0.6, 0.9}};
     Control_Net net = height_net(h);
     for (auto& row : net)
         for (Vector& p : row) p = {p.x + 0.3 * p.z, p.y - 0.2 * p.x, p.z + 0.1 * p.y};

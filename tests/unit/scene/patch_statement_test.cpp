@@ -18,7 +18,8 @@ const std::string POINTS =
     "<0, 0, 0> <0, 1, 1> <0, 2, 2> <0, 3, 3>  <1, 0, 1> <1, 1, 2> <1, 2, 3> <1, 3, 4>\n"
     "<2, 0, 2>, <2, 1, 3>, <2, 2, 4>, <2, 3, 5>, <3, 0, 3>, <3, 1, 4>, <3, 2, 5>, <3, 3, 6>";
 
-Parse_Result read_patch(const std::string& items, std::unique_ptr<Object>& object, const std::string& tail = "")
+Parse_Result read_patch(const std::string& items, std::unique_ptr<Object>& object,
+                        const std::string& tail = "")
 {
     return run_on_text("bicubic_patch { " + items + " " + POINTS + " " + tail + " }",
                        [&] { object = read_object(); });
@@ -69,7 +70,8 @@ TEST(PatchStatement, ReadsTheItemsInAnyOrderAndThePointsInRows)
 TEST(PatchStatement, ModifiersMoveThePointsAndRebuildTheTree)
 {
     std::unique_ptr<Object> object;
-    const Parse_Result result = read_patch("type 1 u_steps 1 v_steps 1", object, "scale 2 translate <0, 0, 1> inverse");
+    const Parse_Result result =
+        read_patch("type 1 u_steps 1 v_steps 1", object, "scale 2 translate <0, 0, 1> inverse");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, warning_header(2) + "Cannot invert a patch object");
     const auto& patch = dynamic_cast<const Bicubic_Patch&>(*object);
