@@ -9,6 +9,7 @@
 
 #include "base/statistics.h"
 #include "geometry/istack.h"
+#include "geometry/sphere.h"
 #include "unit/geometry/shape_test_support.h"
 
 namespace zorvex {
@@ -170,6 +171,12 @@ TEST_F(BicubicPatchTest, AHitCarriesTheNormalsOfItsTriangleCornersBlended)
     EXPECT_TRUE(pushed_hits(*patch, make_ray({0.25, 0.75, 0.25 + 1e-6}, {0, 0, -1})).empty());
     EXPECT_EQ(Statistics.Bezier_Tests, 3);
     EXPECT_EQ(Statistics.Bezier_Tests_Succeeded, 1);
+
+    // Through the middle of the edge the two triangles share: both report the hit.
+    const std::vector<Intersection> on_edge = pushed_hits(*patch, make_ray({0.5, 0.5, 5}, {0, 0, -1}));
+    ASSERT_EQ(on_edge.size(), 2u);
+    EXPECT_NEAR(on_edge[0].depth, 4.5, 1e-12);
+    EXPECT_NEAR(on_edge[1].depth, 4.5, 1e-12);
 }
 
 TEST_F(BicubicPatchTest, TypesZeroAndOneGiveTheSameHits)
@@ -205,6 +212,15 @@ TEST_F(BicubicPatchTest, TypesZeroAndOneGiveTheSameHits)
         }
         EXPECT_GT(hits_found, 300);
     }
+}
+
+TEST_F(BicubicPatchTest, ItsClippedByListDoesNotCutIt)
+{
+    auto patch = make_bicubic_patch(0, 0, 0, 0.0, saddle_net());
+    patch->clipped_by = std::make_shared<Object_List>();
+    patch->clipped_by->push_back(make_sphere({50, 50, 50}, 1));  // holds no point of the patch
+    EXPECT_EQ(pushed_hits(*patch, make_ray({0.25, 0.75, 5}, {0, 0, -1})).size(), 1u);
+    EXPECT_EQ(Statistics.Clips_Tests, 0);
 }
 
 TEST_F(BicubicPatchTest, CopiesShareTheTreeUntilMoved)
