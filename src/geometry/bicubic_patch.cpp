@@ -124,7 +124,9 @@ bool subpatch_is_flat(const Bicubic_Patch& patch, const Control_Net& net)
     return measure >= 0.0 && measure < patch.flatness;
 }
 
-// Whether a piece at this depth is drawn as it is rather than split further.
+// Whether a piece at this depth is drawn as it is rather than split further. A piece at
+// the full depth is final whatever its flatness, so that is not measured (nor its
+// debug line printed) there.
 bool is_final_piece(const Bicubic_Patch& patch, const Control_Net& net, int depth)
 {
     return (depth >= patch.u_steps && depth >= patch.v_steps) || subpatch_is_flat(patch, net);
