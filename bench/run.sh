@@ -71,6 +71,10 @@ time_run "The same with a 4x4 area light, 640x480" \
     +W640 +H480 +Ispheres_area.zorv +Ospheres_area.tga
 time_run "Marble and wood with turbulence, 640x480" \
     +W640 +H480 +Ipatterns.zorv +Opatterns.tga
+time_run "100 bicubic patches of type 1, 640x480" \
+    +W640 +H480 +Ipatches.zorv +Opatches.tga
+time_run "The same patches of type 0, 640x480" \
+    +W640 +H480 +Ipatches_type0.zorv +Opatches_type0.tga
 
 RUNS=5
 SLOW=${BENCH_SLOW:-60}  # seconds: a warm-up slower than this is the only run (marked *)

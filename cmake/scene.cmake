@@ -13,6 +13,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/normal_statement.cpp
   src/scene/object_statements.cpp
   src/scene/parser.cpp
+  src/scene/patch_statement.cpp
   src/scene/pattern_modifiers.cpp
   src/scene/pigment_statement.cpp
   src/scene/quadric_statement.cpp
@@ -35,6 +36,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/map_statements_test.cpp
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
+  tests/unit/scene/patch_statement_test.cpp
   tests/unit/scene/scene_errors_test.cpp
   tests/unit/scene/solid_statements_test.cpp
   tests/unit/scene/texture_statements_test.cpp

@@ -12,6 +12,7 @@
 #include "scene/expressions.h"
 #include "scene/light_statement.h"
 #include "scene/parser.h"
+#include "scene/patch_statement.h"
 #include "scene/quadric_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
@@ -141,6 +142,8 @@ std::unique_ptr<Object> read_object()
             return read_triangle();
         case SMOOTH_TRIANGLE_TOKEN:
             return read_smooth_triangle();
+        case BICUBIC_PATCH_TOKEN:
+            return read_bicubic_patch();
         case BOX_TOKEN:
             return read_box();
         case DISC_TOKEN:

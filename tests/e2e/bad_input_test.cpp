@@ -183,6 +183,15 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same "
          "point\n"},
         {"camera_inside_spheres.zorv", {}, 1, "Preprocessing...\nPriority queue overflow"},
+        {"patch_few_points.zorv",
+         {},
+         1,
+         "\nError in file patch_few_points.zorv line 4\nvector factor expected but } found instead.\n"},
+        // Refused before it becomes an int: a type 1 patch would keep 4^steps pieces.
+        {"patch_huge_steps.zorv",
+         {},
+         1,
+         "\nError in file patch_huge_steps.zorv line 2\nu_steps must be at most 10"},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -199,6 +208,7 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
 
 // Degenerate shapes are read on and rendered: never hit (the image is the black
 // background) or, for a smooth triangle without usable normals, lit by its face normal.
+// Patches of a type or flatness the language no longer means are rendered as well.
 TEST(BadInput, DegenerateShapesRenderWithoutNaN)
 {
     constexpr int WIDTH = 80;
@@ -215,6 +225,11 @@ TEST(BadInput, DegenerateShapesRenderWithoutNaN)
         // Pigment (0.9, 0.5, 0.3) x cos 0, stored as floor(255 x value).
         {"smooth_triangle_zero_normals.zorv", "Degenerate triangle on line 4.  Please remove.\n", 76, 127,
          229, false},
+        // A flat patch across the view, lit head on like the smooth triangle.
+        {"patch_type_2.zorv",
+         "\nWarning in file patch_type_2.zorv line 3\nPatch type no longer supported. Using type 1.", 76, 127,
+         229, false},
+        {"patch_negative_flatness.zorv", "  Bezier Patch", 76, 127, 229, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

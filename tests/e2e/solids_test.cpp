@@ -83,7 +83,7 @@ TEST(Solids, AnOpenTubeSeenFromInside)
 TEST(Solids, TheGuidesExamplesRender)
 {
     const std::string guide = scene_language_guide();
-    for (const char* subsection : {"box", "disc", "cone", "cylinder"}) {
+    for (const char* subsection : {"bicubic_patch", "box", "disc", "cone", "cylinder"}) {
         SCOPED_TRACE(subsection);
         const std::vector<std::string> examples = guide_examples(guide, subsection);
         ASSERT_FALSE(examples.empty());
