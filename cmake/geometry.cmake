@@ -8,6 +8,7 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/istack.cpp
   src/geometry/object_model.cpp
   src/geometry/plane.cpp
+  src/geometry/polynomial_solvers.cpp
   src/geometry/quadric.cpp
   src/geometry/sphere.cpp
   src/geometry/triangle.cpp
@@ -20,6 +21,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/geometry/bounding_slabs_test.cpp
   tests/unit/geometry/object_model_test.cpp
   tests/unit/geometry/plane_test.cpp
+  tests/unit/geometry/polynomial_solvers_test.cpp
   tests/unit/geometry/quadric_test.cpp
   tests/unit/geometry/shape_properties_test.cpp
   tests/unit/geometry/sphere_test.cpp
