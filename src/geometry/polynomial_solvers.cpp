@@ -27,6 +27,12 @@ int keep_finite_roots(double roots[], int count)
     return kept;
 }
 
+// c[i] divided by the leading coefficient, or c[i] itself when that is exactly 1.
+double normalised(const double c[], int i)
+{
+    return c[0] == 1.0 ? c[i] : c[i] / c[0];
+}
+
 int quadratic_roots(const double c[3], double roots[])
 {
     const double a = c[0];
@@ -53,14 +59,9 @@ int cubic_roots(const double c[4], double roots[])
 {
     if (c[0] == 0.0) return quadratic_roots(c + 1, roots);
 
-    double a1 = c[1];
-    double a2 = c[2];
-    double a3 = c[3];
-    if (c[0] != 1.0) {
-        a1 /= c[0];
-        a2 /= c[0];
-        a3 /= c[0];
-    }
+    const double a1 = normalised(c, 1);
+    const double a2 = normalised(c, 2);
+    const double a3 = normalised(c, 3);
     const double q = (a1 * a1 - 3.0 * a2) * 0.1111111111111111;
     const double r = (2.0 * a1 * a1 * a1 - 9.0 * a1 * a2 + 27.0 * a3) * 0.018518518518518517;
     const double a = a1 / 3.0;
@@ -111,16 +112,10 @@ int quartic_roots(double c[5], double roots[])
     if (std::fabs(c[0]) < ZERO_THRESHOLD) return cubic_roots(c + 1, roots);
     if (std::fabs(c[4]) < ZERO_THRESHOLD) return cubic_roots(c, roots);
 
-    double b1 = c[1];
-    double b2 = c[2];
-    double b3 = c[3];
-    double b4 = c[4];
-    if (c[0] != 1.0) {
-        b1 /= c[0];
-        b2 /= c[0];
-        b3 /= c[0];
-        b4 /= c[0];
-    }
+    const double b1 = normalised(c, 1);
+    const double b2 = normalised(c, 2);
+    const double b3 = normalised(c, 3);
+    const double b4 = normalised(c, 4);
     const double b1_2 = b1 * b1;
     const double p = -0.375 * b1_2 + b2;
     const double q = 0.125 * b1_2 * b1 - 0.5 * b1 * b2 + b3;
@@ -258,8 +253,8 @@ bool regula_falsi(const Polynomial& p, double a, double b, double& root)
     for (int i = 0; i < MAX_ITERATIONS; i++) {
         const double x = (fb * a - fa * b) / (fb - fa);
         const double fx = evaluate_polynomial(x, p.order, p.coefficients);
-        const bool converged = std::fabs(x) > CONVERGENCE ? std::fabs(fx / x) < CONVERGENCE
-                                                          : std::fabs(fx) < CONVERGENCE;
+        const bool converged =
+            std::fabs(x) > CONVERGENCE ? std::fabs(fx / x) < CONVERGENCE : std::fabs(fx) < CONVERGENCE;
         if (converged) {
             root = x;
             return true;

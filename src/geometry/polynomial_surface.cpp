@@ -70,6 +70,17 @@ double factored_binomial(int m, int k)
     return product;
 }
 
+// C(m, k) for m up to MAX_POLY_ORDER: 0 when k > m or either is negative, 1 when
+// k = m, from the table below 15, else factored (with +Z, "Failed to factor\n" for a
+// prime factor that finds no number to cancel against; it is then skipped).
+double binomial_coefficient(int m, int k)
+{
+    if (k > m || m < 0 || k < 0) return 0.0;
+    if (k == m) return 1.0;
+    if (m < BINOMIAL_TABLE_SIZE) return BINOMIALS[m][k];
+    return factored_binomial(m, k);
+}
+
 // Calls visit(coefficient, i, j, k) for every non-zero coefficient of x^i y^j z^k, in
 // the coefficient order.
 template <typename Visit>
@@ -134,16 +145,10 @@ int poly_term_count(int order)
     return (order + 1) * (order + 2) * (order + 3) / 6;
 }
 
-double binomial_coefficient(int m, int k)
-{
-    if (k > m || m < 0 || k < 0) return 0.0;
-    if (k == m) return 1.0;
-    if (m < BINOMIAL_TABLE_SIZE) return BINOMIALS[m][k];
-    return factored_binomial(m, k);
-}
-
 Poly::Poly(int poly_order)
-    : Object(STURM_OK_FLAG), order(poly_order), coefficients(static_cast<std::size_t>(poly_term_count(poly_order)))
+    : Object(STURM_OK_FLAG),
+      order(poly_order),
+      coefficients(static_cast<std::size_t>(poly_term_count(poly_order)))
 {
 }
 
@@ -152,7 +157,9 @@ std::unique_ptr<Poly> make_torus(double major, double minor)
     auto torus = std::make_unique<Poly>(4);
     const double r2 = major * major;
     const double s2 = minor * minor;
-    const auto set = [&torus](int i, int j, int k, double value) { torus->coefficients[term_index(4, i, j, k)] = value; };
+    const auto set = [&torus](int i, int j, int k, double value) {
+        torus->coefficients[term_index(4, i, j, k)] = value;
+    };
     set(4, 0, 0, 1.0);
     set(2, 2, 0, 2.0);
     set(2, 0, 2, 2.0);
@@ -189,8 +196,8 @@ int Poly::quadric_rule_roots(const Vector& origin, const Vector& direction, doub
     const double* q = coefficients.data();  // A x^2, B xy, C xz, D x, E y^2, F yz, G y, H z^2, I z, J
     const double x = origin.x, y = origin.y, z = origin.z;
     const double dx = direction.x, dy = direction.y, dz = direction.z;
-    const double a = q[0] * dx * dx + q[1] * dx * dy + q[2] * dx * dz + q[4] * dy * dy + q[5] * dy * dz +
-                     q[7] * dz * dz;
+    const double a =
+        q[0] * dx * dx + q[1] * dx * dy + q[2] * dx * dz + q[4] * dy * dy + q[5] * dy * dz + q[7] * dz * dz;
     const double b = 2.0 * q[0] * x * dx + q[1] * (x * dy + y * dx) + q[2] * (x * dz + z * dx) + q[3] * dx +
                      2.0 * q[4] * y * dy + q[5] * (y * dz + z * dy) + q[6] * dy + 2.0 * q[7] * z * dz +
                      q[8] * dz;
@@ -310,7 +317,8 @@ double Poly::value_at(const Vector& local) const
 {
     const Powers x = powers_of(local.x, order), y = powers_of(local.y, order), z = powers_of(local.z, order);
     double value = 0.0;
-    for_each_term(order, coefficients, [&](double c, int i, int j, int k) { value += c * x[i] * y[j] * z[k]; });
+    for_each_term(order, coefficients,
+                  [&](double c, int i, int j, int k) { value += c * x[i] * y[j] * z[k]; });
     return value;
 }
 

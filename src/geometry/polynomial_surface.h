@@ -30,11 +30,6 @@ constexpr double POLY_INSIDE_TOLERANCE = 1e-3;
 // The number of coefficients of a polynomial of the order: (n + 1)(n + 2)(n + 3)/6.
 int poly_term_count(int order);
 
-// C(m, k): 0 when k > m or either is negative. Below 15 from a table; otherwise the
-// product of (k + 1)...m after each prime factor of (m - k)! is cancelled against one
-// of those numbers (with +Z, "Failed to factor\n" for a factor that finds none).
-double binomial_coefficient(int m, int k);
-
 class Poly final : public Object {
    public:
     // All coefficients 0, sturm clear, untransformed, not inverted, default extent.

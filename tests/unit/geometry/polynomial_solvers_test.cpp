@@ -80,8 +80,11 @@ TEST(PolynomialSolversTest, RootsOfKnownPolynomialsInTheSolversOrder)
         {"quartic dropped to a quadratic", quartic(), {1, 0, 1e13, -3e13, 2e13}, {2, 1}, 1e-9},
         {"Sturm, order 1", sturm(1), {1, -2}, {2}, 1e-9},
         {"Sturm, order 6", sturm(6), from_roots({-1, 0.5, 1.5, 2.5, 4, 7}), {0.5, 1.5, 2.5, 4, 7}, 1e-8},
-        {"Sturm, order 10", sturm(10), from_roots({-3, -1, 1, 2, 3, 4, 5, 6, 7, 8}, 0.5),
-         {1, 2, 3, 4, 5, 6, 7, 8}, 1e-7},
+        {"Sturm, order 10",
+         sturm(10),
+         from_roots({-3, -1, 1, 2, 3, 4, 5, 6, 7, 8}, 0.5),
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         1e-7},
         // 50 halvings of (0, 1e7) leave intervals of 8.9e-9: roots 1e-10 apart are one.
         {"Sturm, roots too close to separate", sturm(3), from_roots({0.5, 0.5 + 1e-10, 3}), {0.5, 3}, 1e-8},
         {"Sturm, roots below 0", sturm(3), from_roots({-1, -2, -3}), {}, 0},

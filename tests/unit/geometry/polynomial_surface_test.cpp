@@ -132,17 +132,22 @@ TEST_F(PolySurfaceTest, RootsAlongTheRayAtEachDegree)
     // a = 1, b = -10, c = 25: the double root 5 is pushed once.
     cases.push_back({"quadric rule, grazing", unit_sphere(), 0, {-5, 1, 0}, {1, 0, 0}, {5}});
     // x^2 + y^2 - 1 as an order-4 poly: along the ray it is of degree 2.
-    cases.push_back({"order 4 solved at degree 2", make_poly(4, {{9, 1}, {25, 1}, {34, -1}}), 0, {-5, 0, 0},
-                     {1, 0, 0}, {4, 6}});
+    cases.push_back({"order 4 solved at degree 2",
+                     make_poly(4, {{9, 1}, {25, 1}, {34, -1}}),
+                     0,
+                     {-5, 0, 0},
+                     {1, 0, 0},
+                     {4, 6}});
     // x - 2 as an order-3 poly: degree 1 has no closed-form roots, but Sturm finds 7.
-    cases.push_back({"degree 1 without sturm", make_poly(3, {{9, 1}, {19, -2}}), 0, {-5, 0, 0}, {1, 0, 0}, {}});
+    cases.push_back(
+        {"degree 1 without sturm", make_poly(3, {{9, 1}, {19, -2}}), 0, {-5, 0, 0}, {1, 0, 0}, {}});
     cases.push_back({"degree 1 with sturm", make_poly(3, {{9, 1}, {19, -2}}), 1, {-5, 0, 0}, {1, 0, 0}, {7}});
     // x^2 + y^2 - 1 (order 4) along the z axis inside it: no power of t is left.
     cases.push_back({"degree 0", make_poly(4, {{9, 1}, {25, 1}, {34, -1}}), 1, {0, 0, 0}, {0, 0, 1}, {}});
     cases.push_back({"all zero", make_poly(4, {}), 0, {0, 0, 0}, {0, 0, 1}, {}});
     // x^3 - 8e21: the closed form finds the root 2e7 beyond the Sturm solver's range.
-    cases.push_back({"closed form beyond 1e7", make_poly(3, {{0, 1}, {19, -8e21}}), 0, {0, 0, 0}, {1, 0, 0},
-                     {2e7}});
+    cases.push_back(
+        {"closed form beyond 1e7", make_poly(3, {{0, 1}, {19, -8e21}}), 0, {0, 0, 0}, {1, 0, 0}, {2e7}});
     cases.push_back({"Sturm beyond 1e7", make_poly(3, {{0, 1}, {19, -8e21}}), 1, {0, 0, 0}, {1, 0, 0}, {}});
     // x^15 - 1 from (-1, 0, 0): (t - 1)^15 = 1 at t = 2, with the binomials of 15.
     cases.push_back({"order 15", make_poly(15, {{0, 1}, {815, -1}}), 0, {-1, 0, 0}, {1, 0, 0}, {2}});
@@ -151,7 +156,8 @@ TEST_F(PolySurfaceTest, RootsAlongTheRayAtEachDegree)
         c.poly->sturm = c.sturm;
         const std::vector<double> depths = sorted_depths(*c.poly, make_ray(c.origin, c.direction));
         ASSERT_EQ(depths.size(), c.depths.size());
-        for (std::size_t i = 0; i < depths.size(); i++) EXPECT_NEAR(depths[i], c.depths[i], 1e-8 * c.depths[i]);
+        for (std::size_t i = 0; i < depths.size(); i++)
+            EXPECT_NEAR(depths[i], c.depths[i], 1e-8 * c.depths[i]);
     }
 }
 
