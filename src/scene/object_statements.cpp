@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
+#include "scene/blob_statement.h"
 #include "scene/bounds_and_clips.h"
 #include "scene/csg_statements.h"
 #include "scene/declared_values.h"
@@ -137,6 +138,8 @@ std::unique_ptr<Object> read_object()
             return read_csg_statement();
         case QUADRIC_TOKEN:
             return read_quadric();
+        case BLOB_TOKEN:
+            return read_blob();
         case TRIANGLE_TOKEN:
             return read_triangle();
         case SMOOTH_TRIANGLE_TOKEN:
@@ -209,13 +212,14 @@ void read_object_modifiers(Object& object)
             case NO_SHADOW_TOKEN:
                 object.no_shadow = 1;
                 continue;
-            // No kind that accepts sturm, smooth or water_level exists yet; each such kind
-            // sets its own field here once it is added.
             case STURM_TOKEN:
                 if (!(object.type_flags & STURM_OK_FLAG)) {
                     scene_error("Cannot use STRUM here");
                 }
+                object.use_sturm();
                 continue;
+            // No kind that accepts smooth or water_level exists yet; each such kind sets
+            // its own field here once it is added.
             case SMOOTH_TOKEN:
                 if (!(object.type_flags & SMOOTH_OK_FLAG)) {
                     scene_error("Cannot use SMOOTH here");
