@@ -10,6 +10,7 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/object_model.cpp
   src/geometry/plane.cpp
   src/geometry/polynomial_solvers.cpp
+  src/geometry/polynomial_surface.cpp
   src/geometry/quadric.cpp
   src/geometry/sphere.cpp
   src/geometry/triangle.cpp

@@ -15,6 +15,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/parser.cpp
   src/scene/pattern_modifiers.cpp
   src/scene/pigment_statement.cpp
+  src/scene/polynomial_statements.cpp
   src/scene/quadric_statement.cpp
   src/scene/reserved_words.cpp
   src/scene/scene_errors.cpp

@@ -288,7 +288,7 @@ void Blob::cache_camera_terms(const Vector&)
     reserve_blob_scratch(components.size());
 }
 
-void Blob::use_sturm()
+void Blob::set_sturm()
 {
     sturm = 1;
 }

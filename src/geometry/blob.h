@@ -96,7 +96,7 @@ class Blob final : public Object {
     // the blob's components.
     void cache_camera_terms(const Vector& camera_location) override;
     // The sturm modifier: every stretch is solved with the Sturm-sequence solver.
-    void use_sturm() override;
+    void set_sturm() override;
 
     // The summed field at an object-space point.
     double density(const Vector& point) const;

@@ -75,9 +75,9 @@ class Object {
     // marked primary from then on); the object is not written while rays are traced.
     virtual void cache_camera_terms(const Vector&) {}
 
-    // The sturm modifier, accepted only on kinds with STURM_OK_FLAG: from then on the
-    // kind finds its roots with the Sturm-sequence solver.
-    virtual void use_sturm() {}
+    // The sturm modifier, which only kinds with STURM_OK_FLAG accept: from now on their
+    // roots along a ray are found with the Sturm solver.
+    virtual void set_sturm() {}
 
     // Questions type_flags cannot answer: add_to_frame dissolves unions.
     virtual bool is_union() const { return false; }
