@@ -19,7 +19,7 @@ std::string read_file(const std::string& path)
     return bytes.str();
 }
 
-// Merged, carved and clipped, stretched and turned with sturm, and inside a difference:
+// Merged, carved and clipped, stretched and turned, and inside a difference:
 // the picture matches the kept one within one level per channel. The kept picture was
 // checked by eye when it was made; it has no black pixel, which is what a NaN colour
 // would store.
