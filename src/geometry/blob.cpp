@@ -182,12 +182,14 @@ int Blob::all_intersections(const Ray& ray, Istack& stack) const
     direction = direction / direction_length;
 
     reserve_blob_scratch(components.size());
-    const Blob_Interval* intervals = Blob_Scratch.intervals.data();
-    const int count = find_intervals(origin, direction, BLOB_MIN_EVENT_DEPTH, Blob_Scratch.intervals.data());
+    Blob_Interval* intervals = Blob_Scratch.intervals.data();
+    const int count = find_intervals(origin, direction, BLOB_MIN_EVENT_DEPTH, intervals);
 
     // The field of the active components minus the threshold, t^4 first. Every event
     // that leaves a component active starts a stretch, which ends at the next event (the
-    // last event always ends the activity).
+    // last event always ends the activity). A component's polynomial is worked out again
+    // at its exit from the very same values as at its entry, so the bits subtracted are
+    // the bits added and nothing is kept per component.
     double quartic[5] = {0.0, 0.0, 0.0, 0.0, -threshold};
     int active = 0;
     int found = 0;
