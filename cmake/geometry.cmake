@@ -25,6 +25,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/geometry/object_model_test.cpp
   tests/unit/geometry/plane_test.cpp
   tests/unit/geometry/polynomial_solvers_test.cpp
+  tests/unit/geometry/polynomial_surface_test.cpp
   tests/unit/geometry/quadric_test.cpp
   tests/unit/geometry/shape_properties_test.cpp
   tests/unit/geometry/sphere_test.cpp

@@ -36,6 +36,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/light_statement_test.cpp
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
+  tests/unit/scene/polynomial_statements_test.cpp
   tests/unit/scene/scene_errors_test.cpp
   tests/unit/scene/solid_statements_test.cpp
   tests/unit/scene/texture_statements_test.cpp

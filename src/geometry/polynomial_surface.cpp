@@ -103,16 +103,25 @@ Powers powers_of(double value, int order)
     return powers;
 }
 
-// (o + t d)^m as coefficients of t^0 ... t^m.
-void binomial_expansion(int m, const Powers& o, const Powers& d, double result[])
+// expansion[m][a]: the coefficient of t^a in (o + t d)^m, for m up to the order.
+using Axis_Expansion = std::array<Powers, MAX_POLY_ORDER + 1>;
+
+void expand_axis(double o, double d, int order, Axis_Expansion& expansion)
 {
-    for (int a = 0; a <= m; a++) result[a] = binomial_coefficient(m, a) * o[m - a] * d[a];
+    const Powers o_powers = powers_of(o, order);
+    const Powers d_powers = powers_of(d, order);
+    for (int m = 0; m <= order; m++) {
+        for (int a = 0; a <= m; a++) {
+            // The table's rows directly; binomial_coefficient for the row of 15.
+            const double binomial = m < BINOMIAL_TABLE_SIZE ? BINOMIALS[m][a] : binomial_coefficient(m, a);
+            expansion[m][a] = binomial * o_powers[m - a] * d_powers[a];
+        }
+    }
 }
 
-// result (of degree m + n) = p (degree m) times q (degree n).
-void multiply(const double p[], int m, const double q[], int n, double result[])
+// result (of degree at least m + n) += p (degree m) times q (degree n).
+void add_product(const Powers& p, int m, const double q[], int n, double result[])
 {
-    for (int i = 0; i <= m + n; i++) result[i] = 0.0;
     for (int i = 0; i <= m; i++) {
         for (int j = 0; j <= n; j++) result[i + j] += p[i] * q[j];
     }
@@ -201,22 +210,33 @@ int Poly::quadric_rule_roots(const Vector& origin, const Vector& direction, doub
 
 int Poly::general_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const
 {
-    const Powers ox = powers_of(origin.x, order), oy = powers_of(origin.y, order), oz = powers_of(origin.z, order);
-    const Powers dx = powers_of(direction.x, order), dy = powers_of(direction.y, order),
-                 dz = powers_of(direction.z, order);
+    Axis_Expansion x, y, z;
+    expand_axis(origin.x, direction.x, order, x);
+    expand_axis(origin.y, direction.y, order, y);
+    expand_axis(origin.z, direction.z, order, z);
 
-    // along[p]: the coefficient of t^p.
+    // along[p]: the coefficient of t^p. The terms are walked in the coefficient order and
+    // gathered as x^i (sum over j of y^j (sum over k of c z^k)), so each power of x and
+    // of y is multiplied in once.
     double along[MAX_POLY_ORDER + 1] = {};
-    for_each_term(order, coefficients, [&](double c, int i, int j, int k) {
-        double px[MAX_POLY_ORDER + 1], py[MAX_POLY_ORDER + 1], pz[MAX_POLY_ORDER + 1];
-        double pxy[MAX_POLY_ORDER + 1], term[MAX_POLY_ORDER + 1];
-        binomial_expansion(i, ox, dx, px);
-        binomial_expansion(j, oy, dy, py);
-        binomial_expansion(k, oz, dz, pz);
-        multiply(px, i, py, j, pxy);
-        multiply(pxy, i + j, pz, k, term);
-        for (int p = 0; p <= i + j + k; p++) along[p] += c * term[p];
-    });
+    int index = 0;
+    for (int i = order; i >= 0; i--) {
+        double yz[MAX_POLY_ORDER + 1] = {};
+        bool any_yz = false;
+        for (int j = order - i; j >= 0; j--) {
+            double z_part[MAX_POLY_ORDER + 1] = {};
+            bool any_z = false;
+            for (int k = order - i - j; k >= 0; k--) {
+                const double c = coefficients[index++];
+                if (c == 0.0) continue;  // zero terms are skipped
+                any_z = true;
+                for (int a = 0; a <= k; a++) z_part[a] += c * z[k][a];
+            }
+            if (any_z) add_product(y[j], j, z_part, order - i - j, yz);
+            any_yz = any_yz || any_z;
+        }
+        if (any_yz) add_product(x[i], i, yz, order - i, along);
+    }
 
     // Highest power first, without the leading coefficients that vanish exactly (a ray
     // along which the polynomial is of lower degree).

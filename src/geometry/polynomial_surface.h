@@ -62,6 +62,9 @@ class Poly final : public Object {
     void invert() override;
     void set_sturm() override;
 
+    // The polynomial's value at an object-space point.
+    double value_at(const Vector& local) const;
+
     std::int32_t sturm = 0;  // always solve with the Sturm solver (the sturm modifier)
     // Null until the first move: then object space to world space.
     std::unique_ptr<Transform> trans;
@@ -76,8 +79,6 @@ class Poly final : public Object {
     int plane_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const;
     int quadric_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const;
     int general_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const;
-    // The polynomial's value at an object-space point.
-    double value_at(const Vector& local) const;
 };
 
 // The torus of major radius `major` and tube radius `minor` around the y axis, an

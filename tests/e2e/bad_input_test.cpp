@@ -190,6 +190,22 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same "
          "point\n"},
         {"camera_inside_spheres.zorv", {}, 1, "Preprocessing...\nPriority queue overflow"},
+        {"poly_order_1.zorv", {}, 1, "\nError in file poly_order_1.zorv line 1\nOrder of poly is out of range"},
+        {"poly_order_16.zorv", {}, 1, "\nError in file poly_order_16.zorv line 1\nOrder of poly is out of range"},
+        {"poly_order_negative.zorv",
+         {},
+         1,
+         "\nError in file poly_order_negative.zorv line 1\nOrder of poly is out of range"},
+        {"poly_too_few.zorv",
+         {},
+         1,
+         "\nError in file poly_too_few.zorv line 1\nfloat factor expected but > found instead.\n"},
+        {"poly_too_many.zorv",
+         {},
+         1,
+         "\nError in file poly_too_many.zorv line 1\n> expected but , found instead.\n"},
+        // Ray polynomials that overflow find no roots, or finite ones.
+        {"poly_huge.zorv", {"+W40", "+H30"}, 0, "Parsing..."},
         {"blob_no_components.zorv",
          {},
          1,
@@ -232,6 +248,7 @@ TEST(BadInput, DegenerateShapesRenderWithoutNaN)
     const std::vector<Case> cases = {
         {"triangle_equal_vertices.zorv", "Degenerate triangle on line 1.  Please remove.\n", 0, 0, 0, true},
         {"quadric_all_zero.zorv", "  Quadric            4800           0        0.00", 0, 0, 0, true},
+        {"poly_all_zero.zorv", "  Quartic\\Poly       4800           0        0.00", 0, 0, 0, true},
         // Pigment (0.9, 0.5, 0.3) x cos 0, stored as floor(255 x value).
         {"smooth_triangle_zero_normals.zorv", "Degenerate triangle on line 4.  Please remove.\n", 76, 127,
          229, false},

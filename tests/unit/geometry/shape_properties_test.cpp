@@ -17,6 +17,7 @@
 #include "geometry/disc.h"
 #include "geometry/istack.h"
 #include "geometry/plane.h"
+#include "geometry/polynomial_surface.h"
 #include "geometry/quadric.h"
 #include "geometry/sphere.h"
 #include "geometry/triangle.h"
@@ -314,6 +315,23 @@ TEST(ShapeProperties, TransformedBlobs)
         // Points less than 1e-6 below the threshold count as inside: the step must
         // clear that band where the field changes slowly.
         300, {.step = 0.005, .min_cosine = 0.05, .end_clearance = 3.0});
+}
+
+TEST(ShapeProperties, TransformedTori)
+{
+    // Points where the polynomial is below 0.001 count as inside; its gradient on these
+    // tori is above 1, so the band is under 0.001 thick before the transform.
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            std::uniform_real_distribution<double> major(1.5, 3.0);
+            std::uniform_real_distribution<double> minor(0.4, 1.0);
+            auto torus = make_torus(major(generator), minor(generator));
+            // Every other torus is solved by the Sturm solver.
+            torus->sturm = generator() % 2;
+            transform_object(torus.get(), random_transform(generator));
+            return torus;
+        },
+        300, {.step = 0.02, .end_clearance = 3.0});
 }
 
 // Aims rays from random points at random points of the face of random triangles
