@@ -1,6 +1,7 @@
 # End-to-end tests: scenes run through build/zorvex.
 list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/bad_input_test.cpp
+  tests/e2e/blob_test.cpp
   tests/e2e/bounding_slabs_test.cpp
   tests/e2e/control_driver_test.cpp
   tests/e2e/control_keyboard_test.cpp

@@ -1,5 +1,6 @@
 # Geometry: object model, intersection stacks, shapes.
 list(APPEND ZORVEX_SOURCES
+  src/geometry/blob.cpp
   src/geometry/csg.cpp
   src/geometry/box.cpp
   src/geometry/cone.cpp
@@ -15,6 +16,7 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/triangle.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/geometry/blob_test.cpp
   tests/unit/geometry/csg_test.cpp
   tests/unit/geometry/box_test.cpp
   tests/unit/geometry/cone_test.cpp

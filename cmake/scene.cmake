@@ -1,5 +1,6 @@
 # Scene: tokenizer, parser and statement readers.
 list(APPEND ZORVEX_SOURCES
+  src/scene/blob_statement.cpp
   src/scene/bounds_and_clips.cpp
   src/scene/camera_statement.cpp
   src/scene/colour_maps.cpp
@@ -27,6 +28,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/triangle_statements.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/scene/blob_statement_test.cpp
   tests/unit/scene/camera_statement_test.cpp
   tests/unit/scene/csg_statements_test.cpp
   tests/unit/scene/declare_test.cpp

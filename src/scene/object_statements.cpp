@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
+#include "scene/blob_statement.h"
 #include "scene/bounds_and_clips.h"
 #include "scene/csg_statements.h"
 #include "scene/declared_values.h"
@@ -138,6 +139,8 @@ std::unique_ptr<Object> read_object()
             return read_csg_statement();
         case QUADRIC_TOKEN:
             return read_quadric();
+        case BLOB_TOKEN:
+            return read_blob();
         case POLY_TOKEN:
             return read_poly();
         case CUBIC_TOKEN:

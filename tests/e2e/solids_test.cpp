@@ -103,7 +103,7 @@ TEST(Solids, TheGuidesExamplesRender)
     text << in.rdbuf();
     const std::string guide = text.str();
     for (const char* subsection :
-         {"box", "disc", "cone", "cylinder", "torus", "poly", "cubic", "quartic", "sturm"}) {
+         {"box", "disc", "cone", "cylinder", "torus", "poly", "cubic", "quartic", "sturm", "blob"}) {
         SCOPED_TRACE(subsection);
         const std::vector<std::string> examples = guide_examples(guide, subsection);
         ASSERT_FALSE(examples.empty());

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/statistics.h"
+#include "geometry/blob.h"
 #include "geometry/box.h"
 #include "geometry/cone.h"
 #include "geometry/disc.h"
@@ -296,6 +297,24 @@ TEST(ShapeProperties, TransformedQuadricEllipsoids)
             return quadric;
         },
         300, {.step = QUADRIC_STEP, .end_clearance = 3.0});
+}
+
+TEST(ShapeProperties, TransformedBlobs)
+{
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            std::uniform_real_distribution<double> radius(1.0, 2.0);
+            std::uniform_real_distribution<double> strength(0.7, 2.0);
+            std::vector<Blob_Component_Values> components;
+            for (int i = 0; i < 3; i++)
+                components.push_back({strength(generator), radius(generator), random_point(generator, {}, 1)});
+            auto blob = make_blob(0.5, components, generator() % 2);
+            transform_object(blob.get(), random_transform(generator));
+            return blob;
+        },
+        // Points less than 1e-6 below the threshold count as inside: the step must
+        // clear that band where the field changes slowly.
+        300, {.step = 0.005, .min_cosine = 0.05, .end_clearance = 3.0});
 }
 
 TEST(ShapeProperties, TransformedTori)
