@@ -1,6 +1,6 @@
 // Polynomial surfaces rendered by the program: the report's line, a sphere written as a
-// poly that looks like the sphere, and the picture of a torus, a quartic and a poly of
-// order 6 kept in tests/fixtures.
+// poly that looks like the sphere, and the picture of a torus, a quartic, a poly of
+// order 6 and a blob kept in tests/fixtures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -85,7 +85,7 @@ TEST(PolynomialSurfaces, ASphereWrittenAsAPolyLooksLikeTheSphere)
     }
 }
 
-TEST(PolynomialSurfaces, TorusQuarticAndSexticMatchTheirPicture)
+TEST(PolynomialSurfaces, TorusQuarticSexticAndBlobMatchTheirPicture)
 {
     Scratch_Dir dir;
     const Run_Result result =
