@@ -3,41 +3,14 @@
 // order 6 and a blob kept in tests/fixtures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/kept_pictures.h"
 #include "e2e/run_zorvex.h"
 
 namespace zorvex_e2e {
 namespace {
-
-constexpr std::size_t TARGA_HEADER_SIZE = 18;
-
-// The bytes of both Targa files are alike: the same header, and every colour within
-// one level.
-void expect_within_one_level(const std::string& image, const std::string& expected)
-{
-    ASSERT_EQ(image.size(), expected.size());
-    ASSERT_GT(image.size(), TARGA_HEADER_SIZE);
-    EXPECT_EQ(image.substr(0, TARGA_HEADER_SIZE), expected.substr(0, TARGA_HEADER_SIZE));
-    int differing = 0;
-    for (std::size_t i = TARGA_HEADER_SIZE; i < image.size(); i++) {
-        const int difference = static_cast<unsigned char>(image[i]) - static_cast<unsigned char>(expected[i]);
-        if (std::abs(difference) > 1) differing++;
-    }
-    EXPECT_EQ(differing, 0);
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 TEST(PolynomialSurfaces, EveryCameraRayCountsAPolyTest)
 {
@@ -53,6 +26,7 @@ TEST(PolynomialSurfaces, ASphereWrittenAsAPolyLooksLikeTheSphere)
 {
     const std::string setting =
         "camera { location <0, 1.5, -5> look_at <0, 0, 0> }\n"
+        "background { colour rgb <0.3, 0.4, 0.6> }\n"
         "light_source { <-4, 6, -5> colour rgb <1, 1, 1> }\n"
         "plane { y, -1 pigment { checker colour rgb <1, 1, 1> colour rgb <0.2, 0.2, 0.2> } }\n";
     const std::string looks =
