@@ -210,8 +210,6 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          {},
          1,
          "\nError in file poly_too_many.zorv line 1\n> expected but , found instead.\n"},
-        // Ray polynomials that overflow find no roots, or finite ones.
-        {"poly_huge.zorv", {"+W40", "+H30"}, 0, "Parsing..."},
         {"blob_no_components.zorv",
          {},
          1,
@@ -281,22 +279,31 @@ TEST(BadInput, DegenerateShapesRenderWithoutNaN)
     }
 }
 
-// Blobs whose values are odd are rendered without a NaN pixel. A NaN colour is stored
-// as black, and every pixel here is lit at least by ambient light or is the background.
-TEST(BadInput, OddBlobsRenderWithoutNaN)
+// Blobs and polys whose values are odd are rendered without a NaN pixel. A NaN colour
+// is stored as black, and every pixel here is lit at least by ambient light or is the
+// background.
+TEST(BadInput, OddBlobsAndPolysRenderWithoutNaN)
 {
     constexpr int WIDTH = 40;
     constexpr int HEIGHT = 30;
-    for (const char* file :
-         {"blob_threshold_zero.zorv", "blob_threshold_negative.zorv", "blob_huge_values.zorv", MANY_COMPONENTS}) {
-        SCOPED_TRACE(file);
+    struct Case {
+        const char* file;
+        const char* line;  // the shape's line in the report
+    };
+    const Case cases[] = {
+        {"blob_threshold_zero.zorv", "  Blob   "}, {"blob_threshold_negative.zorv", "  Blob   "},
+        {"blob_huge_values.zorv", "  Blob   "},    {MANY_COMPONENTS, "  Blob   "},
+        {"poly_huge.zorv", "  Quartic\\Poly "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         Scratch_Dir dir;
-        dir.write(file, read_fixture(file));
-        const Run_Result result = run_zorvex(dir, {std::string("+I") + file, "+W" + std::to_string(WIDTH),
+        dir.write(c.file, read_fixture(c.file));
+        const Run_Result result = run_zorvex(dir, {std::string("+I") + c.file, "+W" + std::to_string(WIDTH),
                                                    "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
         EXPECT_EQ(result.signal, 0);
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.out.find("  Blob   "), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
         const std::string image = dir.read("image.tga");
         ASSERT_EQ(image.size(), 18u + WIDTH * HEIGHT * 3);
         for (std::size_t i = 18; i < image.size(); i += 3)
