@@ -75,6 +75,14 @@ time_run "100 bicubic patches of type 1, 640x480" \
     +W640 +H480 +Ipatches.zorv +Opatches.tga
 time_run "The same patches of type 0, 640x480" \
     +W640 +H480 +Ipatches_type0.zorv +Opatches_type0.tga
+time_run "Torus and quartic, one light, shadows, 640x480" \
+    +W640 +H480 "+I$root/bench/curved_surfaces.zorv" +Ocurved_surfaces.tga
+time_run "The same on one thread (+MT1)" \
+    +W640 +H480 +MT1 "+I$root/bench/curved_surfaces.zorv" +Ocurved_surfaces_one.tga
+time_run "Blob of 50 components, floor, shadows, 640x480" \
+    +W640 +H480 "+I$root/bench/blob50.zorv" +Oblob50.tga
+time_run "The same on one thread (+MT1)" \
+    +W640 +H480 +MT1 "+I$root/bench/blob50.zorv" +Oblob50_one.tga
 
 RUNS=5
 SLOW=${BENCH_SLOW:-60}  # seconds: a warm-up slower than this is the only run (marked *)

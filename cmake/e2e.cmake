@@ -1,6 +1,7 @@
 # End-to-end tests: scenes run through build/zorvex.
 list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/bad_input_test.cpp
+  tests/e2e/blob_test.cpp
   tests/e2e/bounding_slabs_test.cpp
   tests/e2e/control_driver_test.cpp
   tests/e2e/control_keyboard_test.cpp
@@ -10,6 +11,7 @@ list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/object_statements_test.cpp
   tests/e2e/patch_scenes_test.cpp
   tests/e2e/picture_maps_test.cpp
+  tests/e2e/polynomial_surfaces_test.cpp
   tests/e2e/render_shading_test.cpp
   tests/e2e/render_targa_test.cpp
   tests/e2e/render_threads_test.cpp

@@ -1,5 +1,6 @@
 # Scene: tokenizer, parser and statement readers.
 list(APPEND ZORVEX_SOURCES
+  src/scene/blob_statement.cpp
   src/scene/bounds_and_clips.cpp
   src/scene/camera_statement.cpp
   src/scene/colour_maps.cpp
@@ -16,6 +17,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/patch_statement.cpp
   src/scene/pattern_modifiers.cpp
   src/scene/pigment_statement.cpp
+  src/scene/polynomial_statements.cpp
   src/scene/quadric_statement.cpp
   src/scene/reserved_words.cpp
   src/scene/scene_errors.cpp
@@ -28,6 +30,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/triangle_statements.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/scene/blob_statement_test.cpp
   tests/unit/scene/camera_statement_test.cpp
   tests/unit/scene/csg_statements_test.cpp
   tests/unit/scene/declare_test.cpp
@@ -37,6 +40,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
   tests/unit/scene/patch_statement_test.cpp
+  tests/unit/scene/polynomial_statements_test.cpp
   tests/unit/scene/scene_errors_test.cpp
   tests/unit/scene/solid_statements_test.cpp
   tests/unit/scene/texture_statements_test.cpp

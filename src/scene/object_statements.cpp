@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
+#include "scene/blob_statement.h"
 #include "scene/bounds_and_clips.h"
 #include "scene/csg_statements.h"
 #include "scene/declared_values.h"
@@ -13,6 +14,7 @@
 #include "scene/light_statement.h"
 #include "scene/parser.h"
 #include "scene/patch_statement.h"
+#include "scene/polynomial_statements.h"
 #include "scene/quadric_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
@@ -138,6 +140,16 @@ std::unique_ptr<Object> read_object()
             return read_csg_statement();
         case QUADRIC_TOKEN:
             return read_quadric();
+        case BLOB_TOKEN:
+            return read_blob();
+        case POLY_TOKEN:
+            return read_poly();
+        case CUBIC_TOKEN:
+            return read_cubic();
+        case QUARTIC_TOKEN:
+            return read_quartic();
+        case TORUS_TOKEN:
+            return read_torus();
         case TRIANGLE_TOKEN:
             return read_triangle();
         case SMOOTH_TRIANGLE_TOKEN:
@@ -212,12 +224,13 @@ void read_object_modifiers(Object& object)
             case NO_SHADOW_TOKEN:
                 object.no_shadow = 1;
                 continue;
-            // No kind that accepts sturm, smooth or water_level exists yet; each such kind
-            // sets its own field here once it is added.
+            // No kind that accepts smooth or water_level exists yet; each such kind sets
+            // its own field here once it is added.
             case STURM_TOKEN:
                 if (!(object.type_flags & STURM_OK_FLAG)) {
                     scene_error("Cannot use STRUM here");
                 }
+                object.set_sturm();
                 continue;
             case SMOOTH_TOKEN:
                 if (!(object.type_flags & SMOOTH_OK_FLAG)) {
