@@ -103,7 +103,8 @@ std::unique_ptr<Blob> make_blob(double threshold, const std::vector<Blob_Compone
     Vector high{-HUGE_EXTENT, -HUGE_EXTENT, -HUGE_EXTENT};
     for (const Blob_Component_Values& v : values) {
         const Blob_Component component = make_component(v);
-        if (std::fabs(v.strength) < BLOB_DEGENERATE_LIMIT || v.radius < BLOB_DEGENERATE_LIMIT || component.inert)
+        if (std::fabs(v.strength) < BLOB_DEGENERATE_LIMIT || v.radius < BLOB_DEGENERATE_LIMIT ||
+            component.inert)
             std::fputs("Degenerate blob element\n", Streams.Error);
         blob->components.push_back(component);
         if (component.inert) continue;

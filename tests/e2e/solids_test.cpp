@@ -83,8 +83,8 @@ TEST(Solids, AnOpenTubeSeenFromInside)
 TEST(Solids, TheGuidesExamplesRender)
 {
     const std::string guide = scene_language_guide();
-    for (const char* subsection : {"bicubic_patch", "box", "disc", "cone", "cylinder", "torus", "poly", "cubic",
-                                   "quartic", "sturm", "blob"}) {
+    for (const char* subsection : {"bicubic_patch", "box", "disc", "cone", "cylinder", "torus", "poly",
+                                   "cubic", "quartic", "sturm", "blob"}) {
         SCOPED_TRACE(subsection);
         const std::vector<std::string> examples = guide_examples(guide, subsection);
         ASSERT_FALSE(examples.empty());

@@ -64,7 +64,13 @@ TEST_F(BlobTest, OneComponentIsASphereOfTheFieldRadius)
         {"from the centre", 1, 1, 0.5, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {FIELD_RADIUS}},
         {"off centre", 2, 3, 0.25, {1, 2, 3}, {1, -8, 3}, {0, 1, 0}, {10 - wide, 10 + wide}},
         // Inside the component's sphere but outside the surface: the ray enters at depth 0.
-        {"from the field's edge", 1, 1, 0.5, {0, 0, 0}, {0.8, 0, 0}, {-1, 0, 0},
+        {"from the field's edge",
+         1,
+         1,
+         0.5,
+         {0, 0, 0},
+         {0.8, 0, 0},
+         {-1, 0, 0},
          {0.8 - FIELD_RADIUS, 0.8 + FIELD_RADIUS}},
         {"beside", 1, 1, 0.5, {0, 0, 0}, {0, 0.6, -5}, {0, 0, 1}, {}},
         // Tangent to the component's sphere: h = 0 < 1e-5, nothing is solved.
@@ -154,7 +160,8 @@ TEST_F(BlobTest, InsideHonoursInversionAndTransformsMoveEverything)
     // A copy keeps the transform and the components.
     const auto copy = blob->copy();
     blob.reset();
-    expect_depths(sorted_depths(*copy, make_ray({0, 0, -10}, {0, 0, 1})), {13 - FIELD_RADIUS, 13 + FIELD_RADIUS});
+    expect_depths(sorted_depths(*copy, make_ray({0, 0, -10}, {0, 0, 1})),
+                  {13 - FIELD_RADIUS, 13 + FIELD_RADIUS});
 }
 
 TEST_F(BlobTest, DegenerateComponentsAreWarnedAndUnusableOnesAreInert)
@@ -180,7 +187,8 @@ TEST_F(BlobTest, DegenerateComponentsAreWarnedAndUnusableOnesAreInert)
     EXPECT_FALSE(blob->components[4].inert);
 
     // The blob is the one live component of strength 1, and its box reaches z = 2.
-    expect_depths(sorted_depths(*blob, make_ray({0, 0, -5}, {0, 0, 1})), {5 - FIELD_RADIUS, 5 + FIELD_RADIUS});
+    expect_depths(sorted_depths(*blob, make_ray({0, 0, -5}, {0, 0, 1})),
+                  {5 - FIELD_RADIUS, 5 + FIELD_RADIUS});
     EXPECT_EQ(blob->density(centre), 1.0);
     expect_normal(*blob, {0, 0, -FIELD_RADIUS}, {0, 0, -1});
     EXPECT_EQ(blob->extent_low.x, -1.0);

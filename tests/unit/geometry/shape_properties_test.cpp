@@ -307,7 +307,8 @@ TEST(ShapeProperties, TransformedBlobs)
             std::uniform_real_distribution<double> strength(0.7, 2.0);
             std::vector<Blob_Component_Values> components;
             for (int i = 0; i < 3; i++)
-                components.push_back({strength(generator), radius(generator), random_point(generator, {}, 1)});
+                components.push_back(
+                    {strength(generator), radius(generator), random_point(generator, {}, 1)});
             auto blob = make_blob(0.5, components, generator() % 2);
             transform_object(blob.get(), random_transform(generator));
             return blob;
