@@ -8,6 +8,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/expressions.cpp
   src/scene/finish_object.cpp
   src/scene/finish_statement.cpp
+  src/scene/height_field_statement.cpp
   src/scene/light_statement.cpp
   src/scene/normal_statement.cpp
   src/scene/object_statements.cpp

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "base/options.h"
+#include "geometry/height_field.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 #include "scene/bounds_and_clips.h"
 #include "scene/csg_statements.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/height_field_statement.h"
 #include "scene/light_statement.h"
 #include "scene/parser.h"
 #include "scene/quadric_statement.h"
@@ -149,6 +151,8 @@ std::unique_ptr<Object> read_object()
             return read_cone();
         case CYLINDER_TOKEN:
             return read_cylinder();
+        case HEIGHT_FIELD_TOKEN:
+            return read_height_field();
         case LIGHT_SOURCE_TOKEN:
             return read_light_source();
         case OBJECT_TOKEN:
@@ -209,8 +213,8 @@ void read_object_modifiers(Object& object)
             case NO_SHADOW_TOKEN:
                 object.no_shadow = 1;
                 continue;
-            // No kind that accepts sturm, smooth or water_level exists yet; each such kind
-            // sets its own field here once it is added.
+            // No kind that accepts sturm exists yet; it sets its own field here once it is
+            // added. Only height fields take smooth and water_level.
             case STURM_TOKEN:
                 if (!(object.type_flags & STURM_OK_FLAG)) {
                     scene_error("Cannot use STRUM here");
@@ -220,11 +224,13 @@ void read_object_modifiers(Object& object)
                 if (!(object.type_flags & SMOOTH_OK_FLAG)) {
                     scene_error("Cannot use SMOOTH here");
                 }
+                static_cast<Height_Field&>(object).set_smooth();
                 continue;
             case WATER_LEVEL_TOKEN:
                 if (!(object.type_flags & WATER_LEVEL_OK_FLAG)) {
                     scene_error("Cannot use WATER_LEVEL here");
                 }
+                read_water_level(static_cast<Height_Field&>(object));
                 continue;
             case TEXTURE_TOKEN:
                 object.type_flags |= TEXTURED_FLAG;
