@@ -1,6 +1,5 @@
 # Imagefile: output file handles, image writers and picture readers.
 list(APPEND ZORVEX_SOURCES
-  src/imagefile/picture_readers_stub.cpp
   src/imagefile/resume_record.cpp
   src/imagefile/targa.cpp
 )
