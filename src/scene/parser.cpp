@@ -1,5 +1,6 @@
 #include "scene/parser.h"
 
+#include "base/error_location.h"
 #include "base/options.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
@@ -29,6 +30,7 @@ namespace {
 
 void start_parse()
 {
+    Error_Location.Print_Header = print_error_header;
     Parser.Brace_Depth = 0;
     Expressions = Expression_State_Record{};
     release_declared_values();
