@@ -159,4 +159,19 @@ Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vecto
     return run_child(dir, args, nullptr, address_space_bytes);
 }
 
+std::vector<std::string> guide_examples(const std::string& guide, const std::string& subsection)
+{
+    std::vector<std::string> examples;
+    const std::size_t start = guide.find("\n### " + subsection + "\n");
+    if (start == std::string::npos) return examples;
+    const std::size_t end = guide.find("\n### ", start + 1);
+    for (std::size_t at = guide.find("```zorv\n", start); at < end; at = guide.find("```zorv\n", at)) {
+        at += 8;
+        const std::size_t close = guide.find("```", at);
+        examples.push_back(guide.substr(at, close - at));
+        at = close + 3;
+    }
+    return examples;
+}
+
 }  // namespace zorvex_e2e

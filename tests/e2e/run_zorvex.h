@@ -43,6 +43,10 @@ Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vecto
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
 
+// The zorv examples (the text between "```zorv" and "```") of one "### name" subsection
+// of the guide's text.
+std::vector<std::string> guide_examples(const std::string& guide, const std::string& subsection);
+
 // Whether part occurs anywhere in text.
 bool contains(const std::string& text, const std::string& part);
 

@@ -80,22 +80,6 @@ TEST(Solids, AnOpenTubeSeenFromInside)
                     [](double dx, double dy) { return 9.5 * 9.5 * (dx * dx + dy * dy) >= 1; });
 }
 
-// The zorv examples of one "### name" subsection of the guide.
-std::vector<std::string> guide_examples(const std::string& guide, const std::string& subsection)
-{
-    std::vector<std::string> examples;
-    const std::size_t start = guide.find("\n### " + subsection + "\n");
-    if (start == std::string::npos) return examples;
-    const std::size_t end = guide.find("\n### ", start + 1);
-    for (std::size_t at = guide.find("```zorv\n", start); at < end; at = guide.find("```zorv\n", at)) {
-        at += 8;
-        const std::size_t close = guide.find("```", at);
-        examples.push_back(guide.substr(at, close - at));
-        at = close + 3;
-    }
-    return examples;
-}
-
 TEST(Solids, TheGuidesExamplesRender)
 {
     std::ifstream in(std::string(ZORVEX_SOURCE_DIR) + "/docs/scene-language.md");
