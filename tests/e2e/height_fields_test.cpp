@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,21 +50,23 @@ std::string terrain_targa()
     return bytes;
 }
 
-// The same heights as a 16-bit grey PNG, top row first.
-void write_terrain_png(const std::string& path)
+// A size x size 16-bit grey PNG whose sample at column x of picture row p (top row
+// first) is sample(x, p).
+void write_grey_png(const std::string& path, int size, const std::function<int(int x, int p)>& sample)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, TERRAIN_SIZE, TERRAIN_SIZE, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, size, size, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(2 * TERRAIN_SIZE);
-    for (int p = 0; p < TERRAIN_SIZE; p++) {
-        for (int x = 0; x < TERRAIN_SIZE; x++) {
-            const int h = terrain_height(x, TERRAIN_SIZE - 1 - p);
+    std::vector<png_byte> row(2 * static_cast<std::size_t>(size));
+    for (int p = 0; p < size; p++) {
+        for (int x = 0; x < size; x++) {
+            const int h = sample(x, p);
             row[2 * x] = static_cast<png_byte>(h >> 8);
             row[2 * x + 1] = static_cast<png_byte>(h & 255);
         }
@@ -72,6 +75,12 @@ void write_terrain_png(const std::string& path)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
+}
+
+// The terrain's heights as a 16-bit grey PNG.
+void write_terrain_png(const std::string& path)
+{
+    write_grey_png(path, TERRAIN_SIZE, [](int x, int p) { return terrain_height(x, TERRAIN_SIZE - 1 - p); });
 }
 
 // Two copies of the terrain side by side, seen from above the near edge and lit from
@@ -139,6 +148,23 @@ TEST(Height_Fields, TheGuidesExampleRenders)
         EXPECT_FALSE(contains(result.err, "Warning")) << example << result.err;
     }
 }
+
+// The sanitizers reserve more address space than any such limit allows, so this run is
+// made only in builds without them.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(Height_Fields, RunningOutOfMemoryForTheGridStopsTheRun)
+{
+    // 8192 x 8192 pixels: the picture as read takes 320 MB (colour rows and samples),
+    // the heights another 128 MB, more than 400 MB of address space allow.
+    Scratch_Dir dir;
+    write_grey_png(dir.file("big.png"), 8192, [](int, int) { return 32768; });
+    dir.write("big.zorv", "height_field { png \"big.png\" }\n");
+    const Run_Result result = run_zorvex_with_memory_limit(dir, {"+Ibig.zorv", "-F", "+W1", "+H1"}, 400ul << 20);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "Parsing...Cannot allocate memory for height field\n")) << result.err;
+}
+#endif
 
 }  // namespace
 }  // namespace zorvex_e2e
