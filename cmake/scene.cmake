@@ -31,6 +31,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/csg_statements_test.cpp
   tests/unit/scene/declare_test.cpp
   tests/unit/scene/expressions_test.cpp
+  tests/unit/scene/height_field_statement_test.cpp
   tests/unit/scene/light_statement_test.cpp
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
