@@ -11,12 +11,15 @@ patterns.zorv     spheres and a floor with marble and wood pigments using turbul
 
 And the peer benchmark scenes of peer_scenes.py, each as NAME.zorv and as the tachyon
 scene NAME.dat, listed in peer_scenes.tsv: lattice, mirrors, torus_mesh.
+
+And the height field scenes of terrain_scenes.py: terrain.zorv and terrain_4096.zorv.
 """
 import random
 import sys
 from pathlib import Path
 
 from peer_scenes import write_peer_scenes
+from terrain_scenes import write_terrain_scenes
 
 SPHERES = 200_000
 IDENTIFIERS = 900
@@ -109,6 +112,7 @@ def main() -> None:
                       "    area_light <3, 0, 0>, <0, 0, 3>, 4, 4 adaptive 1 jitter }\n")
     write_patterns(directory / "patterns.zorv")
     write_peer_scenes(directory)
+    write_terrain_scenes(directory)
 
 
 if __name__ == "__main__":

@@ -102,35 +102,46 @@ void fill_heights(Height_Grid& grid, Height_Blocks& blocks, Picture& picture, in
     }
 }
 
-// Adds the unit upward normal of the triangle with corners (x, z) to sum when all three
-// corners lie on the grid; answers 1 then, else 0.
-int add_triangle_normal(const Height_Grid& grid, const int corners[3][2], Vector& sum)
+// The unit normal of a triangle fanned out from a vertex to two of its neighbours one
+// step along x and along z. With P1 the vertex, the cross product (P3 - P1) x (P2 - P1)
+// of the four triangles around it has y = 1 and the height differences to the
+// neighbours (exactly, as the other terms are products with 0 and 1) as x and z, so it
+// always points up.
+Vector fan_normal(double x, double z)
 {
-    Vector points[3];
-    for (int i = 0; i < 3; i++) {
-        const int x = corners[i][0];
-        const int z = corners[i][1];
-        if (x < 0 || x > grid.grid_width || z < 0 || z > grid.grid_height) return 0;
-        points[i] = {static_cast<double>(x), static_cast<double>(grid.height(x, z)), static_cast<double>(z)};
-    }
-    Vector n = normalize_or_up(cross(points[2] - points[0], points[1] - points[0]));
-    if (n.y < 0.0) n = -n;
-    sum = sum + n;
-    return 1;
+    const Vector v{x, 1.0, z};
+    const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return {v.x / len, v.y / len, v.z / len};
 }
 
-// The mean direction of the triangles around vertex (j, i).
+// The mean direction of the triangles around vertex (j, i) that lie on the grid: with
+// the differences e, n, w, s of the heights east (j + 1), north (i + 1), west and south
+// of the vertex, the triangles towards (east, north), (north, west), (west, south) and
+// (south, east) have the normals (-e, 1, -n), (w, 1, -n), (w, 1, s) and (-e, 1, s).
 Vector vertex_normal(const Height_Grid& grid, int j, int i)
 {
-    const int triangles[4][3][2] = {
-        {{j, i}, {j + 1, i}, {j, i + 1}},
-        {{j, i}, {j, i + 1}, {j - 1, i}},
-        {{j, i}, {j - 1, i}, {j, i - 1}},
-        {{j, i}, {j, i - 1}, {j + 1, i}},
-    };
+    const int w = grid.grid_width;
+    const int h = grid.grid_height;
+    const double centre = grid.height(j, i);
+    const bool has_east = j < w;
+    const bool has_north = i < h;
+    const bool has_west = j > 0;
+    const bool has_south = i > 0;
+    const double east = has_east ? grid.height(j + 1, i) - centre : 0.0;
+    const double north = has_north ? grid.height(j, i + 1) - centre : 0.0;
+    const double west = has_west ? grid.height(j - 1, i) - centre : 0.0;
+    const double south = has_south ? grid.height(j, i - 1) - centre : 0.0;
     Vector sum;
     int found = 0;
-    for (const auto& corners : triangles) found += add_triangle_normal(grid, corners, sum);
+    auto add = [&](bool inside, double x, double z) {
+        if (!inside) return;
+        sum = sum + fan_normal(x, z);
+        found++;
+    };
+    add(has_east && has_north, -east, -north);
+    add(has_north && has_west, west, -north);
+    add(has_west && has_south, west, south);
+    add(has_south && has_east, -east, south);
     if (found == 0) {
         std::fprintf(Streams.Error, "Failed to find any normals at: (%d, %d)\n", i, j);
         end_run(EXIT_STATUS_ERROR);
