@@ -22,16 +22,23 @@ class HeightFieldTest : public Shape_Test {};
 
 using Height_Function = std::function<int(int x, int z)>;
 
-// A true-colour Targa picture of width x height pixels whose green channel gives the
-// height h(x, z) (red 0) of grid vertex (x, z); grid row z is picture row height - 1 - z.
-Picture targa_picture(int width, int height, const Height_Function& h)
+// A picture of the kind and size with no pixels yet.
+Picture sized_picture(int file_type, int width, int height)
 {
     Picture picture;
-    picture.file_type = TGA_FILE;
+    picture.file_type = file_type;
     picture.pixel_width = width;
     picture.pixel_height = height;
     picture.width = width;
     picture.height = height;
+    return picture;
+}
+
+// A true-colour Targa picture of width x height pixels whose green channel gives the
+// height h(x, z) (red 0) of grid vertex (x, z); grid row z is picture row height - 1 - z.
+Picture targa_picture(int width, int height, const Height_Function& h)
+{
+    Picture picture = sized_picture(TGA_FILE, width, height);
     picture.rows.assign(3 * static_cast<std::size_t>(height), std::vector<std::uint8_t>(width, 0));
     for (int p = 0; p < height; p++)
         for (int x = 0; x < width; x++) picture.rows[3 * p + 1][x] = static_cast<std::uint8_t>(h(x, height - 1 - p));
@@ -42,12 +49,7 @@ Picture targa_picture(int width, int height, const Height_Function& h)
 // column x of picture row p.
 Picture palette_picture(int file_type, int width, int height, const std::function<int(int x, int p)>& index)
 {
-    Picture picture;
-    picture.file_type = file_type;
-    picture.pixel_width = width;
-    picture.pixel_height = height;
-    picture.width = width;
-    picture.height = height;
+    Picture picture = sized_picture(file_type, width, height);
     picture.colour_count = 256;
     picture.palette.resize(256);
     picture.rows.assign(height, std::vector<std::uint8_t>(width, 0));
@@ -122,10 +124,7 @@ TEST_F(HeightFieldTest, APotPictureCombinesItsHalvesWithGridRow0AtTheBottom)
 
 TEST_F(HeightFieldTest, PngPicturesGiveSamplesOrTheirColours)
 {
-    Picture grey;
-    grey.file_type = PNG_FILE;
-    grey.pixel_width = grey.pixel_height = 2;
-    grey.width = grey.height = 2;
+    Picture grey = sized_picture(PNG_FILE, 2, 2);
     grey.sample_rows = {{1, 2}, {65535, 40000}};
     Height_Field grey_field;
     place_height_field(grey_field, grey);
