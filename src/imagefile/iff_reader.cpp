@@ -242,13 +242,21 @@ void Iff_Reader::read_body()
     if (!Bmhd_Seen || !picture_size_allowed(Width, Height)) invalid();
     if (Hold_And_Modify && Planes > MAX_HAM_PLANES) invalid();
     const bool palette = !Hold_And_Modify && Planes != TRUE_COLOUR_PLANES;
+    Row_Bytes = (Width + 15) / 16 * 2;
+    // A body too short for its rows (stored, or ByteRun1 runs of 128 bytes) would end
+    // inside them: it is refused before the picture is allocated.
+    const std::uint64_t row_bytes = Compression == 0
+                                        ? static_cast<std::uint64_t>(Row_Bytes)
+                                        : (static_cast<std::uint64_t>(Row_Bytes) + 127) / 128 * 2;
+    if (File.bytes_left() <
+        row_bytes * static_cast<std::uint64_t>(Planes) * static_cast<std::uint64_t>(Height))
+        invalid();
     if (!allocate_picture(Picture_, Width, Height, palette ? 1 : 3))
         picture_error("Cannot allocate memory for picture\n");
     if (palette) set_palette(Picture_, Colour_Map.data(), static_cast<int>(Colour_Map.size() / 3));
     // Base colours the colour map does not give are black.
     std::copy_n(Colour_Map.begin(), std::min(Colour_Map.size(), Ham_Colours.size()), Ham_Colours.begin());
 
-    Row_Bytes = (Width + 15) / 16 * 2;
     Plane_Rows.resize(static_cast<std::size_t>(Row_Bytes) * Planes);
     std::vector<std::uint8_t> values(static_cast<std::size_t>(Row_Bytes) * 8);
     for (int row = 0; row < Height; ++row) {

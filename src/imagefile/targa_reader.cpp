@@ -51,6 +51,7 @@ class Targa_Reader {
    private:
     void read_header();
     void read_colour_map();
+    std::uint64_t least_pixel_bytes() const;
     void read_pixels();
     void read_pixel(std::uint8_t* bytes);
     void read_packed_row(std::uint8_t* row);
@@ -65,6 +66,8 @@ class Targa_Reader {
     int Map_Length = 0;
     int Entry_Bytes = 0;
     int Pixel_Bytes = 0;
+    int Width = 0;
+    int Height = 0;
     bool Top_First = false;
     // The run-length packet being read: pixels it still gives, whether it repeats one
     // value, and that value.
@@ -80,22 +83,20 @@ void Targa_Reader::read_header()
     Image_Type = header[2];
     Map_Length = get_word(header + 5);
     Entry_Bytes = bytes_for_bits(header[7]);
-    const int width = get_word(header + 12);
-    const int height = get_word(header + 14);
+    Width = get_word(header + 12);
+    Height = get_word(header + 14);
     Pixel_Bytes = bytes_for_bits(header[16]);
     Top_First = (header[17] & TARGA_TOP_FIRST) != 0;
     if (!supported_type(Image_Type)) {
         picture_error("Image file %s is an unsupported Targa type: %d\n", Name, Image_Type);
     }
-    if (!picture_size_allowed(width, height)) picture_error("Invalid Targa file %s\n", Name);
+    if (!picture_size_allowed(Width, Height)) picture_error("Invalid Targa file %s\n", Name);
     if (!File.skip(header[0])) picture_error("reading identification field of %s\n", Name);
     if (Map_Length != 0 && Pixel_Bytes != 1)
         picture_error("Can't support %d bits in a color map index\n", Pixel_Bytes * 8);
     const int value_bytes = Map_Length != 0 ? Entry_Bytes : Pixel_Bytes;
     if (value_bytes < 1 || value_bytes > MAX_TARGA_PIXEL_BYTES)
         picture_error("Bad pixelsize in Targa color\n");
-    if (!allocate_picture(Picture_, width, height, Map_Length != 0 ? 1 : 3))
-        picture_error("Cannot allocate memory for image: %s\n", Name);
 }
 
 // The map's entries from index 0; indices beyond the map read black. The colour count
@@ -165,6 +166,15 @@ void Targa_Reader::store_row(int row, const std::uint8_t* pixels)
     }
 }
 
+// The fewest bytes the pixel data can take: every pixel stored, or for run-length data
+// a packet of 128 repeats, header and value, for every 128 pixels.
+std::uint64_t Targa_Reader::least_pixel_bytes() const
+{
+    const std::uint64_t pixels = static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height);
+    if (!run_length_coded(Image_Type)) return pixels * static_cast<std::uint64_t>(Pixel_Bytes);
+    return (pixels + 127) / 128 * static_cast<std::uint64_t>(1 + Pixel_Bytes);
+}
+
 // The file's rows in order, the first at the top or at the bottom of the picture.
 void Targa_Reader::read_pixels()
 {
@@ -185,6 +195,11 @@ void Targa_Reader::read()
     if (!File.open(File_Name)) picture_error("Cannot open Targa file %s\n", Name);
     read_header();
     if (Map_Length != 0) read_colour_map();
+    // A file too short for its pixels would end inside them: it ends the run before
+    // the picture is allocated.
+    if (File.bytes_left() < least_pixel_bytes()) picture_error("Premature EOF in image file: %s\n", Name);
+    if (!allocate_picture(Picture_, Width, Height, Map_Length != 0 ? 1 : 3))
+        picture_error("Cannot allocate memory for image: %s\n", Name);
     read_pixels();
 }
 

@@ -127,6 +127,12 @@ TEST_F(Picture_Faults, EveryMendedFault)
          iff_invalid},
         {"IFF form other than ILBM", IFF_FILE, iff_chunk("FORM", Bytes{}.text("8SVX")), 1, iff_invalid},
         {"IFF ending before BODY", IFF_FILE, iff_bmhd(16, 1, 1, 0).append(iff_cmap(2)), 1, iff_invalid},
+        {"IFF promising 2^26 pixels in a few bytes", IFF_FILE,
+         [] {
+             Bytes chunks = iff_bmhd(8192, 8192, 1, 1);
+             return chunks.append(iff_cmap(2)).append(iff_chunk("BODY", Bytes{}.repeat(64, 0x80)));
+         }(),
+         1, iff_invalid},
         {"IFF of 0 planes", IFF_FILE, iff(16, 1, 0, iff_cmap(2), Bytes{}.repeat(2, 0)), 1, iff_invalid},
         {"IFF of 9 planes", IFF_FILE, iff(16, 1, 9, iff_cmap(2), Bytes{}.repeat(18, 0)), 1, iff_invalid},
         {"IFF hold-and-modify of 7 planes", IFF_FILE,
@@ -177,6 +183,8 @@ TEST_F(Picture_Faults, EveryMendedFault)
              return b.repeat(20, 0);
          }(),
          1, "reading identification field of %s\n"},
+        {"Targa promising 2^26 pixels in a few bytes", TGA_FILE, targa(10, 0, 0, 24, 32768, 2048).repeat(12, 0xFF),
+         1, "Premature EOF in image file: %s\n"},
         {"Targa pixels cut short", TGA_FILE, targa(2, 0, 0, 24, 2, 2).repeat(11, 0), 1,
          "Premature EOF in image file: %s\n"},
         {"Targa colour map cut short", TGA_FILE, targa(1, 4, 24, 8, 2, 2).repeat(11, 0), 1,
