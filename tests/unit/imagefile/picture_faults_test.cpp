@@ -127,6 +127,12 @@ TEST_F(Picture_Faults, EveryMendedFault)
          iff_invalid},
         {"IFF form other than ILBM", IFF_FILE, iff_chunk("FORM", Bytes{}.text("8SVX")), 1, iff_invalid},
         {"IFF ending before BODY", IFF_FILE, iff_bmhd(16, 1, 1, 0).append(iff_cmap(2)), 1, iff_invalid},
+        {"IFF promising 2^26 pixels in a few bytes", IFF_FILE,
+         [] {
+             Bytes chunks = iff_bmhd(8192, 8192, 1, 1);
+             return chunks.append(iff_cmap(2)).append(iff_chunk("BODY", Bytes{}.repeat(64, 0x80)));
+         }(),
+         1, iff_invalid},
         {"IFF of 0 planes", IFF_FILE, iff(16, 1, 0, iff_cmap(2), Bytes{}.repeat(2, 0)), 1, iff_invalid},
         {"IFF of 9 planes", IFF_FILE, iff(16, 1, 9, iff_cmap(2), Bytes{}.repeat(18, 0)), 1, iff_invalid},
         {"IFF hold-and-modify of 7 planes", IFF_FILE,
@@ -177,6 +183,8 @@ TEST_F(Picture_Faults, EveryMendedFault)
              return b.repeat(20, 0);
          }(),
          1, "reading identification field of %s\n"},
+        {"Targa promising 2^26 pixels in a few bytes", TGA_FILE, targa(10, 0, 0, 24, 32768, 2048).repeat(12, 0xFF),
+         1, "Premature EOF in image file: %s\n"},
         {"Targa pixels cut short", TGA_FILE, targa(2, 0, 0, 24, 2, 2).repeat(11, 0), 1,
          "Premature EOF in image file: %s\n"},
         {"Targa colour map cut short", TGA_FILE, targa(1, 4, 24, 8, 2, 2).repeat(11, 0), 1,
@@ -240,17 +248,12 @@ TEST(Picture_Size, SidesAndPixelsWithinTheLimits)
     EXPECT_FALSE(picture_size_allowed(5, 0));
 }
 
-TEST_F(Picture_Faults, PngFaultsFoundWhileReadingTheRows)
+TEST_F(Picture_Faults, PngFaultsFoundByLibpngOrInTheRows)
 {
-    Png_Image image;
-    image.colour_type = PNG_COLOR_TYPE_PALETTE;
-    image.palette = {{1, 2, 3}, {4, 5, 6}};
-    image.rows = {{0, 1}, {1, 2}};  // index 2 has no palette entry
-    ASSERT_TRUE(write_png(path("index.png"), image));
-    Picture picture;
-    Read_Outcome outcome = read_file(picture, PNG_FILE, path("index.png"));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.error, "Invalid PNG file " + path("index.png") + "\n");
+    Png_Image index;
+    index.colour_type = PNG_COLOR_TYPE_PALETTE;
+    index.palette = {{1, 2, 3}, {4, 5, 6}};
+    index.rows = {{0, 1}, {1, 2}};  // index 2 has no palette entry
 
     Png_Image wide;
     wide.width = 40000;
@@ -258,27 +261,30 @@ TEST_F(Picture_Faults, PngFaultsFoundWhileReadingTheRows)
     wide.colour_type = PNG_COLOR_TYPE_GRAY;
     wide.bit_depth = 1;
     wide.rows = {std::vector<png_byte>(5000, 0)};
-    ASSERT_TRUE(write_png(path("wide.png"), wide));
-    Picture wide_picture;
-    outcome = read_file(wide_picture, PNG_FILE, path("wide.png"));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.error, "Invalid PNG file " + path("wide.png") + "\n");
 
-    // Cut inside the image data.
-    Png_Image plain;
-    plain.width = 64;
-    plain.height = 64;
-    plain.colour_type = PNG_COLOR_TYPE_GRAY;
+    Png_Image cut;  // cut inside the image data below
+    cut.width = 64;
+    cut.height = 64;
+    cut.colour_type = PNG_COLOR_TYPE_GRAY;
     for (int y = 0; y < 64; ++y) {
-        plain.rows.emplace_back();
-        for (int x = 0; x < 64; ++x) plain.rows.back().push_back(static_cast<png_byte>(x * y + y));
+        cut.rows.emplace_back();
+        for (int x = 0; x < 64; ++x) cut.rows.back().push_back(static_cast<png_byte>(x * y + y));
     }
-    ASSERT_TRUE(write_png(path("cut.png"), plain));
-    std::filesystem::resize_file(path("cut.png"), std::filesystem::file_size(path("cut.png")) / 2);
-    Picture cut;
-    outcome = read_file(cut, PNG_FILE, path("cut.png"));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.error, "Invalid PNG file " + path("cut.png") + "\n");
+
+    const struct {
+        const char* name;
+        const Png_Image& image;
+    } cases[] = {{"index.png", index}, {"wide.png", wide}, {"cut.png", cut}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        ASSERT_TRUE(write_png(file, c.image));
+        if (&c.image == &cut) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+        Picture picture;
+        const Read_Outcome outcome = read_file(picture, PNG_FILE, file);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.error, "Invalid PNG file " + file + "\n");
+    }
 }
 
 TEST_F(Picture_Faults, MissingFilesNameTheirKind)
