@@ -34,7 +34,8 @@ std::uint16_t picture_height(const Picture& picture, int x, int p, int grid_widt
                                           picture.rows[row][column + static_cast<std::size_t>(grid_width)]);
     if (picture.file_type == GIF_FILE || !picture.palette.empty())
         return static_cast<std::uint16_t>(picture.rows[row][column] * 256);
-    return static_cast<std::uint16_t>(picture.rows[3 * row][column] * 256 + picture.rows[3 * row + 1][column]);
+    return static_cast<std::uint16_t>(picture.rows[3 * row][column] * 256 +
+                                      picture.rows[3 * row + 1][column]);
 }
 
 void release_row(std::vector<std::vector<std::uint8_t>>& rows, std::size_t row)
@@ -164,7 +165,8 @@ Vector cell_normal(const Height_Grid& grid, int x0, int z0, bool upper)
 Vector stored_normal(const Height_Normals& norm, const Height_Grid& grid, int x, int z)
 {
     const std::size_t index =
-        3 * (static_cast<std::size_t>(z) * static_cast<std::size_t>(grid.grid_width + 1) + static_cast<std::size_t>(x));
+        3 * (static_cast<std::size_t>(z) * static_cast<std::size_t>(grid.grid_width + 1) +
+             static_cast<std::size_t>(x));
     return {static_cast<double>(norm[index]), static_cast<double>(norm[index + 1]),
             static_cast<double>(norm[index + 2])};
 }
@@ -172,7 +174,9 @@ Vector stored_normal(const Height_Normals& norm, const Height_Grid& grid, int x,
 }  // namespace
 
 Height_Field::Height_Field()
-    : Object(WATER_LEVEL_OK_FLAG | SMOOTH_OK_FLAG), trans(create_transform()), bounding_box(std::make_unique<Box>())
+    : Object(WATER_LEVEL_OK_FLAG | SMOOTH_OK_FLAG),
+      trans(create_transform()),
+      bounding_box(std::make_unique<Box>())
 {
 }
 
@@ -262,7 +266,8 @@ void Height_Field::set_smooth()
 {
     smooth = 1;
     type_flags |= BOTH_SIDES_LIT_FLAG;
-    if (heights != nullptr && norm == nullptr) norm = compute_smooth_normals(*heights, static_cast<int>(block_size));
+    if (heights != nullptr && norm == nullptr)
+        norm = compute_smooth_normals(*heights, static_cast<int>(block_size));
 }
 
 int Height_Field::inside(const Vector& point) const

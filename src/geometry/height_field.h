@@ -27,8 +27,8 @@ struct Height_Range {
 // (x, height(x, z), z) in grid space. The extra row z = H repeats row H - 1 and the extra
 // column x = W repeats column W - 1.
 struct Height_Grid {
-    int grid_width = 0;   // W: cells along x
-    int grid_height = 0;  // H: cells along z
+    int grid_width = 0;                  // W: cells along x
+    int grid_height = 0;                 // H: cells along z
     std::vector<std::uint16_t> heights;  // row z first: index z * (W + 1) + x
 
     std::uint16_t height(int x, int z) const
@@ -41,8 +41,8 @@ struct Height_Grid {
 // NX x NZ block ranges; block (bx, bz) covers the vertices bx*B <= x <= bx*B + B and
 // bz*B <= z <= bz*B + B, clipped to the grid.
 struct Height_Blocks {
-    int block_columns = 0;  // NX
-    int block_rows = 0;     // NZ
+    int block_columns = 0;             // NX
+    int block_rows = 0;                // NZ
     std::vector<Height_Range> ranges;  // index bx * NZ + bz
 
     const Height_Range& range(int bx, int bz) const

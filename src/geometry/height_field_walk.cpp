@@ -74,7 +74,8 @@ class Height_Field_Walk {
     {
         const Box& box = *field_.bounding_box;
         // A picture narrower or lower than 4 pixels leaves the box empty or inverted.
-        if (!(box.corner1.x < box.corner2.x && box.corner1.y < box.corner2.y && box.corner1.z < box.corner2.z))
+        if (!(box.corner1.x < box.corner2.x && box.corner1.y < box.corner2.y &&
+              box.corner1.z < box.corner2.z))
             return 0;
         Ray grid_ray;
         inverse_transform_point(grid_ray.initial, world_ray_.initial, *field_.trans);
@@ -90,8 +91,9 @@ class Height_Field_Walk {
         const Vector e = p_ + d_ * t_end_;
         if (std::fabs(d_.x) <= HF_PARALLEL && std::fabs(d_.z) <= HF_PARALLEL) {
             // Straight up or down: only the cell under the start point can be met.
-            return intersect_height_field_cell(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.z)),
-                                               std::min(s.y, e.y), std::max(s.y, e.y));
+            return intersect_height_field_cell(static_cast<int>(std::floor(s.x)),
+                                               static_cast<int>(std::floor(s.z)), std::min(s.y, e.y),
+                                               std::max(s.y, e.y));
         }
         set_direction_terms();
         return walk_blocks(s, e);
@@ -257,7 +259,8 @@ class Height_Field_Walk {
         const double h11 = grid_.height(col + 1, row + 1);
         int found = 0;
         if (std::max({h00, h10, h01}) >= y_low && std::min({h00, h10, h01}) <= y_high)
-            found |= intersect_triangle(col, row, {h00 - h10, 1.0, h00 - h01}, {double(col), h00, double(row)}, false);
+            found |= intersect_triangle(col, row, {h00 - h10, 1.0, h00 - h01},
+                                        {double(col), h00, double(row)}, false);
         if (std::max({h11, h01, h10}) >= y_low && std::min({h11, h01, h10}) <= y_high)
             found |= intersect_triangle(col, row, {h01 - h11, 1.0, h10 - h11},
                                         {double(col + 1), h11, double(row + 1)}, true);
@@ -275,7 +278,8 @@ class Height_Field_Walk {
         const double u = p_.x + t * d_.x - col;
         const double v = p_.z + t * d_.z - row;
         if (upper) {
-            if (u > 1.0 + HF_EDGE_TOLERANCE || v > 1.0 + HF_EDGE_TOLERANCE || u + v <= 1.0 - HF_EDGE_TOLERANCE)
+            if (u > 1.0 + HF_EDGE_TOLERANCE || v > 1.0 + HF_EDGE_TOLERANCE ||
+                u + v <= 1.0 - HF_EDGE_TOLERANCE)
                 return 0;
         } else if (u < -HF_EDGE_TOLERANCE || v < -HF_EDGE_TOLERANCE || u + v > 1.0 + HF_EDGE_TOLERANCE) {
             return 0;
@@ -300,10 +304,10 @@ class Height_Field_Walk {
     int minor_ = Z_AXIS;
     int s_major_ = 0;  // signs of the direction along the two axes
     int s_minor_ = 0;
-    Vector per_major_;               // change of x, y and z per unit major step
-    double minor_per_major_ = 0.0;   // |minor change| per unit major step
-    double major_per_minor_ = 0.0;   // |major change| per unit minor step
-    double y_step_ = 0.0;            // change of y per major step in the direction of travel
+    Vector per_major_;              // change of x, y and z per unit major step
+    double minor_per_major_ = 0.0;  // |minor change| per unit major step
+    double major_per_minor_ = 0.0;  // |major change| per unit minor step
+    double y_step_ = 0.0;           // change of y per major step in the direction of travel
 };
 
 }  // namespace

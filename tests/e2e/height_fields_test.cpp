@@ -42,9 +42,9 @@ std::string terrain_targa()
     for (int z = 0; z < TERRAIN_SIZE; z++) {
         for (int x = 0; x < TERRAIN_SIZE; x++) {
             const int h = terrain_height(x, z);
-            bytes += '\0';                          // blue
-            bytes += static_cast<char>(h & 255);    // green
-            bytes += static_cast<char>(h >> 8);     // red
+            bytes += '\0';                        // blue
+            bytes += static_cast<char>(h & 255);  // green
+            bytes += static_cast<char>(h >> 8);   // red
         }
     }
     return bytes;
@@ -60,8 +60,8 @@ void write_grey_png(const std::string& path, int size, const std::function<int(i
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, size, size, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, size, size, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(2 * static_cast<std::size_t>(size));
     for (int p = 0; p < size; p++) {
@@ -110,7 +110,8 @@ int largest_difference(const std::string& a, const std::string& b)
 {
     int largest = 0;
     for (std::size_t i = 18; i < a.size(); i++)
-        largest = std::max(largest, std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])));
+        largest =
+            std::max(largest, std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])));
     return largest;
 }
 
@@ -124,8 +125,8 @@ TEST(Height_Fields, TerrainFromATargaAndA16BitPngMatchesTheGoldenImage)
         dir.write("terrain.tga", terrain_targa());
         write_terrain_png(dir.file("terrain.png"));
         dir.write("terrain.zorv", terrain_scene(picture));
-        const Run_Result result = run_zorvex(
-            dir, {"+Iterrain.zorv", "+W" + std::to_string(WIDTH), "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
+        const Run_Result result = run_zorvex(dir, {"+Iterrain.zorv", "+W" + std::to_string(WIDTH),
+                                                   "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
         ASSERT_EQ(result.status, 0) << result.err;
         const std::string image = dir.read("image.tga");
         ASSERT_EQ(image.size(), golden.size());
@@ -159,7 +160,8 @@ TEST(Height_Fields, RunningOutOfMemoryForTheGridStopsTheRun)
     Scratch_Dir dir;
     write_grey_png(dir.file("big.png"), 8192, [](int, int) { return 32768; });
     dir.write("big.zorv", "height_field { png \"big.png\" }\n");
-    const Run_Result result = run_zorvex_with_memory_limit(dir, {"+Ibig.zorv", "-F", "+W1", "+H1"}, 400ul << 20);
+    const Run_Result result =
+        run_zorvex_with_memory_limit(dir, {"+Ibig.zorv", "-F", "+W1", "+H1"}, 400ul << 20);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(contains(result.err, "Parsing...Cannot allocate memory for height field\n")) << result.err;

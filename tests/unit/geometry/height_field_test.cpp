@@ -41,7 +41,8 @@ Picture targa_picture(int width, int height, const Height_Function& h)
     Picture picture = sized_picture(TGA_FILE, width, height);
     picture.rows.assign(3 * static_cast<std::size_t>(height), std::vector<std::uint8_t>(width, 0));
     for (int p = 0; p < height; p++)
-        for (int x = 0; x < width; x++) picture.rows[3 * p + 1][x] = static_cast<std::uint8_t>(h(x, height - 1 - p));
+        for (int x = 0; x < width; x++)
+            picture.rows[3 * p + 1][x] = static_cast<std::uint8_t>(h(x, height - 1 - p));
     return picture;
 }
 
@@ -223,8 +224,9 @@ TEST_F(HeightFieldTest, SmoothNormalsAverageTheFourTrianglesAroundAVertex)
     // Half-way to vertex (3, 2) the ease weights give both vertices one half.
     field->normal(n, {2.5, 6.0, 2.0});
     const std::size_t next = vertex + 3;
-    const Vector blend = normalize(Vector{double((*field->norm)[vertex]), double((*field->norm)[vertex + 1]), 0.0} +
-                                   Vector{double((*field->norm)[next]), double((*field->norm)[next + 1]), 0.0});
+    const Vector blend =
+        normalize(Vector{double((*field->norm)[vertex]), double((*field->norm)[vertex + 1]), 0.0} +
+                  Vector{double((*field->norm)[next]), double((*field->norm)[next + 1]), 0.0});
     EXPECT_NEAR(n.x, blend.x, 1e-12);
     EXPECT_NEAR(n.y, blend.y, 1e-12);
 }

@@ -53,8 +53,8 @@ class Height_Field_Statement : public ::testing::Test {
 TEST_F(Height_Field_Statement, ModifiersApplyBeforeTheGridIsBuilt)
 {
     std::unique_ptr<Object> object;
-    const Parse_Result result = run_on_text(statement("water_level 0.5 smooth scale <2, 1, 1>"),
-                                            [&] { object = read_object(); });
+    const Parse_Result result =
+        run_on_text(statement("water_level 0.5 smooth scale <2, 1, 1>"), [&] { object = read_object(); });
     ASSERT_EQ(result.status, 0) << result.err;
     auto& field = static_cast<Height_Field&>(*object);
     EXPECT_EQ(field.bounding_box->corner1.y, 32768.0);
@@ -71,8 +71,8 @@ TEST_F(Height_Field_Statement, ModifiersApplyBeforeTheGridIsBuilt)
 
 TEST_F(Height_Field_Statement, ADeclaredFieldMadeSmoothGetsItsNormalsAndKeepsItsHeights)
 {
-    const Parse_Result result =
-        run_on_text("#declare Land = " + statement("") + "height_field { Land smooth }\n", [] { parse_scene(); });
+    const Parse_Result result = run_on_text(
+        "#declare Land = " + statement("") + "height_field { Land smooth }\n", [] { parse_scene(); });
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_EQ(Frame.Objects.size(), 1u);
     const auto& field = static_cast<const Height_Field&>(*Frame.Objects.back());
@@ -84,9 +84,9 @@ TEST_F(Height_Field_Statement, ADeclaredFieldMadeSmoothGetsItsNormalsAndKeepsIts
 
 TEST_F(Height_Field_Statement, InsideCsgEveryHitIsPushed)
 {
-    const Parse_Result result = run_on_text(
-        "intersection { " + statement("") + " box { <0, 0, 0>, <1, 1, 1> } }\n" + statement(""),
-        [] { parse_scene(); });
+    const Parse_Result result =
+        run_on_text("intersection { " + statement("") + " box { <0, 0, 0>, <1, 1, 1> } }\n" + statement(""),
+                    [] { parse_scene(); });
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_EQ(Frame.Objects.size(), 2u);
     const auto& alone = static_cast<const Height_Field&>(*Frame.Objects[1]);
