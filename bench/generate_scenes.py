@@ -13,12 +13,15 @@ patches_type0.zorv the same patches of type 0, subdivided anew for every ray.
 
 And the peer benchmark scenes of peer_scenes.py, each as NAME.zorv and as the tachyon
 scene NAME.dat, listed in peer_scenes.tsv: lattice, mirrors, torus_mesh.
+
+And the height field scenes of terrain_scenes.py: terrain.zorv and terrain_4096.zorv.
 """
 import random
 import sys
 from pathlib import Path
 
 from peer_scenes import write_peer_scenes
+from terrain_scenes import write_terrain_scenes
 
 SPHERES = 200_000
 IDENTIFIERS = 900
@@ -140,6 +143,7 @@ def main() -> None:
     write_patches(directory / "patches.zorv", 1)
     write_patches(directory / "patches_type0.zorv", 0)
     write_peer_scenes(directory)
+    write_terrain_scenes(directory)
 
 
 if __name__ == "__main__":

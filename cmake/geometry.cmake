@@ -6,6 +6,8 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/box.cpp
   src/geometry/cone.cpp
   src/geometry/disc.cpp
+  src/geometry/height_field.cpp
+  src/geometry/height_field_walk.cpp
   src/geometry/bounding_slabs.cpp
   src/geometry/istack.cpp
   src/geometry/object_model.cpp
@@ -23,6 +25,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/geometry/box_test.cpp
   tests/unit/geometry/cone_test.cpp
   tests/unit/geometry/disc_test.cpp
+  tests/unit/geometry/height_field_test.cpp
   tests/unit/geometry/bounding_slabs_test.cpp
   tests/unit/geometry/object_model_test.cpp
   tests/unit/geometry/plane_test.cpp

@@ -12,5 +12,11 @@ list(APPEND ZORVEX_SOURCES
   src/imagefile/targa_reader.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/imagefile/dump_reader_test.cpp
+  tests/unit/imagefile/gif_reader_test.cpp
+  tests/unit/imagefile/iff_reader_test.cpp
+  tests/unit/imagefile/picture_faults_test.cpp
+  tests/unit/imagefile/png_reader_test.cpp
+  tests/unit/imagefile/targa_reader_test.cpp
   tests/unit/imagefile/targa_test.cpp
 )

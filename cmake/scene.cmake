@@ -9,6 +9,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/expressions.cpp
   src/scene/finish_object.cpp
   src/scene/finish_statement.cpp
+  src/scene/height_field_statement.cpp
   src/scene/light_statement.cpp
   src/scene/map_statements.cpp
   src/scene/normal_statement.cpp
@@ -35,6 +36,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/scene/csg_statements_test.cpp
   tests/unit/scene/declare_test.cpp
   tests/unit/scene/expressions_test.cpp
+  tests/unit/scene/height_field_statement_test.cpp
   tests/unit/scene/light_statement_test.cpp
   tests/unit/scene/map_statements_test.cpp
   tests/unit/scene/object_statements_test.cpp

@@ -40,9 +40,9 @@ class Iff_Reader {
     void read_cmap(std::uint32_t size);
     void read_body();
     void read_plane_row(std::uint8_t* row);
-    void fill_ham_row(int row, const std::vector<std::uint32_t>& values);
-    void fill_true_colour_row(int row, const std::vector<std::uint32_t>& values);
-    void fill_index_row(int row, const std::vector<std::uint32_t>& values);
+    void gather_planes(int first_plane, std::uint8_t* values) const;
+    void fill_ham_row(int row, const std::uint8_t* values);
+    void fill_index_row(int row, const std::uint8_t* values);
 
     Picture& Picture_;
     const std::string& File_Name;
@@ -53,7 +53,8 @@ class Iff_Reader {
     int Height = 0;
     int Planes = 0;
     int Compression = 0;
-    int Row_Bytes = 0;  // bytes of one plane row: the width in whole 16-bit words
+    int Row_Bytes = 0;                     // bytes of one plane row: the width in whole 16-bit words
+    std::vector<std::uint8_t> Plane_Rows;  // the plane rows of the picture row being read
     bool Hold_And_Modify = false;
     std::vector<std::uint8_t> Colour_Map;                     // red, green, blue of each CMAP entry
     std::array<std::uint8_t, 3 * HAM_COLOURS> Ham_Colours{};  // the base colours, red, green, blue
@@ -174,18 +175,42 @@ std::array<std::uint8_t*, 3> colour_rows(Picture& picture, int row)
     return {picture.rows[first].data(), picture.rows[first + 1].data(), picture.rows[first + 2].data()};
 }
 
+// Byte k of PLANE_BITS[b] holds bit 7 - k of b: the bit of pixel k of the eight pixels
+// whose bits the plane byte b holds.
+constexpr std::array<std::uint64_t, 256> spread_plane_bits()
+{
+    std::array<std::uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k) table[b] |= static_cast<std::uint64_t>((b >> (7 - k)) & 1) << (8 * k);
+    return table;
+}
+constexpr std::array<std::uint64_t, 256> PLANE_BITS = spread_plane_bits();
+
+// Bits first_plane to first_plane + 7 of every pixel value of the row (plane p gives
+// bit p), one byte per pixel: Row_Bytes x 8 bytes, eight pixels at a time.
+void Iff_Reader::gather_planes(int first_plane, std::uint8_t* values) const
+{
+    const int last_plane = std::min(Planes, first_plane + 8);
+    for (int i = 0; i < Row_Bytes; ++i) {
+        std::uint64_t lanes = 0;
+        for (int p = first_plane; p < last_plane; ++p)
+            lanes |= PLANE_BITS[Plane_Rows[static_cast<std::size_t>(p) * Row_Bytes + i]] << (p - first_plane);
+        for (int k = 0; k < 8; ++k) values[8 * i + k] = static_cast<std::uint8_t>(lanes >> (8 * k));
+    }
+}
+
 // Hold-and-modify: mode 0 takes one of the 16 base colours, modes 1 to 3 change the
 // blue, red or green of the held colour, which carries over from the pixel before (and
 // from the last pixel of the row above).
-void Iff_Reader::fill_ham_row(int row, const std::vector<std::uint32_t>& values)
+void Iff_Reader::fill_ham_row(int row, const std::uint8_t* values)
 {
     const std::array<std::uint8_t*, 3> rgb = colour_rows(Picture_, row);
     for (int x = 0; x < Width; ++x) {
-        const std::uint32_t value = values[static_cast<std::size_t>(x)];
+        const int value = values[x];
         const std::uint8_t level = static_cast<std::uint8_t>((value & 15) * 17);
         switch (value >> 4) {
             case 0:
-                std::copy_n(&Ham_Colours[3 * value], 3, Held_Colour.begin());
+                std::copy_n(&Ham_Colours[static_cast<std::size_t>(3 * value)], 3, Held_Colour.begin());
                 break;
             case 1:
                 Held_Colour[2] = level;
@@ -201,25 +226,12 @@ void Iff_Reader::fill_ham_row(int row, const std::vector<std::uint32_t>& values)
     }
 }
 
-// 24 planes: red in bits 16 to 23, green in 8 to 15, blue in 0 to 7.
-void Iff_Reader::fill_true_colour_row(int row, const std::vector<std::uint32_t>& values)
+void Iff_Reader::fill_index_row(int row, const std::uint8_t* values)
 {
-    const std::array<std::uint8_t*, 3> rgb = colour_rows(Picture_, row);
     for (int x = 0; x < Width; ++x) {
-        const std::uint32_t value = values[static_cast<std::size_t>(x)];
-        for (int c = 0; c < 3; ++c) rgb[c][x] = static_cast<std::uint8_t>(value >> (16 - 8 * c));
+        if (values[x] >= Picture_.colour_count) picture_error("Error - IFF Image Map Colour out of range\n");
     }
-}
-
-void Iff_Reader::fill_index_row(int row, const std::vector<std::uint32_t>& values)
-{
-    std::uint8_t* indices = Picture_.rows[static_cast<std::size_t>(row)].data();
-    for (int x = 0; x < Width; ++x) {
-        const std::uint32_t value = values[static_cast<std::size_t>(x)];
-        if (value >= static_cast<std::uint32_t>(Picture_.colour_count))
-            picture_error("Error - IFF Image Map Colour out of range\n");
-        indices[x] = static_cast<std::uint8_t>(value);
-    }
+    std::copy_n(values, Width, Picture_.rows[static_cast<std::size_t>(row)].begin());
 }
 
 // The layout is settled here: a palette picture when the body is neither
@@ -230,31 +242,40 @@ void Iff_Reader::read_body()
     if (!Bmhd_Seen || !picture_size_allowed(Width, Height)) invalid();
     if (Hold_And_Modify && Planes > MAX_HAM_PLANES) invalid();
     const bool palette = !Hold_And_Modify && Planes != TRUE_COLOUR_PLANES;
+    Row_Bytes = (Width + 15) / 16 * 2;
+    // A body too short for its rows (stored, or ByteRun1 runs of 128 bytes) would end
+    // inside them: it is refused before the picture is allocated.
+    const std::uint64_t row_bytes = Compression == 0
+                                        ? static_cast<std::uint64_t>(Row_Bytes)
+                                        : (static_cast<std::uint64_t>(Row_Bytes) + 127) / 128 * 2;
+    if (File.bytes_left() <
+        row_bytes * static_cast<std::uint64_t>(Planes) * static_cast<std::uint64_t>(Height))
+        invalid();
     if (!allocate_picture(Picture_, Width, Height, palette ? 1 : 3))
         picture_error("Cannot allocate memory for picture\n");
     if (palette) set_palette(Picture_, Colour_Map.data(), static_cast<int>(Colour_Map.size() / 3));
     // Base colours the colour map does not give are black.
-    std::copy_n(Colour_Map.begin(), std::min<std::size_t>(Colour_Map.size(), Ham_Colours.size()),
-                Ham_Colours.begin());
+    std::copy_n(Colour_Map.begin(), std::min(Colour_Map.size(), Ham_Colours.size()), Ham_Colours.begin());
 
-    Row_Bytes = (Width + 15) / 16 * 2;
-    std::vector<std::uint8_t> plane_rows(static_cast<std::size_t>(Row_Bytes) * Planes);
-    std::vector<std::uint32_t> values(static_cast<std::size_t>(Width));
+    Plane_Rows.resize(static_cast<std::size_t>(Row_Bytes) * Planes);
+    std::vector<std::uint8_t> values(static_cast<std::size_t>(Row_Bytes) * 8);
     for (int row = 0; row < Height; ++row) {
-        std::fill(values.begin(), values.end(), 0);
-        for (int p = 0; p < Planes; ++p) {
-            std::uint8_t* plane = plane_rows.data() + static_cast<std::size_t>(Row_Bytes) * p;
-            read_plane_row(plane);
-            for (int x = 0; x < Width; ++x)
-                values[static_cast<std::size_t>(x)] |=
-                    static_cast<std::uint32_t>((plane[x >> 3] >> (7 - (x & 7))) & 1) << p;
+        for (int p = 0; p < Planes; ++p)
+            read_plane_row(Plane_Rows.data() + static_cast<std::size_t>(Row_Bytes) * p);
+        if (Planes == TRUE_COLOUR_PLANES) {
+            // Planes 0 to 7 are blue, 8 to 15 green, 16 to 23 red.
+            const std::array<std::uint8_t*, 3> rgb = colour_rows(Picture_, row);
+            for (int c = 0; c < 3; ++c) {
+                gather_planes(16 - 8 * c, values.data());
+                std::copy_n(values.begin(), Width, rgb[c]);
+            }
+            continue;
         }
+        gather_planes(0, values.data());
         if (Hold_And_Modify) {
-            fill_ham_row(row, values);
-        } else if (palette) {
-            fill_index_row(row, values);
+            fill_ham_row(row, values.data());
         } else {
-            fill_true_colour_row(row, values);
+            fill_index_row(row, values.data());
         }
     }
 }

@@ -1,7 +1,10 @@
 #include "imagefile/picture_stream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "base/library_files.h"
 
@@ -19,6 +22,17 @@ bool Picture_Stream::open(const std::string& name)
     Buffer.resize(PICTURE_BUFFER_SIZE);
     Position = Filled = 0;
     return File != nullptr;
+}
+
+std::uint64_t Picture_Stream::bytes_left() const
+{
+    struct stat status;
+    const long position = std::ftell(File.get());
+    if (fstat(fileno(File.get()), &status) != 0 || !S_ISREG(status.st_mode) || position < 0)
+        return std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t read = static_cast<std::uint64_t>(position) - (Filled - Position);
+    return size > read ? size - read : 0;
 }
 
 bool Picture_Stream::refill()

@@ -28,6 +28,11 @@ class Picture_Stream {
     // Passes over count bytes; answers false when the file ends first.
     bool skip(std::uint64_t count);
 
+    // The bytes from here to the end of the file, when the file has a size (a regular
+    // file); else the largest value. Readers compare it with what a header promises
+    // before they allocate for it.
+    std::uint64_t bytes_left() const;
+
     // The open stream, for readers that hand it to a library; nothing may have been
     // read through byte, read or skip before.
     std::FILE* file() const { return File.get(); }

@@ -51,9 +51,11 @@ class Targa_Reader {
    private:
     void read_header();
     void read_colour_map();
+    std::uint64_t least_pixel_bytes() const;
     void read_pixels();
-    void store_pixel(const std::uint8_t* bytes);
     void read_pixel(std::uint8_t* bytes);
+    void read_packed_row(std::uint8_t* row);
+    void store_row(int row, const std::uint8_t* pixels);
 
     Picture& Picture_;
     const std::string& File_Name;
@@ -64,8 +66,14 @@ class Targa_Reader {
     int Map_Length = 0;
     int Entry_Bytes = 0;
     int Pixel_Bytes = 0;
+    int Width = 0;
+    int Height = 0;
     bool Top_First = false;
-    long Stored = 0;  // pixels stored so far, in file order
+    // The run-length packet being read: pixels it still gives, whether it repeats one
+    // value, and that value.
+    int Packet_Left = 0;
+    bool Packet_Repeats = false;
+    std::uint8_t Packet_Value[MAX_TARGA_PIXEL_BYTES] = {};
 };
 
 void Targa_Reader::read_header()
@@ -75,22 +83,20 @@ void Targa_Reader::read_header()
     Image_Type = header[2];
     Map_Length = get_word(header + 5);
     Entry_Bytes = bytes_for_bits(header[7]);
-    const int width = get_word(header + 12);
-    const int height = get_word(header + 14);
+    Width = get_word(header + 12);
+    Height = get_word(header + 14);
     Pixel_Bytes = bytes_for_bits(header[16]);
     Top_First = (header[17] & TARGA_TOP_FIRST) != 0;
     if (!supported_type(Image_Type)) {
         picture_error("Image file %s is an unsupported Targa type: %d\n", Name, Image_Type);
     }
-    if (!picture_size_allowed(width, height)) picture_error("Invalid Targa file %s\n", Name);
+    if (!picture_size_allowed(Width, Height)) picture_error("Invalid Targa file %s\n", Name);
     if (!File.skip(header[0])) picture_error("reading identification field of %s\n", Name);
     if (Map_Length != 0 && Pixel_Bytes != 1)
         picture_error("Can't support %d bits in a color map index\n", Pixel_Bytes * 8);
     const int value_bytes = Map_Length != 0 ? Entry_Bytes : Pixel_Bytes;
     if (value_bytes < 1 || value_bytes > MAX_TARGA_PIXEL_BYTES)
         picture_error("Bad pixelsize in Targa color\n");
-    if (!allocate_picture(Picture_, width, height, Map_Length != 0 ? 1 : 3))
-        picture_error("Cannot allocate memory for image: %s\n", Name);
 }
 
 // The map's entries from index 0; indices beyond the map read black. The colour count
@@ -116,50 +122,71 @@ void Targa_Reader::read_pixel(std::uint8_t* bytes)
         picture_error("Premature EOF in image file: %s\n", Name);
 }
 
-// The next pixel in file order: rows left to right, the file's first row at the top
-// or at the bottom.
-void Targa_Reader::store_pixel(const std::uint8_t* bytes)
+// One file row of stored pixels from run-length packets. A packet runs on across the
+// row's end into the next row; one that reaches beyond the last pixel is left there.
+void Targa_Reader::read_packed_row(std::uint8_t* row)
 {
-    const int width = Picture_.pixel_width;
-    const int file_row = static_cast<int>(Stored / width);
-    const std::size_t column = static_cast<std::size_t>(Stored % width);
-    const int row = Top_First ? file_row : Picture_.pixel_height - 1 - file_row;
-    ++Stored;
-    if (Map_Length != 0) {
-        Picture_.rows[static_cast<std::size_t>(row)][column] = bytes[0];
-        return;
+    for (int x = 0; x < Picture_.pixel_width; ++x) {
+        if (Packet_Left == 0) {
+            const int header = File.byte();
+            if (header < 0) picture_error("Premature EOF in image file: %s\n", Name);
+            Packet_Left = (header & 0x7F) + 1;
+            Packet_Repeats = (header & TARGA_RUN_PACKET) != 0;
+            if (Packet_Repeats) read_pixel(Packet_Value);
+        }
+        std::uint8_t* pixel = row + static_cast<std::size_t>(x) * Pixel_Bytes;
+        if (Packet_Repeats) {
+            std::copy_n(Packet_Value, Pixel_Bytes, pixel);
+        } else {
+            read_pixel(pixel);
+        }
+        --Packet_Left;
     }
-    Picture_Colour colour;
-    decode_targa_pixel(colour, Pixel_Bytes, bytes);
-    const std::size_t first = 3 * static_cast<std::size_t>(row);
-    Picture_.rows[first][column] = static_cast<std::uint8_t>(colour.red);
-    Picture_.rows[first + 1][column] = static_cast<std::uint8_t>(colour.green);
-    Picture_.rows[first + 2][column] = static_cast<std::uint8_t>(colour.blue);
 }
 
-// Run-length packets run across row ends; a packet never stores beyond the last pixel.
+// Picture row `row` from one file row of stored pixels: palette indices as they are
+// (the palette covers every byte), colours decoded.
+void Targa_Reader::store_row(int row, const std::uint8_t* pixels)
+{
+    const std::size_t width = static_cast<std::size_t>(Picture_.pixel_width);
+    if (Map_Length != 0) {
+        std::copy_n(pixels, width, Picture_.rows[static_cast<std::size_t>(row)].begin());
+        return;
+    }
+    const std::size_t first = 3 * static_cast<std::size_t>(row);
+    std::uint8_t* red = Picture_.rows[first].data();
+    std::uint8_t* green = Picture_.rows[first + 1].data();
+    std::uint8_t* blue = Picture_.rows[first + 2].data();
+    for (std::size_t x = 0; x < width; ++x) {
+        Picture_Colour colour;
+        decode_targa_pixel(colour, Pixel_Bytes, pixels + x * static_cast<std::size_t>(Pixel_Bytes));
+        red[x] = static_cast<std::uint8_t>(colour.red);
+        green[x] = static_cast<std::uint8_t>(colour.green);
+        blue[x] = static_cast<std::uint8_t>(colour.blue);
+    }
+}
+
+// The fewest bytes the pixel data can take: every pixel stored, or for run-length data
+// a packet of 128 repeats, header and value, for every 128 pixels.
+std::uint64_t Targa_Reader::least_pixel_bytes() const
+{
+    const std::uint64_t pixels = static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height);
+    if (!run_length_coded(Image_Type)) return pixels * static_cast<std::uint64_t>(Pixel_Bytes);
+    return (pixels + 127) / 128 * static_cast<std::uint64_t>(1 + Pixel_Bytes);
+}
+
+// The file's rows in order, the first at the top or at the bottom of the picture.
 void Targa_Reader::read_pixels()
 {
-    const long total = static_cast<long>(Picture_.pixel_width) * Picture_.pixel_height;
-    std::uint8_t bytes[MAX_TARGA_PIXEL_BYTES];
-    while (Stored < total) {
-        if (!run_length_coded(Image_Type)) {
-            read_pixel(bytes);
-            store_pixel(bytes);
-            continue;
+    const int height = Picture_.pixel_height;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Picture_.pixel_width) * Pixel_Bytes);
+    for (int file_row = 0; file_row < height; ++file_row) {
+        if (run_length_coded(Image_Type)) {
+            read_packed_row(pixels.data());
+        } else if (!File.read(pixels.data(), pixels.size())) {
+            picture_error("Premature EOF in image file: %s\n", Name);
         }
-        const int packet = File.byte();
-        if (packet < 0) picture_error("Premature EOF in image file: %s\n", Name);
-        const long count = std::min<long>((packet & 0x7F) + 1, total - Stored);
-        if (packet & TARGA_RUN_PACKET) {
-            read_pixel(bytes);
-            for (long i = 0; i < count; ++i) store_pixel(bytes);
-        } else {
-            for (long i = 0; i < count; ++i) {
-                read_pixel(bytes);
-                store_pixel(bytes);
-            }
-        }
+        store_row(Top_First ? file_row : height - 1 - file_row, pixels.data());
     }
 }
 
@@ -168,6 +195,11 @@ void Targa_Reader::read()
     if (!File.open(File_Name)) picture_error("Cannot open Targa file %s\n", Name);
     read_header();
     if (Map_Length != 0) read_colour_map();
+    // A file too short for its pixels would end inside them: it ends the run before
+    // the picture is allocated.
+    if (File.bytes_left() < least_pixel_bytes()) picture_error("Premature EOF in image file: %s\n", Name);
+    if (!allocate_picture(Picture_, Width, Height, Map_Length != 0 ? 1 : 3))
+        picture_error("Cannot allocate memory for image: %s\n", Name);
     read_pixels();
 }
 

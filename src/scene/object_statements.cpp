@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/options.h"
+#include "geometry/height_field.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 #include "scene/blob_statement.h"
@@ -11,6 +12,7 @@
 #include "scene/csg_statements.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/height_field_statement.h"
 #include "scene/light_statement.h"
 #include "scene/parser.h"
 #include "scene/patch_statement.h"
@@ -164,6 +166,8 @@ std::unique_ptr<Object> read_object()
             return read_cone();
         case CYLINDER_TOKEN:
             return read_cylinder();
+        case HEIGHT_FIELD_TOKEN:
+            return read_height_field();
         case LIGHT_SOURCE_TOKEN:
             return read_light_source();
         case OBJECT_TOKEN:
@@ -224,8 +228,6 @@ void read_object_modifiers(Object& object)
             case NO_SHADOW_TOKEN:
                 object.no_shadow = 1;
                 continue;
-            // No kind that accepts smooth or water_level exists yet; each such kind sets
-            // its own field here once it is added.
             case STURM_TOKEN:
                 if (!(object.type_flags & STURM_OK_FLAG)) {
                     scene_error("Cannot use STRUM here");
@@ -236,11 +238,13 @@ void read_object_modifiers(Object& object)
                 if (!(object.type_flags & SMOOTH_OK_FLAG)) {
                     scene_error("Cannot use SMOOTH here");
                 }
+                static_cast<Height_Field&>(object).set_smooth();
                 continue;
             case WATER_LEVEL_TOKEN:
                 if (!(object.type_flags & WATER_LEVEL_OK_FLAG)) {
                     scene_error("Cannot use WATER_LEVEL here");
                 }
+                read_water_level(static_cast<Height_Field&>(object));
                 continue;
             case TEXTURE_TOKEN:
                 object.type_flags |= TEXTURED_FLAG;
