@@ -208,7 +208,10 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same "
          "point\n"},
         // Height fields find their pictures through the library path.
-        {"hf_missing_picture.zorv", {"+L" + fixture("bad_input")}, 1, "Cannot open Targa file hf_missing.tga\n"},
+        {"hf_missing_picture.zorv",
+         {"+L" + fixture("bad_input")},
+         1,
+         "Cannot open Targa file hf_missing.tga\n"},
         {"hf_empty_picture.zorv",
          {"+L" + fixture("bad_input")},
          1,
@@ -233,7 +236,8 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         {"hf_no_picture_kind.zorv",
          {},
          1,
-         "\nError in file hf_no_picture_kind.zorv line 1\nmap file spec expected but string found instead.\n"},
+         "\nError in file hf_no_picture_kind.zorv line 1\nmap file spec expected but string found "
+         "instead.\n"},
         {"camera_inside_spheres.zorv", {}, 1, "Preprocessing...\nPriority queue overflow"},
         {"patch_few_points.zorv",
          {},
