@@ -1,5 +1,9 @@
 # Imagefile: output file handles, image writers and picture readers.
 list(APPEND ZORVEX_SOURCES
+  src/imagefile/dump_output.cpp
+  src/imagefile/output_streams.cpp
+  src/imagefile/png_output.cpp
+  src/imagefile/raw_output.cpp
   src/imagefile/resume_record.cpp
   src/imagefile/targa.cpp
 )

@@ -1,10 +1,9 @@
 #include "imagefile/targa.h"
 
-#include <cmath>
 #include <new>
 #include <vector>
 
-#include "base/report_streams.h"
+#include "imagefile/output_streams.h"
 
 namespace zorvex {
 
@@ -32,31 +31,21 @@ class Targa_File_Handle final : public Output_File_Handle {
     int write_line(const Colour* row, int line_number) override;
     int read_line(Colour* row, int& line_number) override;
     int close() override;
+    bool is_open() const override { return File != nullptr; }
+    bool flush() override { return File && std::fflush(File) == 0; }
+    bool keep_rows(int rows) override;
 
    private:
-    // Opens File in the given stdio mode and installs the buffer when one is asked for.
-    bool open_stream(const char* stdio_mode, int buffer_size);
+    bool open_stream(const char* stdio_mode, int buffer_size)
+    {
+        return open_buffered_stream(File, Buffer, File_Name, stdio_mode, buffer_size);
+    }
     bool read_header(int& width, int& height);
     bool write_header(int width, int height);
 
     int Line_Number = 0;                   // rows read since the last open
     std::vector<unsigned char> Row_Bytes;  // one row as stored, reused for every row
 };
-
-bool Targa_File_Handle::open_stream(const char* stdio_mode, int buffer_size)
-{
-    File = std::fopen(File_Name.c_str(), stdio_mode);
-    if (!File) return false;
-    if (buffer_size == 0) return true;
-    try {
-        // Not zero-filled: stdio writes it before reading it, and a large +B buffer is
-        // then only touched as far as rows fill it.
-        Buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffer_size));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return std::setvbuf(File, Buffer.get(), _IOFBF, static_cast<std::size_t>(buffer_size)) == 0;
-}
 
 // Accepts only the header this writer produces: no identification field, no colour
 // map, uncompressed true colour, 24 bits per pixel and a size of at least 1 x 1.
@@ -134,18 +123,12 @@ int Targa_File_Handle::write_line(const Colour* row, int)
     if (!File) return 0;
     unsigned char* bytes = Row_Bytes.data();
     for (int x = 0; x < Width; ++x) {
-        bytes[3 * x] = targa_byte(row[x].blue);
-        bytes[3 * x + 1] = targa_byte(row[x].green);
-        bytes[3 * x + 2] = targa_byte(row[x].red);
+        bytes[3 * x] = channel_byte(row[x].blue);
+        bytes[3 * x + 1] = channel_byte(row[x].green);
+        bytes[3 * x + 2] = channel_byte(row[x].red);
     }
     if (std::fwrite(bytes, 1, Row_Bytes.size(), File) != Row_Bytes.size()) return 0;
-    if (Buffer_Size == 0) {
-        // Without a buffer of our own every finished row goes to the file at once (the
-        // flush hands it to the system, so it survives the process being killed), so
-        // that a stopped render can be continued from the file.
-        if (std::fflush(File) != 0) return 0;
-    }
-    return 1;
+    return flush_unbuffered(File, Buffer_Size) ? 1 : 0;
 }
 
 int Targa_File_Handle::read_line(Colour* row, int& line_number)
@@ -156,41 +139,31 @@ int Targa_File_Handle::read_line(Colour* row, int& line_number)
     if (got != Row_Bytes.size()) return -1;
     const unsigned char* bytes = Row_Bytes.data();
     for (int x = 0; x < Width; ++x) {
-        row[x].blue = bytes[3 * x] / 255.0;
-        row[x].green = bytes[3 * x + 1] / 255.0;
-        row[x].red = bytes[3 * x + 2] / 255.0;
+        row[x].blue = channel_value(bytes[3 * x]);
+        row[x].green = channel_value(bytes[3 * x + 1]);
+        row[x].red = channel_value(bytes[3 * x + 2]);
     }
-    line_number = Line_Number++;
+    // The rows follow each other from the header's y origin.
+    line_number = Y_Origin + Line_Number++;
     return 1;
 }
 
 int Targa_File_Handle::close()
 {
-    int result = 1;
-    if (File && std::fclose(File) != 0) result = 0;
-    File = nullptr;
-    Buffer.reset();
-    return result;
+    return close_buffered_stream(File, Buffer) ? 1 : 0;
+}
+
+bool Targa_File_Handle::keep_rows(int rows)
+{
+    const std::uintmax_t row_size = static_cast<std::uintmax_t>(Width) * 3;
+    return cut_file(File_Name, TARGA_HEADER_SIZE + static_cast<std::uintmax_t>(rows) * row_size);
 }
 
 }  // namespace
 
-unsigned char targa_byte(double component)
-{
-    // NaN and anything below 0 store as 0; the render loop has clipped the rest to 0..1.
-    if (!(component > 0.0)) return 0;
-    if (component >= 1.0) return 255;
-    return static_cast<unsigned char>(std::floor(component * 255.0));
-}
-
 std::unique_ptr<Output_File_Handle> new_targa_handle()
 {
-    try {
-        return std::make_unique<Targa_File_Handle>();
-    } catch (const std::bad_alloc&) {
-        std::fprintf(Streams.Error, "Cannot allocate memory for output file handle\n");
-        return nullptr;
-    }
+    return allocate_output_handle<Targa_File_Handle>();
 }
 
 }  // namespace zorvex
