@@ -2,6 +2,7 @@
 list(APPEND ZORVEX_SOURCES
   src/imagefile/dump_output.cpp
   src/imagefile/output_streams.cpp
+  src/imagefile/png_image_data.cpp
   src/imagefile/png_output.cpp
   src/imagefile/raw_output.cpp
   src/imagefile/resume_record.cpp

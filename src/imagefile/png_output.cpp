@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imagefile/output_streams.h"
+#include "imagefile/png_image_data.h"
 
 namespace zorvex {
 
@@ -36,6 +37,7 @@ struct Png_Reader {
     png_infop info = nullptr;
     std::FILE* file = nullptr;
     bool ended_between_reads = false;  // the file ended right where a read began
+    bool no_rows = false;              // the file ended cleanly before its image data
 };
 
 struct Png_Writer {
@@ -81,18 +83,34 @@ bool read_rows_chunk(png_structp png, png_infop info, Png_Layout& layout)
 
 // Each of the functions below makes libpng calls under one error jump and answers false
 // when libpng failed; they hold nothing that a jump would have to destroy.
+
+// The chunks before the image data. A file that ends cleanly after them (a render killed
+// before its first rows were flushed) holds no rows.
+bool read_png_info(Png_Reader& reader)
+{
+    if (setjmp(png_jmpbuf(reader.png))) {
+        reader.no_rows = true;
+        return reader.ended_between_reads && png_get_image_width(reader.png, reader.info) != 0;
+    }
+    png_set_read_fn(reader.png, &reader, read_png_bytes);
+    png_read_info(reader.png, reader.info);
+    return true;
+}
+
+bool read_png_layout(Png_Reader& reader, Png_Layout& layout)
+{
+    if (setjmp(png_jmpbuf(reader.png))) return false;
+    png_get_IHDR(reader.png, reader.info, &layout.width, &layout.height, &layout.bit_depth,
+                 &layout.colour_type, &layout.interlace, nullptr, nullptr);
+    return read_rows_chunk(reader.png, reader.info, layout);
+}
+
 bool start_reading(Png_Reader& reader, Png_Layout& layout)
 {
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failure, png_no_warning);
     if (!reader.png) return false;
     reader.info = png_create_info_struct(reader.png);
-    if (!reader.info) return false;
-    if (setjmp(png_jmpbuf(reader.png))) return false;
-    png_set_read_fn(reader.png, &reader, read_png_bytes);
-    png_read_info(reader.png, reader.info);
-    png_get_IHDR(reader.png, reader.info, &layout.width, &layout.height, &layout.bit_depth,
-                 &layout.colour_type, &layout.interlace, nullptr, nullptr);
-    return read_rows_chunk(reader.png, reader.info, layout);
+    return reader.info && read_png_info(reader) && read_png_layout(reader, layout);
 }
 
 bool read_png_row(Png_Reader& reader, unsigned char* bytes)
@@ -105,10 +123,8 @@ bool read_png_row(Png_Reader& reader, unsigned char* bytes)
 void stop_reading(Png_Reader& reader)
 {
     if (reader.png) png_destroy_read_struct(&reader.png, &reader.info, nullptr);
-    reader.png = nullptr;
-    reader.info = nullptr;
     if (reader.file) std::fclose(reader.file);
-    reader.file = nullptr;
+    reader = Png_Reader{};
 }
 
 bool start_writing(Png_Writer& writer, std::FILE* file, const Png_Layout& layout)
@@ -131,29 +147,16 @@ bool start_writing(Png_Writer& writer, std::FILE* file, const Png_Layout& layout
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_text(writer.png, writer.info, &text, 1);
     png_write_info(writer.png, writer.info);
-    return true;
+    // The header chunks reach the file at once: a render killed before its first rows
+    // were flushed leaves a file that a continue reads as holding no rows.
+    return std::fflush(file) == 0;
 }
 
-bool write_png_row(Png_Writer& writer, const unsigned char* bytes)
+// One chunk of the given type, its length and CRC added by libpng.
+bool write_png_chunk(Png_Writer& writer, const char* type, const unsigned char* data, std::size_t size)
 {
     if (setjmp(png_jmpbuf(writer.png))) return false;
-    png_write_row(writer.png, bytes);
-    return true;
-}
-
-// The compressed rows so far to the stream (and the stream to the system by libpng's
-// flush, which does not report a failure: the caller flushes again to see it).
-bool flush_png(Png_Writer& writer)
-{
-    if (setjmp(png_jmpbuf(writer.png))) return false;
-    png_write_flush(writer.png);
-    return true;
-}
-
-bool finish_png(Png_Writer& writer)
-{
-    if (setjmp(png_jmpbuf(writer.png))) return false;
-    png_write_end(writer.png, nullptr);
+    png_write_chunk(writer.png, reinterpret_cast<png_const_bytep>(type), data, size);
     return true;
 }
 
@@ -191,7 +194,8 @@ class Png_File_Handle final : public Output_File_Handle {
     std::string temporary_name() const { return File_Name + ".new"; }
 
     Png_Reader Reader;  // read mode, and the rows copied over when appending
-    Png_Writer Writer;  // write and append mode, writing to File
+    Png_Writer Writer;  // write and append mode, writing to File: the chunks around the image data
+    Png_Image_Data Image_Data;  // the rows' filtered, compressed stream, in IDAT chunks through Writer
     std::vector<unsigned char> Row_Bytes;  // one row as stored, reused for every row
     int File_Height = 0;  // rows the file holds when whole: End_Row - Y_Origin
     int Rows_Done = 0;    // rows read (read mode) or in the file written (write, append)
@@ -290,7 +294,10 @@ bool Png_File_Handle::start_file(const std::string& name, int buffer_size)
     layout.height = static_cast<png_uint_32>(File_Height);
     layout.first_row = Y_Origin;
     layout.image_height = Height;
-    return open_buffered_stream(File, Buffer, name, "wb", buffer_size) && start_writing(Writer, File, layout);
+    return open_buffered_stream(File, Buffer, name, "wb", buffer_size) && start_writing(Writer, File, layout) &&
+           Image_Data.start(Width, [this](const unsigned char* data, std::size_t size) {
+               return write_png_chunk(Writer, "IDAT", data, size);
+           });
 }
 
 bool Png_File_Handle::copy_kept_rows()
@@ -300,7 +307,7 @@ bool Png_File_Handle::copy_kept_rows()
     Reader.file = std::fopen(File_Name.c_str(), "rb");
     if (!Reader.file || !start_reading(Reader, layout)) return false;
     for (; Rows_Done < Rows_Kept; ++Rows_Done)
-        if (!read_png_row(Reader, Row_Bytes.data()) || !write_png_row(Writer, Row_Bytes.data())) return false;
+        if (!read_png_row(Reader, Row_Bytes.data()) || !Image_Data.add_row(Row_Bytes.data())) return false;
     stop_reading(Reader);
     return true;
 }
@@ -319,7 +326,7 @@ int Png_File_Handle::write_line(const Colour* row, int line_number)
         bytes[3 * x + 1] = channel_byte(row[x].green);
         bytes[3 * x + 2] = channel_byte(row[x].blue);
     }
-    if (!write_png_row(Writer, bytes)) {
+    if (!Image_Data.add_row(bytes)) {
         Failed = true;
         return 0;
     }
@@ -330,7 +337,7 @@ int Png_File_Handle::write_line(const Colour* row, int line_number)
 
 bool Png_File_Handle::flush_rows()
 {
-    if (!flush_png(Writer) || std::fflush(File) != 0) {
+    if (!Image_Data.flush() || std::fflush(File) != 0) {
         Failed = true;
         return false;
     }
@@ -350,7 +357,7 @@ int Png_File_Handle::read_line(Colour* row, int& line_number)
 {
     if (!Reader.png) return -1;
     if (Read_End != 1) return Read_End;
-    if (Rows_Done == File_Height) return Read_End = 0;
+    if (Rows_Done == File_Height || Reader.no_rows) return Read_End = 0;
     unsigned char* bytes = Row_Bytes.data();
     if (!read_png_row(Reader, bytes)) return Read_End = Reader.ended_between_reads ? 0 : -1;
     for (int x = 0; x < Width; ++x) {
@@ -377,7 +384,10 @@ int Png_File_Handle::close()
 {
     stop_reading(Reader);
     bool closed = true;
-    if (Writer.png && !Failed) closed = Rows_Done == File_Height ? finish_png(Writer) : flush_png(Writer);
+    if (Writer.png && !Failed)
+        closed = Rows_Done == File_Height ? Image_Data.finish() && write_png_chunk(Writer, "IEND", nullptr, 0)
+                                          : Image_Data.flush();
+    Image_Data.stop();
     stop_writing(Writer);
     closed = close_buffered_stream(File, Buffer) && closed && !Failed;
     if (Rewriting) {
