@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/png_file.h"
 #include "e2e/run_zorvex.h"
 
 namespace zorvex_e2e {
@@ -282,6 +283,48 @@ TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
     const std::string continued = dir.read("out.tga");
     ASSERT_EQ(continued.size(), 18u + 240 * SMALL_ROW);
     EXPECT_TRUE(continued.compare(0, whole_rows, partial, 0, whole_rows) == 0);
+}
+
+// An antialiased PNG render killed after its first flush, continued and stopped by SIGINT
+// while its new file is written beside the old one, then continued again, ends with the
+// pixels of the uninterrupted render; the file holds every final row at each step.
+TEST(Render_Threads, AStoppedPngRenderContinuesToTheUninterruptedPixels)
+{
+    const std::vector<std::string> options = {"+I" + fixture("threads/area_light.zorv"), "+W600", "+H600",
+                                              "+A0.0", "+FP", "+Oout.png"};
+    Scratch_Dir whole_dir;
+    std::vector<std::string> whole = options;
+    whole.push_back("+MT4");
+    ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(60)), 0);
+    const Png_Picture complete = decode_png(whole_dir.read("out.png"));
+    ASSERT_TRUE(complete.decoded);
+
+    Scratch_Dir dir;
+    std::vector<std::string> first = options;
+    first.push_back("+MT2");
+    pid_t pid = start_zorvex(dir, first);
+    ASSERT_TRUE(wait_for_size(dir.file("out.png"), 2000));
+    kill(pid, SIGKILL);
+    wait_for_exit(pid, std::chrono::seconds(5));
+    const long killed = file_size(dir.file("out.png"));
+
+    std::vector<std::string> again = options;
+    again.insert(again.end(), {"+MT2", "+C"});
+    pid = start_zorvex(dir, again);
+    ASSERT_TRUE(wait_for_size(dir.file("out.png.new"), killed + 2000));
+    kill(pid, SIGINT);
+    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2);
+    EXPECT_FALSE(dir.exists("out.png.new"));
+    EXPECT_GT(file_size(dir.file("out.png")), killed + 2000);
+    EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
+
+    ASSERT_EQ(wait_for_exit(start_zorvex(dir, again), std::chrono::seconds(60)), 0) << dir.read("err.txt");
+    EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
+    const Png_Picture continued = decode_png(dir.read("out.png"));
+    ASSERT_TRUE(continued.decoded);
+    EXPECT_TRUE(continued.rgb == complete.rgb);
+    EXPECT_FALSE(dir.exists("out.png.new"));
+    EXPECT_FALSE(dir.exists("out.png.resume"));
 }
 
 }  // namespace
