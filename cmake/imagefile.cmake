@@ -9,5 +9,6 @@ list(APPEND ZORVEX_SOURCES
   src/imagefile/targa.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/imagefile/output_formats_test.cpp
   tests/unit/imagefile/targa_test.cpp
 )
