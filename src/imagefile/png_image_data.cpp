@@ -55,37 +55,46 @@ void Png_Image_Data::stop()
     Started = false;
 }
 
-// Each filter form of the row; the one whose bytes, read as signed, sum to the least
-// absolute value is chosen (the first such in filter order).
+// Fills out with the row less what the predictor gives each byte from the byte left of
+// it, the byte above it and the byte above that one (0 outside the row or above the first
+// row); answers the sum of the filtered bytes read as signed, in absolute value.
+template <class Predictor>
+long filter_with(const unsigned char* rgb, const unsigned char* prior, std::size_t size, unsigned char* out,
+                 Predictor predict)
+{
+    long sum = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const int left = i >= PIXEL_BYTES ? rgb[i - PIXEL_BYTES] : 0;
+        const int up_left = i >= PIXEL_BYTES ? prior[i - PIXEL_BYTES] : 0;
+        const auto value = static_cast<unsigned char>(rgb[i] - predict(left, prior[i], up_left));
+        out[i] = value;
+        sum += value < 128 ? value : 256 - value;
+    }
+    return sum;
+}
+
+// Each filter form of the row; the one of least sum is chosen (the first such in filter
+// order: none, sub, up, average, Paeth).
 void Png_Image_Data::filter_row(const unsigned char* rgb)
 {
     const std::size_t stride = Row_Size + 1;
-    long best_sum = -1;
+    const unsigned char* prior = Prior_Row.data();
+    long sums[PNG_FILTERS];
+    unsigned char* out[PNG_FILTERS];
     for (int filter = 0; filter < PNG_FILTERS; ++filter) {
-        unsigned char* out = Candidates.data() + filter * stride;
-        out[0] = static_cast<unsigned char>(filter);
-        long sum = 0;
-        for (std::size_t i = 0; i < Row_Size; ++i) {
-            const int left = i >= PIXEL_BYTES ? rgb[i - PIXEL_BYTES] : 0;
-            const int up = Prior_Row[i];
-            const int up_left = i >= PIXEL_BYTES ? Prior_Row[i - PIXEL_BYTES] : 0;
-            int predicted = 0;
-            switch (filter) {
-                case 1: predicted = left; break;
-                case 2: predicted = up; break;
-                case 3: predicted = (left + up) / 2; break;
-                case 4: predicted = paeth(left, up, up_left); break;
-                default: break;
-            }
-            const auto value = static_cast<unsigned char>(rgb[i] - predicted);
-            out[i + 1] = value;
-            sum += value < 128 ? value : 256 - value;
-        }
-        if (best_sum < 0 || sum < best_sum) {
-            best_sum = sum;
-            Chosen = out;
-        }
+        out[filter] = Candidates.data() + filter * stride;
+        out[filter][0] = static_cast<unsigned char>(filter);
+        ++out[filter];
     }
+    sums[0] = filter_with(rgb, prior, Row_Size, out[0], [](int, int, int) { return 0; });
+    sums[1] = filter_with(rgb, prior, Row_Size, out[1], [](int left, int, int) { return left; });
+    sums[2] = filter_with(rgb, prior, Row_Size, out[2], [](int, int up, int) { return up; });
+    sums[3] = filter_with(rgb, prior, Row_Size, out[3], [](int left, int up, int) { return (left + up) / 2; });
+    sums[4] = filter_with(rgb, prior, Row_Size, out[4], paeth);
+    int best = 0;
+    for (int filter = 1; filter < PNG_FILTERS; ++filter)
+        if (sums[filter] < sums[best]) best = filter;
+    Chosen = out[best] - 1;
 }
 
 bool Png_Image_Data::add_row(const unsigned char* rgb)
