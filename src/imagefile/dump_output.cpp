@@ -65,10 +65,12 @@ int Dump_File_Handle::open(const std::string& name, int& width, int& height, int
     bool opened;
     switch (mode) {
         case OUTPUT_MODE_READ:
-            opened = open_buffered_stream(File, Buffer, File_Name, "rb", buffer_size) && read_header(width, height);
+            opened = open_buffered_stream(File, Buffer, File_Name, "rb", buffer_size) &&
+                     read_header(width, height);
             break;
         case OUTPUT_MODE_WRITE:
-            opened = open_buffered_stream(File, Buffer, File_Name, "wb", buffer_size) && write_header(width, height);
+            opened = open_buffered_stream(File, Buffer, File_Name, "wb", buffer_size) &&
+                     write_header(width, height);
             break;
         case OUTPUT_MODE_APPEND:
             // Width and Height keep the values of the read-mode open before.

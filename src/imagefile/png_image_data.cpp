@@ -89,7 +89,8 @@ void Png_Image_Data::filter_row(const unsigned char* rgb)
     sums[0] = filter_with(rgb, prior, Row_Size, out[0], [](int, int, int) { return 0; });
     sums[1] = filter_with(rgb, prior, Row_Size, out[1], [](int left, int, int) { return left; });
     sums[2] = filter_with(rgb, prior, Row_Size, out[2], [](int, int up, int) { return up; });
-    sums[3] = filter_with(rgb, prior, Row_Size, out[3], [](int left, int up, int) { return (left + up) / 2; });
+    sums[3] =
+        filter_with(rgb, prior, Row_Size, out[3], [](int left, int up, int) { return (left + up) / 2; });
     sums[4] = filter_with(rgb, prior, Row_Size, out[4], paeth);
     int best = 0;
     for (int filter = 1; filter < PNG_FILTERS; ++filter)

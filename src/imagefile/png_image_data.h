@@ -40,11 +40,11 @@ class Png_Image_Data {
     z_stream Stream{};
     bool Started = false;
     Idat_Sink Sink;
-    std::size_t Row_Size = 0;                  // bytes of one row without its filter byte
-    std::vector<unsigned char> Prior_Row;      // the row before, as stored (zero before the first)
-    std::vector<unsigned char> Candidates;     // the five filtered forms of the row, filter byte first
-    std::vector<unsigned char> Output;         // compressed bytes waiting for their chunk
-    const unsigned char* Chosen = nullptr;     // the filtered row to deflate, in Candidates
+    std::size_t Row_Size = 0;               // bytes of one row without its filter byte
+    std::vector<unsigned char> Prior_Row;   // the row before, as stored (zero before the first)
+    std::vector<unsigned char> Candidates;  // the five filtered forms of the row, filter byte first
+    std::vector<unsigned char> Output;      // compressed bytes waiting for their chunk
+    const unsigned char* Chosen = nullptr;  // the filtered row to deflate, in Candidates
 };
 
 }  // namespace zorvex

@@ -193,14 +193,14 @@ class Png_File_Handle final : public Output_File_Handle {
     bool flush_rows();
     std::string temporary_name() const { return File_Name + ".new"; }
 
-    Png_Reader Reader;  // read mode, and the rows copied over when appending
-    Png_Writer Writer;  // write and append mode, writing to File: the chunks around the image data
+    Png_Reader Reader;          // read mode, and the rows copied over when appending
+    Png_Writer Writer;          // write and append mode, writing to File: the chunks around the image data
     Png_Image_Data Image_Data;  // the rows' filtered, compressed stream, in IDAT chunks through Writer
     std::vector<unsigned char> Row_Bytes;  // one row as stored, reused for every row
-    int File_Height = 0;  // rows the file holds when whole: End_Row - Y_Origin
-    int Rows_Done = 0;    // rows read (read mode) or in the file written (write, append)
-    int Rows_Kept = 0;    // continue trace: the rows read that the new file starts with
-    int Read_End = 1;     // 1 while rows are read; the end read_line answered
+    int File_Height = 0;                   // rows the file holds when whole: End_Row - Y_Origin
+    int Rows_Done = 0;                     // rows read (read mode) or in the file written (write, append)
+    int Rows_Kept = 0;                     // continue trace: the rows read that the new file starts with
+    int Read_End = 1;                      // 1 while rows are read; the end read_line answered
     // Append mode writes a new file beside the old one (a PNG cannot be appended to), which
     // replaces the old one when it is closed.
     bool Rewriting = false;
@@ -252,7 +252,8 @@ bool Png_File_Handle::open_for_reading(int& width, int& height)
         layout.interlace != PNG_INTERLACE_NONE || layout.width > PNG_MAX_SIDE || layout.height > PNG_MAX_SIDE)
         return false;
     const int rows = static_cast<int>(layout.height);
-    if (layout.first_row < 0 || layout.image_height > PNG_MAX_SIDE || layout.first_row > layout.image_height - rows)
+    if (layout.first_row < 0 || layout.image_height > PNG_MAX_SIDE ||
+        layout.first_row > layout.image_height - rows)
         return false;
     width = Width = static_cast<int>(layout.width);
     height = Height = layout.image_height;
@@ -294,7 +295,8 @@ bool Png_File_Handle::start_file(const std::string& name, int buffer_size)
     layout.height = static_cast<png_uint_32>(File_Height);
     layout.first_row = Y_Origin;
     layout.image_height = Height;
-    return open_buffered_stream(File, Buffer, name, "wb", buffer_size) && start_writing(Writer, File, layout) &&
+    return open_buffered_stream(File, Buffer, name, "wb", buffer_size) &&
+           start_writing(Writer, File, layout) &&
            Image_Data.start(Width, [this](const unsigned char* data, std::size_t size) {
                return write_png_chunk(Writer, "IDAT", data, size);
            });

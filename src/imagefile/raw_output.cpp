@@ -38,14 +38,15 @@ class Raw_File_Handle final : public Output_File_Handle {
     std::string channel_name(int channel) const { return File_Name + RAW_SUFFIXES[channel]; }
 
     std::array<Channel_File, RAW_CHANNELS> Channels;
-    int Line_Count = 0;                     // rows read since the last open
+    int Line_Count = 0;                    // rows read since the last open
     std::vector<unsigned char> Row_Bytes;  // one channel of one row, reused for every row
 };
 
 bool Raw_File_Handle::open_channels(const char* stdio_mode, int buffer_size)
 {
     for (int c = 0; c < RAW_CHANNELS; ++c)
-        if (!open_buffered_stream(Channels[c].file, Channels[c].buffer, channel_name(c), stdio_mode, buffer_size))
+        if (!open_buffered_stream(Channels[c].file, Channels[c].buffer, channel_name(c), stdio_mode,
+                                  buffer_size))
             return false;
     return true;
 }
@@ -123,7 +124,8 @@ int Raw_File_Handle::read_line(Colour* row, int& line_number)
 int Raw_File_Handle::close()
 {
     bool closed = true;
-    for (Channel_File& channel : Channels) closed = close_buffered_stream(channel.file, channel.buffer) && closed;
+    for (Channel_File& channel : Channels)
+        closed = close_buffered_stream(channel.file, channel.buffer) && closed;
     return closed ? 1 : 0;
 }
 

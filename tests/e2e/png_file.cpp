@@ -21,7 +21,8 @@ void read_chunks(const std::string& bytes, Png_Picture& picture)
         if (type == "tEXt" && at + 8 + length <= bytes.size()) {
             const std::string data = bytes.substr(at + 8, length);
             const std::string key = "Zorvex image rows";
-            if (data.compare(0, key.size() + 1, key + '\0') == 0) picture.rows_text = data.substr(key.size() + 1);
+            if (data.compare(0, key.size() + 1, key + '\0') == 0)
+                picture.rows_text = data.substr(key.size() + 1);
         }
         if (type == "IEND") picture.ends_with_iend = at + 12 == bytes.size();
         at += 12 + length;
@@ -95,7 +96,9 @@ std::string png_as_killed(int width, int height, int first_row, int image_height
     z_stream stream{};
     deflateInit(&stream, Z_DEFAULT_COMPRESSION);
     if (flushed > 0) file += png_chunk("IDAT", deflate_rows(stream, rows(0, flushed)));
-    if (cut > 0) file = (file + png_chunk("IDAT", deflate_rows(stream, rows(flushed, 1)))).substr(0, file.size() + cut);
+    if (cut > 0)
+        file =
+            (file + png_chunk("IDAT", deflate_rows(stream, rows(flushed, 1)))).substr(0, file.size() + cut);
     deflateEnd(&stream);
     return file;
 }

@@ -47,7 +47,9 @@ TEST(Render_Formats, DumpAndRawBytesOfABackgroundImage)
          {{"data.dis", std::string("\3\0\1\0", 4) + red_record(0, 3)}}},
         {"raw, default names",
          {"+FR", "+W4", "+H3"},
-         {{"data.r8", repeated(12, '\xFF')}, {"data.g8", repeated(12, '\0')}, {"data.b8", repeated(12, '\0')}}},
+         {{"data.r8", repeated(12, '\xFF')},
+          {"data.g8", repeated(12, '\0')},
+          {"data.b8", repeated(12, '\0')}}},
         {"raw named, antialiased",
          {"+FR", "+W2", "+H2", "+A0.0", "+Opic"},
          {{"pic.r8", repeated(4, '\xFF')}, {"pic.g8", repeated(4, '\0')}, {"pic.b8", repeated(4, '\0')}}},
@@ -70,7 +72,8 @@ TEST(Render_Formats, A320By200RenderWritesTheFileSizesOfItsFormat)
     ASSERT_EQ(run_zorvex(dir, {"+FR", "+W320", "+H200", SPHERE_SCENE}).status, 0);
     // 4 + 200 x (2 + 3 x 320) and 320 x 200.
     EXPECT_EQ(dir.read("data.dis").size(), 192404u);
-    for (const char* name : {"data.r8", "data.g8", "data.b8"}) EXPECT_EQ(dir.read(name).size(), 64000u) << name;
+    for (const char* name : {"data.r8", "data.g8", "data.b8"})
+        EXPECT_EQ(dir.read(name).size(), 64000u) << name;
     // The record of row 199 begins 199 records after the header; its first pixel is
     // background (red), and the raw files hold the same bytes as the dump's planes.
     const std::string dump = dir.read("data.dis");
@@ -136,23 +139,30 @@ std::vector<Format> formats()
 {
     const std::size_t targa_row = W * 3, dump_record = 2 + W * 3;
     return {
-        {"+FT", "+Opart.tga", {"part.tga"},
-         [=](const Scratch_Dir& dir, const std::vector<std::string>& complete, int rows, std::size_t cut, int) {
-             dir.write("part.tga", complete[0].substr(0, 18 + rows * targa_row + cut));
-         }},
-        {"+FD", "+Opart.dis", {"part.dis"},
-         [=](const Scratch_Dir& dir, const std::vector<std::string>& complete, int rows, std::size_t cut, int) {
-             dir.write("part.dis", complete[0].substr(0, 4 + rows * dump_record + cut));
-         }},
+        {"+FT",
+         "+Opart.tga",
+         {"part.tga"},
+         [=](const Scratch_Dir& dir, const std::vector<std::string>& complete, int rows, std::size_t cut,
+             int) { dir.write("part.tga", complete[0].substr(0, 18 + rows * targa_row + cut)); }},
+        {"+FD",
+         "+Opart.dis",
+         {"part.dis"},
+         [=](const Scratch_Dir& dir, const std::vector<std::string>& complete, int rows, std::size_t cut,
+             int) { dir.write("part.dis", complete[0].substr(0, 4 + rows * dump_record + cut)); }},
         // The three files of a killed render differ in length: the green and blue ones
         // hold whole rows more; each is cut back to the red file's whole rows.
-        {"+FR", "+Opart", {"part.r8", "part.g8", "part.b8"},
-         [=](const Scratch_Dir& dir, const std::vector<std::string>& complete, int rows, std::size_t cut, int) {
+        {"+FR",
+         "+Opart",
+         {"part.r8", "part.g8", "part.b8"},
+         [=](const Scratch_Dir& dir, const std::vector<std::string>& complete, int rows, std::size_t cut,
+             int) {
              dir.write("part.r8", complete[0].substr(0, rows * W + cut));
              dir.write("part.g8", complete[1].substr(0, (rows + 1) * W));
              dir.write("part.b8", complete[2].substr(0, (rows + 1) * W + cut));
          }},
-        {"+FP", "+Opart.png", {"part.png"},
+        {"+FP",
+         "+Opart.png",
+         {"part.png"},
          [=](const Scratch_Dir& dir, const std::vector<std::string>& complete, int rows, std::size_t cut,
              int first_row) {
              const Png_Picture whole = decode_png(complete[0]);
@@ -194,15 +204,17 @@ TEST(Render_Formats, AContinuedRenderEqualsTheUninterruptedOneInEveryFormat)
     const Case cases[] = {
         {"stopped between rows", "+SR1", 0, 2, 0, ""},
         {"killed inside a row", "+SR1", 0, 3, 7, "Error reading aborted data file\n"},
-        {"begun at row 3, killed inside its second row", "+SR3", 2, 1, 1, "Error reading aborted data file\n"},
+        {"begun at row 3, killed inside its second row", "+SR3", 2, 1, 1,
+         "Error reading aborted data file\n"},
         {"begun at row 3, nothing written", "+SR3", 2, 0, 0, ""},
     };
     for (const Format& format : formats()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(format.letter) + ", " + c.what);
             Scratch_Dir dir;
-            const std::vector<std::string> options = {format.letter, c.start_row, "+W" + std::to_string(W),
-                                                      "+H" + std::to_string(H), format.output_name, SPHERE_SCENE};
+            const std::vector<std::string> options = {
+                format.letter,      c.start_row, "+W" + std::to_string(W), "+H" + std::to_string(H),
+                format.output_name, SPHERE_SCENE};
             ASSERT_EQ(run_zorvex(dir, options).status, 0);
             std::vector<std::string> complete;
             for (const std::string& name : format.files) complete.push_back(dir.read(name));
@@ -268,7 +280,11 @@ TEST(Render_Formats, FilesThatCannotBeWrittenOrReadEndTheRun)
     };
     const Case cases[] = {
         {"dump on a full device", {"+FD", "+O/dev/full"}, {}, 1, "Error writing output file\n"},
-        {"buffered dump on a full device", {"+FD", "+B1", "+O/dev/full"}, {}, 1, "Error writing output file\n"},
+        {"buffered dump on a full device",
+         {"+FD", "+B1", "+O/dev/full"},
+         {},
+         1,
+         "Error writing output file\n"},
         {"raw files on a full device", {"+FR", "+Ofull"}, {}, 1, "Error writing output file\n"},
         // The header chunks are flushed when the file is opened.
         {"PNG on a full device", {"+FP", "+O/dev/full"}, {}, 1, "Error opening output file\n"},

@@ -290,8 +290,8 @@ TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
 // pixels of the uninterrupted render; the file holds every final row at each step.
 TEST(Render_Threads, AStoppedPngRenderContinuesToTheUninterruptedPixels)
 {
-    const std::vector<std::string> options = {"+I" + fixture("threads/area_light.zorv"), "+W600", "+H600",
-                                              "+A0.0", "+FP", "+Oout.png"};
+    const std::vector<std::string> options = {
+        "+I" + fixture("threads/area_light.zorv"), "+W600", "+H600", "+A0.0", "+FP", "+Oout.png"};
     Scratch_Dir whole_dir;
     std::vector<std::string> whole = options;
     whole.push_back("+MT4");

@@ -79,9 +79,9 @@ TEST_F(Output_Formats_Test, DumpStoresSizesRowNumbersAndPlanes)
     ASSERT_EQ(dump->close(), 1);
     const std::string file = bytes("a.dis");
     EXPECT_EQ(file.substr(0, 6), std::string("\x40\x01\x2D\x01\x2C\x01", 6));
-    EXPECT_EQ(file.substr(6, 2), std::string("\xFF\0", 2));                // red
-    EXPECT_EQ(file.substr(6 + 320, 2), std::string("\x7F\xFF", 2));        // green
-    EXPECT_EQ(file.substr(6 + 640, 2), std::string("\0\x7F", 2));          // blue
+    EXPECT_EQ(file.substr(6, 2), std::string("\xFF\0", 2));          // red
+    EXPECT_EQ(file.substr(6 + 320, 2), std::string("\x7F\xFF", 2));  // green
+    EXPECT_EQ(file.substr(6 + 640, 2), std::string("\0\x7F", 2));    // blue
 }
 
 TEST_F(Output_Formats_Test, DumpOpenRefusesWhatItsFieldsCannotHold)
@@ -99,9 +99,9 @@ TEST_F(Output_Formats_Test, DumpOpenRefusesWhatItsFieldsCannotHold)
     EXPECT_EQ(dump->write_line(row.data(), 2), 0) << "a row beyond the height";
     dump->close();
 
-    const std::pair<const char*, std::string> headers[] = {
-        {"width 0", std::string("\0\0\2\0", 4)}, {"height 0", std::string("\2\0\0\0", 4)},
-        {"three bytes", std::string("\2\0\2", 3)}};
+    const std::pair<const char*, std::string> headers[] = {{"width 0", std::string("\0\0\2\0", 4)},
+                                                           {"height 0", std::string("\2\0\0\0", 4)},
+                                                           {"three bytes", std::string("\2\0\2", 3)}};
     for (const auto& [what, header] : headers) {
         write_bytes("c.dis", header);
         EXPECT_EQ(dump->open(path("c.dis"), w, h, 0, OUTPUT_MODE_READ), 0) << what;
@@ -267,7 +267,8 @@ TEST_F(Output_Formats_Test, PngRefusesRowsOutsideTheImageRowsOutOfOrderAndOtherK
         int w = 2, h = 6;
         png->Y_Origin = band.first;
         png->End_Row = band.end;
-        EXPECT_EQ(png->open(path("g.png"), w, h, 0, OUTPUT_MODE_WRITE), 0) << band.first << " to " << band.end;
+        EXPECT_EQ(png->open(path("g.png"), w, h, 0, OUTPUT_MODE_WRITE), 0)
+            << band.first << " to " << band.end;
         EXPECT_FALSE(png->is_open());
     }
     int w = 2, h = 6;
