@@ -6,6 +6,7 @@ list(APPEND ZORVEX_SOURCES
   src/imagefile/png_output.cpp
   src/imagefile/raw_output.cpp
   src/imagefile/resume_record.cpp
+  src/imagefile/single_file_output.cpp
   src/imagefile/targa.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS

@@ -1,9 +1,7 @@
 #include "imagefile/dump_output.h"
 
-#include <new>
-#include <vector>
-
 #include "imagefile/output_streams.h"
+#include "imagefile/single_file_output.h"
 
 namespace zorvex {
 
@@ -12,23 +10,18 @@ namespace {
 // Sizes and row numbers are unsigned 16-bit fields.
 constexpr int DUMP_MAX_FIELD = 0xFFFF;
 
-class Dump_File_Handle final : public Output_File_Handle {
+class Dump_File_Handle final : public Single_File_Handle {
    public:
     const char* default_name() const override { return "data.dis"; }
-    int open(const std::string& name, int& width, int& height, int buffer_size, int mode) override;
     int write_line(const Colour* row, int line_number) override;
     int read_line(Colour* row, int& line_number) override;
-    int close() override { return close_buffered_stream(File, Buffer) ? 1 : 0; }
-    bool is_open() const override { return File != nullptr; }
-    bool flush() override { return File && std::fflush(File) == 0; }
-    bool keep_rows(int rows) override;
 
    private:
-    bool read_header(int& width, int& height);
-    bool write_header(int width, int height);
-    std::size_t record_size() const { return 2 + static_cast<std::size_t>(Width) * 3; }
-
-    std::vector<unsigned char> Record;  // one record as stored, reused for every row
+    std::size_t header_size() const override { return DUMP_HEADER_SIZE; }
+    // The row number, then the red, green and blue planes.
+    std::size_t row_size() const override { return 2 + static_cast<std::size_t>(Width) * 3; }
+    bool read_header(int& width, int& height) override;
+    bool write_header(int width, int height) override;
 };
 
 // A header of width or height 0 is no image: refused.
@@ -57,46 +50,10 @@ bool Dump_File_Handle::write_header(int width, int height)
     return std::fwrite(header, 1, sizeof header, File) == sizeof header;
 }
 
-int Dump_File_Handle::open(const std::string& name, int& width, int& height, int buffer_size, int mode)
-{
-    if (File) close();
-    File_Name = name;
-    Mode = mode;
-    bool opened;
-    switch (mode) {
-        case OUTPUT_MODE_READ:
-            opened = open_buffered_stream(File, Buffer, File_Name, "rb", buffer_size) &&
-                     read_header(width, height);
-            break;
-        case OUTPUT_MODE_WRITE:
-            opened = open_buffered_stream(File, Buffer, File_Name, "wb", buffer_size) &&
-                     write_header(width, height);
-            break;
-        case OUTPUT_MODE_APPEND:
-            // Width and Height keep the values of the read-mode open before.
-            opened = open_buffered_stream(File, Buffer, File_Name, "ab", buffer_size);
-            break;
-        default:
-            return 1;
-    }
-    if (!opened) {
-        close();
-        return 0;
-    }
-    Buffer_Size = buffer_size;
-    try {
-        Record.resize(record_size());
-    } catch (const std::bad_alloc&) {
-        close();
-        return 0;
-    }
-    return 1;
-}
-
 int Dump_File_Handle::write_line(const Colour* row, int line_number)
 {
     if (!File || line_number < 0 || line_number >= Height) return 0;
-    unsigned char* bytes = Record.data();
+    unsigned char* bytes = Row_Bytes.data();
     bytes[0] = static_cast<unsigned char>(line_number & 0xFF);
     bytes[1] = static_cast<unsigned char>(line_number >> 8);
     unsigned char* red = bytes + 2;
@@ -107,18 +64,15 @@ int Dump_File_Handle::write_line(const Colour* row, int line_number)
         green[x] = channel_byte(row[x].green);
         blue[x] = channel_byte(row[x].blue);
     }
-    if (std::fwrite(bytes, 1, Record.size(), File) != Record.size()) return 0;
-    return flush_unbuffered(File, Buffer_Size) ? 1 : 0;
+    return write_row_bytes();
 }
 
 // A record numbered beyond the image is damaged data, like a cut one.
 int Dump_File_Handle::read_line(Colour* row, int& line_number)
 {
     if (!File) return -1;
-    const std::size_t got = std::fread(Record.data(), 1, Record.size(), File);
-    if (got == 0 && !std::ferror(File)) return 0;
-    if (got != Record.size()) return -1;
-    const unsigned char* bytes = Record.data();
+    if (const int result = read_row_bytes(); result != 1) return result;
+    const unsigned char* bytes = Row_Bytes.data();
     const int number = bytes[0] | (bytes[1] << 8);
     if (number >= Height) return -1;
     const unsigned char* red = bytes + 2;
@@ -131,11 +85,6 @@ int Dump_File_Handle::read_line(Colour* row, int& line_number)
     }
     line_number = number;
     return 1;
-}
-
-bool Dump_File_Handle::keep_rows(int rows)
-{
-    return cut_file(File_Name, DUMP_HEADER_SIZE + static_cast<std::uintmax_t>(rows) * record_size());
 }
 
 }  // namespace

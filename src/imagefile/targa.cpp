@@ -1,9 +1,7 @@
 #include "imagefile/targa.h"
 
-#include <new>
-#include <vector>
-
 #include "imagefile/output_streams.h"
+#include "imagefile/single_file_output.h"
 
 namespace zorvex {
 
@@ -24,27 +22,19 @@ int get_word(const unsigned char* bytes)
     return bytes[0] | (bytes[1] << 8);
 }
 
-class Targa_File_Handle final : public Output_File_Handle {
+class Targa_File_Handle final : public Single_File_Handle {
    public:
     const char* default_name() const override { return "data.tga"; }
-    int open(const std::string& name, int& width, int& height, int buffer_size, int mode) override;
     int write_line(const Colour* row, int line_number) override;
     int read_line(Colour* row, int& line_number) override;
-    int close() override;
-    bool is_open() const override { return File != nullptr; }
-    bool flush() override { return File && std::fflush(File) == 0; }
-    bool keep_rows(int rows) override;
 
    private:
-    bool open_stream(const char* stdio_mode, int buffer_size)
-    {
-        return open_buffered_stream(File, Buffer, File_Name, stdio_mode, buffer_size);
-    }
-    bool read_header(int& width, int& height);
-    bool write_header(int width, int height);
+    std::size_t header_size() const override { return TARGA_HEADER_SIZE; }
+    std::size_t row_size() const override { return static_cast<std::size_t>(Width) * 3; }
+    bool read_header(int& width, int& height) override;
+    bool write_header(int width, int height) override;
 
-    int Line_Number = 0;                   // rows read since the last open
-    std::vector<unsigned char> Row_Bytes;  // one row as stored, reused for every row
+    int Line_Number = 0;  // rows read since the header was read
 };
 
 // Accepts only the header this writer produces: no identification field, no colour
@@ -59,6 +49,7 @@ bool Targa_File_Handle::read_header(int& width, int& height)
         header[16] != TARGA_BITS_PER_PIXEL || file_width < 1 || file_height < 1)
         return false;
     Y_Origin = get_word(header + 10);
+    Line_Number = 0;
     width = Width = file_width;
     height = Height = file_height;
     return true;
@@ -83,41 +74,6 @@ bool Targa_File_Handle::write_header(int width, int height)
     return std::fwrite(header, 1, sizeof header, File) == sizeof header;
 }
 
-int Targa_File_Handle::open(const std::string& name, int& width, int& height, int buffer_size, int mode)
-{
-    if (File) close();
-    File_Name = name;
-    Mode = mode;
-    Line_Number = 0;
-    bool opened;
-    switch (mode) {
-        case OUTPUT_MODE_READ:
-            opened = open_stream("rb", buffer_size) && read_header(width, height);
-            break;
-        case OUTPUT_MODE_WRITE:
-            opened = open_stream("wb", buffer_size) && write_header(width, height);
-            break;
-        case OUTPUT_MODE_APPEND:
-            // Width and Height keep the values of the read-mode open before.
-            opened = open_stream("ab", buffer_size);
-            break;
-        default:
-            return 1;
-    }
-    if (!opened) {
-        close();
-        return 0;
-    }
-    Buffer_Size = buffer_size;
-    try {
-        Row_Bytes.resize(static_cast<std::size_t>(Width) * 3);
-    } catch (const std::bad_alloc&) {
-        close();
-        return 0;
-    }
-    return 1;
-}
-
 int Targa_File_Handle::write_line(const Colour* row, int)
 {
     if (!File) return 0;
@@ -127,16 +83,13 @@ int Targa_File_Handle::write_line(const Colour* row, int)
         bytes[3 * x + 1] = channel_byte(row[x].green);
         bytes[3 * x + 2] = channel_byte(row[x].red);
     }
-    if (std::fwrite(bytes, 1, Row_Bytes.size(), File) != Row_Bytes.size()) return 0;
-    return flush_unbuffered(File, Buffer_Size) ? 1 : 0;
+    return write_row_bytes();
 }
 
 int Targa_File_Handle::read_line(Colour* row, int& line_number)
 {
     if (!File) return -1;
-    std::size_t got = std::fread(Row_Bytes.data(), 1, Row_Bytes.size(), File);
-    if (got == 0 && !std::ferror(File)) return 0;
-    if (got != Row_Bytes.size()) return -1;
+    if (const int result = read_row_bytes(); result != 1) return result;
     const unsigned char* bytes = Row_Bytes.data();
     for (int x = 0; x < Width; ++x) {
         row[x].blue = channel_value(bytes[3 * x]);
@@ -146,17 +99,6 @@ int Targa_File_Handle::read_line(Colour* row, int& line_number)
     // The rows follow each other from the header's y origin.
     line_number = Y_Origin + Line_Number++;
     return 1;
-}
-
-int Targa_File_Handle::close()
-{
-    return close_buffered_stream(File, Buffer) ? 1 : 0;
-}
-
-bool Targa_File_Handle::keep_rows(int rows)
-{
-    const std::uintmax_t row_size = static_cast<std::uintmax_t>(Width) * 3;
-    return cut_file(File_Name, TARGA_HEADER_SIZE + static_cast<std::uintmax_t>(rows) * row_size);
 }
 
 }  // namespace

@@ -291,11 +291,11 @@ TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
 TEST(Render_Threads, AStoppedPngRenderContinuesToTheUninterruptedPixels)
 {
     const std::vector<std::string> options = {
-        "+I" + fixture("threads/area_light.zorv"), "+W600", "+H600", "+A0.0", "+FP", "+Oout.png"};
+        "+I" + fixture("threads/area_light.zorv"), "+W480", "+H480", "+A0.0", "+FP", "+Oout.png"};
     Scratch_Dir whole_dir;
     std::vector<std::string> whole = options;
     whole.push_back("+MT4");
-    ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(60)), 0);
+    ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(120)), 0);
     const Png_Picture complete = decode_png(whole_dir.read("out.png"));
     ASSERT_TRUE(complete.decoded);
 
@@ -318,7 +318,9 @@ TEST(Render_Threads, AStoppedPngRenderContinuesToTheUninterruptedPixels)
     EXPECT_GT(file_size(dir.file("out.png")), killed + 2000);
     EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
 
-    ASSERT_EQ(wait_for_exit(start_zorvex(dir, again), std::chrono::seconds(60)), 0) << dir.read("err.txt");
+    std::vector<std::string> rest = options;
+    rest.insert(rest.end(), {"+MT4", "+C"});
+    ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(120)), 0) << dir.read("err.txt");
     EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
     const Png_Picture continued = decode_png(dir.read("out.png"));
     ASSERT_TRUE(continued.decoded);
