@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "imagefile/dump_output.h"
 #include "imagefile/png_output.h"
 #include "imagefile/raw_output.h"
@@ -281,6 +283,77 @@ TEST_F(Output_Formats_Test, PngRefusesRowsOutsideTheImageRowsOutOfOrderAndOtherK
     write_bytes("h.png", "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(png->open(path("h.png"), w, h, 0, OUTPUT_MODE_READ), 0) << "signature only";
     EXPECT_EQ(png->open(path("missing.png"), w, h, 0, OUTPUT_MODE_READ), 0);
+}
+
+// The image data of a PNG, inflated: each row's filter byte and its filtered bytes.
+std::string inflated_image_data(const std::string& file)
+{
+    std::string compressed;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(file[at + k]); };
+        const std::size_t length = (std::size_t{byte(0)} << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+        if (file.compare(at + 4, 4, "IDAT") == 0) compressed += file.substr(at + 8, length);
+        at += 12 + length;
+    }
+    std::string out(1 << 16, '\0');
+    uLongf size = out.size();
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                         reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// Rows made for each filter come back through libpng exactly, and each filter is chosen
+// for its row: noise (none), a ramp along the row (sub), a copy of the row above (up), a
+// plane rising to the right and down, whose first pixel only sub predicts badly (sub,
+// then Paeth), and the mean of the left and upper bytes (average).
+TEST_F(Output_Formats_Test, PngRowsUseEveryFilterAndDecodeExactly)
+{
+    constexpr int W = 16, ROWS = 6;
+    const int filters[ROWS] = {0, 1, 2, 1, 4, 3};
+    std::vector<unsigned char> pixels(ROWS * W * 3);
+    unsigned state = 12345;
+    const auto at = [&](int r, int i) -> unsigned char& {
+        return pixels[static_cast<std::size_t>(r * W * 3 + i)];
+    };
+    for (int i = 0; i < W * 3; ++i) {
+        state = state * 1103515245u + 12345u;
+        at(0, i) = static_cast<unsigned char>(state >> 16);
+        at(1, i) = static_cast<unsigned char>(200 + 5 * (i / 3));
+        at(2, i) = at(1, i);
+        at(3, i) = static_cast<unsigned char>(40 + 10 * (i / 3));
+        at(4, i) = static_cast<unsigned char>(60 + 10 * (i / 3));
+    }
+    for (int i = 0; i < W * 3; ++i)
+        at(5, i) = static_cast<unsigned char>(((i >= 3 ? at(5, i - 3) : 0) + at(4, i)) / 2);
+    std::unique_ptr<Output_File_Handle> png = new_png_handle();
+    int w = W, h = ROWS;
+    ASSERT_EQ(png->open(path("i.png"), w, h, 0, OUTPUT_MODE_WRITE), 1);
+    for (int r = 0; r < ROWS; ++r) {
+        std::vector<Colour> row(W);
+        for (int x = 0; x < W; ++x)
+            row[x] = {at(r, 3 * x) / 255.0, at(r, 3 * x + 1) / 255.0, at(r, 3 * x + 2) / 255.0, 0.0};
+        ASSERT_EQ(png->write_line(row.data(), r), 1);
+    }
+    ASSERT_EQ(png->close(), 1);
+
+    const std::string data = inflated_image_data(bytes("i.png"));
+    ASSERT_EQ(data.size(), static_cast<std::size_t>(ROWS * (1 + W * 3)));
+    for (int r = 0; r < ROWS; ++r) EXPECT_EQ(data[r * (1 + W * 3)], filters[r]) << "the filter of row " << r;
+
+    ASSERT_EQ(png->open(path("i.png"), w, h, 0, OUTPUT_MODE_READ), 1);
+    std::vector<Colour> row(W);
+    int number = -1;
+    for (int r = 0; r < ROWS; ++r) {
+        ASSERT_EQ(png->read_line(row.data(), number), 1);
+        for (int x = 0; x < W; ++x) {
+            EXPECT_EQ(row[x].red, at(r, 3 * x) / 255.0) << r << ", " << x;
+            EXPECT_EQ(row[x].blue, at(r, 3 * x + 2) / 255.0) << r << ", " << x;
+        }
+    }
+    EXPECT_EQ(png->read_line(row.data(), number), 0);
+    png->close();
 }
 
 }  // namespace
