@@ -23,7 +23,8 @@ tsan:
 
 demo: release
 	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.tga +W320 +H240 +A0.2 -V
-	@echo "Wrote scenes/demo.tga"
+	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.png +FP +W320 +H240 +A0.2 -V
+	@echo "Wrote scenes/demo.tga and scenes/demo.png"
 
 test: format-check release sanitize tsan
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)

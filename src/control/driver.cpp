@@ -1,5 +1,6 @@
 #include "control/driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -11,6 +12,9 @@
 #include "base/status_file.h"
 #include "control/options.h"
 #include "control/statistics_report.h"
+#include "imagefile/dump_output.h"
+#include "imagefile/png_output.h"
+#include "imagefile/raw_output.h"
 #include "imagefile/targa.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -39,6 +43,18 @@ void create_output_handle()
         case 'T':
             Run.Output_File = new_targa_handle();
             break;
+        case 'd':
+        case 'D':
+            Run.Output_File = new_dump_handle();
+            break;
+        case 'r':
+        case 'R':
+            Run.Output_File = new_raw_handle();
+            break;
+        case 'p':
+        case 'P':
+            Run.Output_File = new_png_handle();
+            break;
         default:
             std::fprintf(Streams.Error, "Unrecognized output file format %c\n", Options.Output_Format);
             end_run(EXIT_STATUS_ERROR);
@@ -47,16 +63,18 @@ void create_output_handle()
     if (Options.Output_File_Name.empty()) Options.Output_File_Name = Run.Output_File->default_name();
 }
 
+// The file is to hold the rows of this render; read mode replaces that by what the file
+// records.
 int open_output(int mode)
 {
+    Run.Output_File->Y_Origin = Options.First_Row;
+    Run.Output_File->End_Row = mode == OUTPUT_MODE_READ ? -1 : Options.Last_Row;
     return Run.Output_File->open(Options.Output_File_Name, Frame.Image_Width, Frame.Image_Height,
                                  Options.Output_Buffer_Size, mode);
 }
 
 void open_new_output()
 {
-    // The file records the image row of its first row.
-    Run.Output_File->Y_Origin = Options.First_Row;
     if (open_output(OUTPUT_MODE_WRITE) != 1) {
         std::fprintf(Streams.Error, "Error opening output file\n");
         end_run(EXIT_STATUS_ERROR);
@@ -83,31 +101,32 @@ Resume_Settings resume_settings()
             Options.Jitter_Amount, Options.Supersample_Depth, Run.Scene_Hash};
 }
 
-// +C with antialiasing, after the file's rows were read (row_ends: the end of each):
-// takes the resume record when it matches this render and names a row of the file. The
-// rows after that row (the record is rewritten at most every RESUME_RECORD_INTERVAL) are
-// cut off to be traced again. Without such a record the file's last row is traced again
-// as the upper neighbour only, and a warning says so.
-void load_resume_record(const std::vector<long>& row_ends)
+// +C, after the file's rows were read back (line_numbers: their image rows in file
+// order): the rows to keep. With antialiasing that is up to the row the resume record
+// names, when the record matches this render and names a row of the file; the rows after
+// it (the record is rewritten at most every RESUME_RECORD_INTERVAL) are traced again.
+// Without such a record every row is kept and the file's last row is traced again as the
+// upper neighbour only, and a warning says so.
+std::size_t rows_to_keep(const std::vector<int>& line_numbers)
 {
-    const int origin = Run.Output_File->Y_Origin;
-    if (!keeps_resume_record() || row_ends.empty() || Options.First_Row >= Options.Last_Row) return;
+    const std::size_t all = line_numbers.size();
+    if (!keeps_resume_record() || all == 0 || line_numbers.back() + 1 >= Options.Last_Row) return all;
     Resume_Record record;
     const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
     if (read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
-        record.row.colours.size() == entries && record.row.line_number >= origin &&
-        record.row.line_number < Options.First_Row) {
-        const int kept = record.row.line_number;
-        if (kept < Options.First_Row - 1)
-            cut_rows_after(*Run.Output_File, row_ends[static_cast<std::size_t>(kept - origin)], kept);
-        Run.Resumes = true;
-        Run.Resume_From = std::move(record.row);
-        return;
+        record.row.colours.size() == entries) {
+        const auto named = std::find(line_numbers.begin(), line_numbers.end(), record.row.line_number);
+        if (named != line_numbers.end()) {
+            Run.Resumes = true;
+            Run.Resume_From = std::move(record.row);
+            return static_cast<std::size_t>(named - line_numbers.begin()) + 1;
+        }
     }
     std::fprintf(Streams.Error,
                  "Warning: no matching resume record %s; the file's last row is traced again as the upper "
                  "neighbour of the first new row.\n",
                  resume_name().c_str());
+    return all;
 }
 
 // The render's resume sink: keeps the row, and at most every RESUME_RECORD_INTERVAL the
@@ -118,8 +137,8 @@ void write_resume_row(const Resume_Row& row)
     const auto now = std::chrono::steady_clock::now();
     if (now < Run.Next_Resume_Record) return;
     Run.Next_Resume_Record = now + RESUME_RECORD_INTERVAL;
-    std::fflush(Run.Output_File->File);
-    write_resume_record(resume_name(), resume_settings(), row);
+    // A record may only name rows that are in the file under its name.
+    if (Run.Output_File->flush()) write_resume_record(resume_name(), resume_settings(), row);
 }
 
 // A render stopped by a key or a signal: the record names the last row in the (closed)
@@ -140,8 +159,10 @@ void prepare_output()
     }
     if (Options.Option_Flags & OPT_CONTINUE) {
         if (open_output(OUTPUT_MODE_READ) == 1) {
-            // The file's size replaced the options' size: rows and columns follow it.
+            // The file's size replaced the options' size: rows and columns follow it, and
+            // a file that records the rows it holds ends where it says.
             recompute_row_column_limits();
+            if (Run.Output_File->End_Row >= 0) Options.Last_Row = Run.Output_File->End_Row;
         } else {
             std::fprintf(Streams.Error, "Error opening continue trace output file\n");
             std::fprintf(Streams.Error, "Opening new output file %s.\n", Options.Output_File_Name.c_str());
@@ -150,9 +171,8 @@ void prepare_output()
         }
         init_render_buffers();
         if (Options.Option_Flags & OPT_CONTINUE) {
-            std::vector<long> row_ends;
-            read_partial_image(*Run.Output_File, &row_ends);
-            load_resume_record(row_ends);
+            const std::vector<int> line_numbers = read_back_rows(*Run.Output_File);
+            continue_after_rows(*Run.Output_File, line_numbers, rows_to_keep(line_numbers));
         }
         return;
     }

@@ -10,7 +10,7 @@ Run_Record Run;
 
 int close_output_file()
 {
-    if (!Run.Output_File || !Run.Output_File->File) return 1;
+    if (!Run.Output_File || !Run.Output_File->is_open()) return 1;
     if (Run.Output_File->close()) return 1;
     if (!Run.Output_Failed) std::fprintf(Streams.Error, "Error writing output file\n");
     Run.Output_Failed = true;

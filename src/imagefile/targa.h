@@ -12,8 +12,4 @@ constexpr int TARGA_HEADER_SIZE = 18;
 // A new Targa handle with no file open.
 std::unique_ptr<Output_File_Handle> new_targa_handle();
 
-// One colour component in 0..1 as a stored byte: the largest integer not above
-// component x 255 (1.0 gives 255, 0.999 gives 254).
-unsigned char targa_byte(double component);
-
 }  // namespace zorvex

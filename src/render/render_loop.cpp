@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "base/options.h"
 #include "base/program_exit.h"
@@ -60,8 +58,9 @@ double jitter_fraction(int x, int y, int k)
     end_run(EXIT_STATUS_ERROR);
 }
 
-void reopen_for_appending(Output_File_Handle& file, const std::string& name)
+void reopen_for_appending(Output_File_Handle& file)
 {
+    const std::string name = file.File_Name;
     if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size,
                   OUTPUT_MODE_APPEND) != 1)
         fail_reopening();
@@ -148,50 +147,32 @@ void supersample_pixel(Colour& colour, int x, int y)
     }
 }
 
-void read_partial_image(Output_File_Handle& file, std::vector<long>* row_ends)
+std::vector<int> read_back_rows(Output_File_Handle& file)
 {
     std::vector<Colour> row(static_cast<std::size_t>(std::max(Frame.Image_Width, 0)) + 1);
-    // Where the whole rows end in the file; the rows of every format that continues
-    // follow each other in the one file.
-    long whole_rows_end = std::ftell(file.File);
-    bool any_row = false;
+    std::vector<int> line_numbers;
     int line_number = 0;
-    int last_line = 0;
-    if (row_ends) row_ends->clear();
     int result;
-    while ((result = file.read_line(row.data(), line_number)) == 1) {
-        any_row = true;
-        last_line = line_number;
-        whole_rows_end = std::ftell(file.File);
-        if (row_ends) row_ends->push_back(whole_rows_end);
-    }
-    // Rows are numbered from the start of the file, which begins at its y origin: a
-    // file without a whole row resumes at that origin, whatever this run's options say.
-    Options.First_Row = file.Y_Origin + (any_row ? last_line + 1 : 0);
-
-    const std::string name = file.File_Name;
+    while ((result = file.read_line(row.data(), line_number)) == 1) line_numbers.push_back(line_number);
     file.close();
-    if (result != 0) {
-        std::fprintf(Streams.Error, "Error reading aborted data file\n");
-        // Cut the partial row off, so that the rows traced from here are appended
-        // right after the last whole row and the file ends complete.
-        std::error_code error;
-        if (whole_rows_end < 0) fail_reopening();
-        std::filesystem::resize_file(name, static_cast<std::uintmax_t>(whole_rows_end), error);
-        if (error) fail_reopening();
-    }
-    reopen_for_appending(file, name);
+    if (result != 0) std::fprintf(Streams.Error, "Error reading aborted data file\n");
+    return line_numbers;
 }
 
-void cut_rows_after(Output_File_Handle& file, long end, int line_number)
+void continue_after_rows(Output_File_Handle& file, const std::vector<int>& line_numbers, std::size_t rows)
 {
-    const std::string name = file.File_Name;
-    file.close();
-    std::error_code error;
-    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(end), error);
-    if (error) fail_reopening();
-    Options.First_Row = line_number + 1;
-    reopen_for_appending(file, name);
+    // A file without a whole row resumes where it begins, whatever this run's options say.
+    Options.First_Row = rows > 0 ? line_numbers[rows - 1] + 1 : file.Y_Origin;
+    // What follows the kept rows (a row cut short, rows to be traced again) is cut off, so
+    // that the rows traced from here follow them and the file ends complete.
+    if (!file.keep_rows(static_cast<int>(rows))) fail_reopening();
+    reopen_for_appending(file);
+}
+
+void read_partial_image(Output_File_Handle& file)
+{
+    const std::vector<int> line_numbers = read_back_rows(file);
+    continue_after_rows(file, line_numbers, line_numbers.size());
 }
 
 }  // namespace zorvex

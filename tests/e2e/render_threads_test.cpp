@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/png_file.h"
 #include "e2e/run_zorvex.h"
 
 namespace zorvex_e2e {
@@ -209,48 +210,63 @@ TEST(Render_Threads, ASignalWhileParsingEndsTheRunAtOnce)
 
 // A render stopped after some rows (by SIGINT, as by the key, or killed outright) and
 // continued with another thread count gives the uninterrupted render's bytes, with and
-// without antialiasing; the resume record is gone once the image is complete.
+// without antialiasing, in the formats that store bytes as they are (PNG: see below); the
+// resume record is gone once the image is complete.
 TEST(Render_Threads, AContinuedRenderEqualsTheUninterruptedOne)
 {
+    // The output files of a format, and the bytes of the first one's header and rows.
+    struct Output {
+        std::string name;
+        std::vector<std::string> files;
+        long header, row;
+    };
+    const Output targa{"out.tga", {"out.tga"}, 18, SMALL_ROW};
+    const Output dump{"out.dis", {"out.dis"}, 4, 2 + SMALL_ROW};
+    const Output raw{"out", {"out.r8", "out.g8", "out.b8"}, 0, 240};
     struct Case {
         const char* what;
         std::vector<std::string> options;
         int signal_number;
+        const Output& output;
     };
     const Case cases[] = {
-        {"antialiased, stopped", {"+A0.05"}, SIGINT},
-        {"antialiased, killed", {"+A0.05"}, SIGKILL},
-        {"antialiased from column 100, killed", {"+A0.05", "+SC100"}, SIGKILL},
-        {"plain, killed", {}, SIGKILL},
+        {"antialiased, stopped", {"+A0.05"}, SIGINT, targa},
+        {"antialiased, killed", {"+A0.05"}, SIGKILL, targa},
+        {"antialiased from column 100, killed", {"+A0.05", "+SC100"}, SIGKILL, targa},
+        {"plain, killed", {}, SIGKILL, targa},
+        {"antialiased dump, killed", {"+A0.05", "+FD"}, SIGKILL, dump},
+        {"antialiased raw files, killed", {"+A0.05", "+FR"}, SIGKILL, raw},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const Output& out = c.output;
         std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W240", "+H240",
-                                            "+Oout.tga"};
+                                            "+O" + out.name};
         options.insert(options.end(), c.options.begin(), c.options.end());
         Scratch_Dir whole_dir;
         std::vector<std::string> whole = options;
         whole.push_back("+MT3");
         ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(60)), 0);
-        const std::string complete = whole_dir.read("out.tga");
-        ASSERT_EQ(complete.size(), 18u + 240 * SMALL_ROW);
+        std::vector<std::string> complete;
+        for (const std::string& file : out.files) complete.push_back(whole_dir.read(file));
+        ASSERT_EQ(static_cast<long>(complete[0].size()), out.header + 240 * out.row);
 
         Scratch_Dir dir;
         std::vector<std::string> first = options;
         first.push_back("+MT2");
         const pid_t pid = start_zorvex(dir, first);
-        ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 10 * SMALL_ROW));
+        ASSERT_TRUE(wait_for_size(dir.file(out.files[0]), out.header + 10 * out.row));
         kill(pid, c.signal_number);
         wait_for_exit(pid, std::chrono::seconds(5));
-        const long kept = file_size(dir.file("out.tga"));
-        EXPECT_LT(kept, 18 + 240 * SMALL_ROW);
+        EXPECT_LT(file_size(dir.file(out.files[0])), out.header + 240 * out.row);
 
         std::vector<std::string> rest = options;
         rest.insert(rest.end(), {"+MT5", "+C"});
         ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0) << dir.read("err.txt");
         EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
-        EXPECT_TRUE(dir.read("out.tga") == complete);
-        EXPECT_FALSE(dir.exists("out.tga.resume"));
+        for (std::size_t i = 0; i < out.files.size(); ++i)
+            EXPECT_TRUE(dir.read(out.files[i]) == complete[i]) << out.files[i];
+        EXPECT_FALSE(dir.exists(out.name + ".resume"));
     }
 }
 
@@ -282,6 +298,50 @@ TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
     const std::string continued = dir.read("out.tga");
     ASSERT_EQ(continued.size(), 18u + 240 * SMALL_ROW);
     EXPECT_TRUE(continued.compare(0, whole_rows, partial, 0, whole_rows) == 0);
+}
+
+// An antialiased PNG render killed after its first flush, continued and stopped by SIGINT
+// while its new file is written beside the old one, then continued again, ends with the
+// pixels of the uninterrupted render; the file holds every final row at each step.
+TEST(Render_Threads, AStoppedPngRenderContinuesToTheUninterruptedPixels)
+{
+    const std::vector<std::string> options = {
+        "+I" + fixture("threads/area_light.zorv"), "+W480", "+H480", "+A0.0", "+FP", "+Oout.png"};
+    Scratch_Dir whole_dir;
+    std::vector<std::string> whole = options;
+    whole.push_back("+MT4");
+    ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(120)), 0);
+    const Png_Picture complete = decode_png(whole_dir.read("out.png"));
+    ASSERT_TRUE(complete.decoded);
+
+    Scratch_Dir dir;
+    std::vector<std::string> first = options;
+    first.push_back("+MT2");
+    pid_t pid = start_zorvex(dir, first);
+    ASSERT_TRUE(wait_for_size(dir.file("out.png"), 2000));
+    kill(pid, SIGKILL);
+    wait_for_exit(pid, std::chrono::seconds(5));
+    const long killed = file_size(dir.file("out.png"));
+
+    std::vector<std::string> again = options;
+    again.insert(again.end(), {"+MT2", "+C"});
+    pid = start_zorvex(dir, again);
+    ASSERT_TRUE(wait_for_size(dir.file("out.png.new"), killed + 2000));
+    kill(pid, SIGINT);
+    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2);
+    EXPECT_FALSE(dir.exists("out.png.new"));
+    EXPECT_GT(file_size(dir.file("out.png")), killed + 2000);
+    EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
+
+    std::vector<std::string> rest = options;
+    rest.insert(rest.end(), {"+MT4", "+C"});
+    ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(120)), 0) << dir.read("err.txt");
+    EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
+    const Png_Picture continued = decode_png(dir.read("out.png"));
+    ASSERT_TRUE(continued.decoded);
+    EXPECT_TRUE(continued.rgb == complete.rgb);
+    EXPECT_FALSE(dir.exists("out.png.new"));
+    EXPECT_FALSE(dir.exists("out.png.resume"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "imagefile/targa.h"
+#include "imagefile/output_streams.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,7 +106,7 @@ TEST_F(Targa_Test, PixelsAreBlueGreenRedBytesRoundedDown)
     };
     const Case cases[] = {{1.0, 255},       {0.999, 254}, {0.0, 0},  {0.5, 127},
                           {1.0 / 255.0, 1}, {-0.5, 0},    {2.0, 255}};
-    for (const Case& c : cases) EXPECT_EQ(targa_byte(c.component), c.byte) << c.component;
+    for (const Case& c : cases) EXPECT_EQ(channel_byte(c.component), c.byte) << c.component;
 
     int w = 2, h = 1;
     ASSERT_EQ(handle->open(name, w, h, 0, OUTPUT_MODE_WRITE), 1);

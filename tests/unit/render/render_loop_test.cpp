@@ -18,6 +18,9 @@
 #include "base/statistics.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
+#include "imagefile/dump_output.h"
+#include "imagefile/png_output.h"
+#include "imagefile/raw_output.h"
 #include "imagefile/targa.h"
 #include "render/frame.h"
 #include "render/trace.h"
@@ -514,21 +517,30 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
     }
 }
 
-TEST_F(Continue_Trace_Test, FailedReopenEndsTheRun)
+// A file that cannot be cut back or reopened for appending ends the run, in every format.
+TEST_F(Continue_Trace_Test, FailedReopenEndsTheRunInEveryFormat)
 {
-    start_frame(0);
-    ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
-    ASSERT_EQ(targa->close(), 1);
-    ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
-    init_render_buffers();
-    fs::remove_all(dir);
-    try {
-        read_partial_image(*targa);
-        FAIL() << "the run went on";
-    } catch (const Program_Exit& exit) {
-        EXPECT_EQ(exit.status, 1);
+    using Maker = std::unique_ptr<Output_File_Handle> (*)();
+    for (Maker make : {&new_targa_handle, &new_dump_handle, &new_raw_handle, &new_png_handle}) {
+        std::unique_ptr<Output_File_Handle> handle = make();
+        SCOPED_TRACE(handle->default_name());
+        fs::create_directory(dir);
+        start_frame(0);
+        ASSERT_EQ(handle->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
+        ASSERT_EQ(handle->close(), 1);
+        ASSERT_EQ(handle->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
+        init_render_buffers();
+        fs::remove_all(dir);
+        std::fflush(Streams.Error);
+        const std::size_t errors_before = error_size;
+        try {
+            read_partial_image(*handle);
+            ADD_FAILURE() << "the run went on";
+        } catch (const Program_Exit& exit) {
+            EXPECT_EQ(exit.status, 1);
+        }
+        EXPECT_EQ(errors().substr(errors_before), "Error opening output file\n");
     }
-    EXPECT_EQ(errors(), "Error opening output file\n");
 }
 
 }  // namespace
