@@ -25,7 +25,7 @@ constexpr std::uint8_t GIF_INTERLACED = 0x40;
 // the LZW decoder, which lives for one image.
 class Gif_Reader {
    public:
-    Gif_Reader(Picture& picture, const std::string& file_name) : Picture_(picture), File_Name(file_name) {}
+    Gif_Reader(Picture& picture, const std::string& file_name) : Target(picture), File_Name(file_name) {}
     void read();
 
    private:
@@ -44,7 +44,7 @@ class Gif_Reader {
     void put_pixel(int index);
     void gif_store_row(const std::uint8_t* indices, int count);
 
-    Picture& Picture_;
+    Picture& Target;  // the picture being filled
     const std::string& File_Name;
     Picture_Stream File;
 
@@ -98,7 +98,7 @@ void Gif_Reader::read_screen()
     const int entries = 2 << (flags & 7);
     std::uint8_t table[3 * 256];
     for (int i = 0; i < 3 * entries; ++i) table[i] = static_cast<std::uint8_t>(gif_read_byte());
-    set_palette(Picture_, table, entries);
+    set_palette(Target, table, entries);
 }
 
 // Passes over the label and the sub-blocks of an extension.
@@ -119,7 +119,7 @@ void Gif_Reader::read_image()
     const int flags = gif_read_byte();
     if (flags & GIF_INTERLACED) located_error("Error!  Can't deal with interlaced GIF files.");
     if ((flags & GIF_COLOUR_TABLE) || !picture_size_allowed(width, height)) invalid();
-    if (!allocate_picture(Picture_, width, height, 1)) picture_error("Cannot allocate memory for picture\n");
+    if (!allocate_picture(Target, width, height, 1)) picture_error("Cannot allocate memory for picture\n");
     Row_Counter = 0;
     // A minimum code size outside 2..9 decodes nothing: the rows stay index 0.
     lzw_decode_image(width);
@@ -198,7 +198,7 @@ int Gif_Reader::lzw_decode_image(int line_width)
     Line.assign(static_cast<std::size_t>(line_width), 0);
     Line_Length = 0;
     // Decoding stops once every row is stored: the rest of the data would be dropped.
-    while (Row_Counter < Picture_.pixel_height) {
+    while (Row_Counter < Target.pixel_height) {
         int incoming = lzw_next_code();
         if (incoming == End_Code) break;
         if (incoming != Clear_Code) {
@@ -252,7 +252,7 @@ void Gif_Reader::decode_code(int incoming)
 
 void Gif_Reader::put_pixel(int index)
 {
-    if (index >= Picture_.colour_count) picture_error("Error - GIF Image Map Colour out of range\n");
+    if (index >= Target.colour_count) picture_error("Error - GIF Image Map Colour out of range\n");
     Line[static_cast<std::size_t>(Line_Length++)] = static_cast<std::uint8_t>(index);
     if (Line_Length == static_cast<int>(Line.size())) {
         gif_store_row(Line.data(), Line_Length);
@@ -264,8 +264,8 @@ void Gif_Reader::put_pixel(int index)
 // dropped.
 void Gif_Reader::gif_store_row(const std::uint8_t* indices, int count)
 {
-    if (Row_Counter < Picture_.pixel_height) {
-        std::copy(indices, indices + count, Picture_.rows[static_cast<std::size_t>(Row_Counter)].begin());
+    if (Row_Counter < Target.pixel_height) {
+        std::copy(indices, indices + count, Target.rows[static_cast<std::size_t>(Row_Counter)].begin());
     }
     ++Row_Counter;
 }

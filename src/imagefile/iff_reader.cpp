@@ -26,7 +26,7 @@ constexpr int BMHD_SIZE = 20;
 // One call of read_iff_picture: the file and what its chunks said so far.
 class Iff_Reader {
    public:
-    Iff_Reader(Picture& picture, const std::string& file_name) : Picture_(picture), File_Name(file_name) {}
+    Iff_Reader(Picture& picture, const std::string& file_name) : Target(picture), File_Name(file_name) {}
     void read();
 
    private:
@@ -44,7 +44,7 @@ class Iff_Reader {
     void fill_ham_row(int row, const std::uint8_t* values);
     void fill_index_row(int row, const std::uint8_t* values);
 
-    Picture& Picture_;
+    Picture& Target;  // the picture being filled
     const std::string& File_Name;
     Picture_Stream File;
 
@@ -204,7 +204,7 @@ void Iff_Reader::gather_planes(int first_plane, std::uint8_t* values) const
 // from the last pixel of the row above).
 void Iff_Reader::fill_ham_row(int row, const std::uint8_t* values)
 {
-    const std::array<std::uint8_t*, 3> rgb = colour_rows(Picture_, row);
+    const std::array<std::uint8_t*, 3> rgb = colour_rows(Target, row);
     for (int x = 0; x < Width; ++x) {
         const int value = values[x];
         const std::uint8_t level = static_cast<std::uint8_t>((value & 15) * 17);
@@ -229,9 +229,9 @@ void Iff_Reader::fill_ham_row(int row, const std::uint8_t* values)
 void Iff_Reader::fill_index_row(int row, const std::uint8_t* values)
 {
     for (int x = 0; x < Width; ++x) {
-        if (values[x] >= Picture_.colour_count) picture_error("Error - IFF Image Map Colour out of range\n");
+        if (values[x] >= Target.colour_count) picture_error("Error - IFF Image Map Colour out of range\n");
     }
-    std::copy_n(values, Width, Picture_.rows[static_cast<std::size_t>(row)].begin());
+    std::copy_n(values, Width, Target.rows[static_cast<std::size_t>(row)].begin());
 }
 
 // The layout is settled here: a palette picture when the body is neither
@@ -251,9 +251,9 @@ void Iff_Reader::read_body()
     if (File.bytes_left() <
         row_bytes * static_cast<std::uint64_t>(Planes) * static_cast<std::uint64_t>(Height))
         invalid();
-    if (!allocate_picture(Picture_, Width, Height, palette ? 1 : 3))
+    if (!allocate_picture(Target, Width, Height, palette ? 1 : 3))
         picture_error("Cannot allocate memory for picture\n");
-    if (palette) set_palette(Picture_, Colour_Map.data(), static_cast<int>(Colour_Map.size() / 3));
+    if (palette) set_palette(Target, Colour_Map.data(), static_cast<int>(Colour_Map.size() / 3));
     // Base colours the colour map does not give are black.
     std::copy_n(Colour_Map.begin(), std::min(Colour_Map.size(), Ham_Colours.size()), Ham_Colours.begin());
 
@@ -264,7 +264,7 @@ void Iff_Reader::read_body()
             read_plane_row(Plane_Rows.data() + static_cast<std::size_t>(Row_Bytes) * p);
         if (Planes == TRUE_COLOUR_PLANES) {
             // Planes 0 to 7 are blue, 8 to 15 green, 16 to 23 red.
-            const std::array<std::uint8_t*, 3> rgb = colour_rows(Picture_, row);
+            const std::array<std::uint8_t*, 3> rgb = colour_rows(Target, row);
             for (int c = 0; c < 3; ++c) {
                 gather_planes(16 - 8 * c, values.data());
                 std::copy_n(values.begin(), Width, rgb[c]);

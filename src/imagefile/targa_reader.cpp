@@ -43,7 +43,7 @@ int bytes_for_bits(int bits)
 class Targa_Reader {
    public:
     Targa_Reader(Picture& picture, const std::string& file_name)
-        : Picture_(picture), File_Name(file_name), Name(file_name.c_str())
+        : Target(picture), File_Name(file_name), Name(file_name.c_str())
     {
     }
     void read();
@@ -57,7 +57,7 @@ class Targa_Reader {
     void read_packed_row(std::uint8_t* row);
     void store_row(int row, const std::uint8_t* pixels);
 
-    Picture& Picture_;
+    Picture& Target;  // the picture being filled
     const std::string& File_Name;
     const char* Name;  // File_Name for the messages
     Picture_Stream File;
@@ -104,15 +104,15 @@ void Targa_Reader::read_header()
 // items are checked against.
 void Targa_Reader::read_colour_map()
 {
-    Picture_.palette.assign(static_cast<std::size_t>(std::max(Map_Length, TARGA_PALETTE_SIZE)),
-                            Picture_Colour{});
+    Target.palette.assign(static_cast<std::size_t>(std::max(Map_Length, TARGA_PALETTE_SIZE)),
+                          Picture_Colour{});
     std::uint8_t bytes[MAX_TARGA_PIXEL_BYTES];
     for (int i = 0; i < Map_Length; ++i) {
         if (!File.read(bytes, static_cast<std::size_t>(Entry_Bytes)))
             picture_error("Premature EOF in image file: %s\n", Name);
-        decode_targa_pixel(Picture_.palette[static_cast<std::size_t>(i)], Entry_Bytes, bytes);
+        decode_targa_pixel(Target.palette[static_cast<std::size_t>(i)], Entry_Bytes, bytes);
     }
-    Picture_.colour_count =
+    Target.colour_count =
         static_cast<std::int16_t>(std::min<int>(Map_Length, std::numeric_limits<std::int16_t>::max()));
 }
 
@@ -126,7 +126,7 @@ void Targa_Reader::read_pixel(std::uint8_t* bytes)
 // row's end into the next row; one that reaches beyond the last pixel is left there.
 void Targa_Reader::read_packed_row(std::uint8_t* row)
 {
-    for (int x = 0; x < Picture_.pixel_width; ++x) {
+    for (int x = 0; x < Target.pixel_width; ++x) {
         if (Packet_Left == 0) {
             const int header = File.byte();
             if (header < 0) picture_error("Premature EOF in image file: %s\n", Name);
@@ -148,15 +148,15 @@ void Targa_Reader::read_packed_row(std::uint8_t* row)
 // (the palette covers every byte), colours decoded.
 void Targa_Reader::store_row(int row, const std::uint8_t* pixels)
 {
-    const std::size_t width = static_cast<std::size_t>(Picture_.pixel_width);
+    const std::size_t width = static_cast<std::size_t>(Target.pixel_width);
     if (Map_Length != 0) {
-        std::copy_n(pixels, width, Picture_.rows[static_cast<std::size_t>(row)].begin());
+        std::copy_n(pixels, width, Target.rows[static_cast<std::size_t>(row)].begin());
         return;
     }
     const std::size_t first = 3 * static_cast<std::size_t>(row);
-    std::uint8_t* red = Picture_.rows[first].data();
-    std::uint8_t* green = Picture_.rows[first + 1].data();
-    std::uint8_t* blue = Picture_.rows[first + 2].data();
+    std::uint8_t* red = Target.rows[first].data();
+    std::uint8_t* green = Target.rows[first + 1].data();
+    std::uint8_t* blue = Target.rows[first + 2].data();
     for (std::size_t x = 0; x < width; ++x) {
         Picture_Colour colour;
         decode_targa_pixel(colour, Pixel_Bytes, pixels + x * static_cast<std::size_t>(Pixel_Bytes));
@@ -178,8 +178,8 @@ std::uint64_t Targa_Reader::least_pixel_bytes() const
 // The file's rows in order, the first at the top or at the bottom of the picture.
 void Targa_Reader::read_pixels()
 {
-    const int height = Picture_.pixel_height;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Picture_.pixel_width) * Pixel_Bytes);
+    const int height = Target.pixel_height;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Target.pixel_width) * Pixel_Bytes);
     for (int file_row = 0; file_row < height; ++file_row) {
         if (run_length_coded(Image_Type)) {
             read_packed_row(pixels.data());
@@ -198,7 +198,7 @@ void Targa_Reader::read()
     // A file too short for its pixels would end inside them: it ends the run before
     // the picture is allocated.
     if (File.bytes_left() < least_pixel_bytes()) picture_error("Premature EOF in image file: %s\n", Name);
-    if (!allocate_picture(Picture_, Width, Height, Map_Length != 0 ? 1 : 3))
+    if (!allocate_picture(Target, Width, Height, Map_Length != 0 ? 1 : 3))
         picture_error("Cannot allocate memory for image: %s\n", Name);
     read_pixels();
 }

@@ -100,6 +100,7 @@ def main():
     save("png", "grey16.png", png(2, 2, 0, 16, [[0x12, 0x34, 0xFF, 1], [0, 0, 0x80, 0]]))
     save("png", "rgb.png", png(2, 2, 2, 8, [[1, 2, 3, 4, 5, 6], [7, 8, 9, 10, 11, 12]]))
     save("png", "rgba.png", png(2, 1, 6, 8, [[1, 2, 3, 255, 4, 5, 6, 0]]))
+    # Marked interlaced, with rows not in interlaced order: a damaged file to start from.
     save("png", "interlaced.png", png(3, 3, 2, 8, [list(range(9))] * 3, interlaced=1))
     return 0
 

@@ -86,6 +86,9 @@ TEST_F(Targa_Reader_Test, TrueColourAndGreyTypesAtEveryDepthAndOrigin)
         {"type 10, 32 bits, one run of four",
          targa_header(10, 0, 0, 32, TOP_FIRST).append(packet(0x83, targa_value(b, 32))),
          {b, b, b, b}},
+        {"type 10, 8 bits are grey",
+         targa_header(10, 0, 0, 8, TOP_FIRST)({0x01, 10, 20, 0x81, 30}),
+         {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {30, 30, 30}}},
         {"type 10, 16 bits, raw packet of four",
          targa_header(10, 0, 0, 16, TOP_FIRST).append(packet(0x03, targa_values(PICTURE, 16))), PICTURE},
     };

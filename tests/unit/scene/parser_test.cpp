@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/error_location.h"
 #include "render/frame.h"
 #include "render/light_source.h"
 #include "unit/scene/parser_test_support.h"
@@ -43,6 +44,22 @@ TEST(ParseScene, ObjectsAndLightSources)
     EXPECT_EQ(Frame.Objects.size(), 2u);
     EXPECT_TRUE(Frame.Light_Sources.empty());
     EXPECT_DOUBLE_EQ(Frame.Camera->Location.z, 0.0);
+}
+
+// Readers below the parser (a picture file's faults) report under the header of the
+// statement being read.
+TEST(ParseScene, InstallsTheLocationHeaderForReadersBelow)
+{
+    Error_Location.Print_Header = nullptr;
+    const Parse_Result result = run_on_text("\n\nsphere { <0,0,0>, 1 }\n", [] {
+        parse_scene();
+        located_error("%s", "Bad picture\n");
+    });
+    EXPECT_EQ(result.status, 1);
+    // After the parse the current token is the end of the file, on line 4.
+    const std::string expected = error_header(4) + "Bad picture\n";
+    ASSERT_GE(result.err.size(), expected.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - expected.size()), expected);
 }
 
 TEST(ParseScene, StatementErrors)
