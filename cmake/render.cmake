@@ -2,6 +2,7 @@
 list(APPEND ZORVEX_SOURCES
   src/render/camera.cpp
   src/render/containing_stack.cpp
+  src/render/decision_scan.cpp
   src/render/frame.cpp
   src/render/frame_slabs.cpp
   src/render/light_source.cpp
