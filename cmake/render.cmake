@@ -1,5 +1,6 @@
 # Render: frame, camera, render loop, tracing, lighting, light sources.
 list(APPEND ZORVEX_SOURCES
+  src/render/band_scan.cpp
   src/render/camera.cpp
   src/render/containing_stack.cpp
   src/render/decision_scan.cpp

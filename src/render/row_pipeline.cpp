@@ -558,7 +558,47 @@ void render_antialiased_rows(const Render_Area& area, Row_Pipeline& pipeline, co
     if (rows && area.first_row < area.last_row) rows(upper.colours.data(), area.last_row - 1);
 }
 
+// The band row of a slot: its centres and every supersample foreseen for it.
+void collect_band_row(const Row_Slot& slot, Band_Row& row)
+{
+    row.line_number = slot.line_number;
+    row.centres = slot.centre_colours;
+    row.centre_counters = slot.centre_counters;
+    row.supersamples.clear();
+    for (int x = 0; x < static_cast<int>(slot.centre_colours.size()); ++x) {
+        const Supersample* sample = slot.foreseen.find(x);
+        if (sample == nullptr) sample = slot.below_upper.find(x);
+        if (sample != nullptr) row.supersamples.emplace_back(x, *sample);
+    }
+}
+
 }  // namespace
+
+void render_band_rows(int threads, int first_row, int last_row, const Band_Row_Sink& rows)
+{
+    if (first_row >= last_row) return;
+    Render_Area area = make_render_area(nullptr);
+    const int first_handed_on = first_row == area.first_row ? area.first_traced_row : first_row;
+    area.first_row = first_row;
+    if (area.antialias) {
+        area.first_traced_row = first_row - 1;
+        area.last_row = std::min(last_row + 1, area.last_row);
+    } else {
+        area.first_traced_row = first_row;
+        area.last_row = last_row;
+    }
+    Row_Pipeline pipeline(area, threads);
+    Band_Row row;
+    for (int y = area.first_traced_row; y < last_row; ++y) {
+        const Row_Slot& slot = pipeline.wait_for_row(y);
+        if (y >= first_handed_on) {
+            collect_band_row(slot, row);
+            rows(row);
+        }
+        // The upper pass of row y read the slot of the row above until now.
+        pipeline.release(y - 1);
+    }
+}
 
 void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from,
                  const Resume_Sink& resume_rows)

@@ -1,0 +1,264 @@
+#include "control/band_file.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
+#include <unistd.h>
+
+#include "base/options.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
+#include "control/driver.h"
+#include "render/frame.h"
+#include "render/render_loop.h"
+#include "render/shading_state.h"
+
+namespace zorvex {
+
+namespace {
+
+constexpr char BAND_MAGIC[] = "Zorvex band file 1\n";
+constexpr char HEADER_END[] = "end of header\n";
+constexpr char BAND_END[] = "end of band file\n";
+constexpr std::size_t BAND_END_LENGTH = sizeof BAND_END - 1;
+// A header line is never longer (a setting's value is a few numbers).
+constexpr int MAX_HEADER_LINE = 512;
+// Supersamples a row may hold: one per entry of the widest image.
+constexpr std::uint32_t MAX_ROW_ENTRIES = MAX_IMAGE_SIZE + 1;
+static_assert(std::is_trivially_copyable_v<Colour> && sizeof(Colour) == 4 * sizeof(double),
+              "band files hold colours as four doubles");
+
+// Every counter of the statistics record, in the record's order: the summed ones and
+// the largest slab queue.
+constexpr std::size_t COUNTER_COUNT = std::size(SUMMED_STATISTICS) + 1;
+Statistics_Counter counter_at(std::size_t i)
+{
+    return i < std::size(SUMMED_STATISTICS) ? SUMMED_STATISTICS[i] : &Statistics_Record::Largest_Slab_Queue;
+}
+
+// A double written so that it reads back the same.
+std::string exact(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string number(long value)
+{
+    return std::to_string(value);
+}
+
+template <typename T>
+bool put(std::FILE* file, const T& value)
+{
+    return std::fwrite(&value, sizeof value, 1, file) == 1;
+}
+
+template <typename T>
+bool get(std::FILE* file, T& value)
+{
+    return std::fread(&value, sizeof value, 1, file) == 1;
+}
+
+bool put_counters(std::FILE* file, const Statistics_Record& counters)
+{
+    std::uint8_t used = 0;
+    for (std::size_t i = 0; i < COUNTER_COUNT; ++i) used += counters.*counter_at(i) != 0 ? 1 : 0;
+    if (!put(file, used)) return false;
+    for (std::size_t i = 0; i < COUNTER_COUNT; ++i) {
+        const std::int64_t value = counters.*counter_at(i);
+        if (value != 0 && !(put(file, static_cast<std::uint8_t>(i)) && put(file, value))) return false;
+    }
+    return true;
+}
+
+bool get_counters(std::FILE* file, Statistics_Record& counters)
+{
+    counters = Statistics_Record{};
+    std::uint8_t used = 0;
+    if (!get(file, used) || used > COUNTER_COUNT) return false;
+    for (std::uint8_t n = 0; n < used; ++n) {
+        std::uint8_t i = 0;
+        std::int64_t value = 0;
+        if (!get(file, i) || !get(file, value) || i >= COUNTER_COUNT) return false;
+        counters.*counter_at(i) = static_cast<long>(value);
+    }
+    return true;
+}
+
+bool colour_is_number(const Colour& c)
+{
+    return c.red == c.red && c.green == c.green && c.blue == c.blue && c.filter == c.filter;
+}
+
+bool put_row(std::FILE* file, const Band_Row& row)
+{
+    const auto entries = static_cast<std::uint32_t>(row.centres.size());
+    if (!put(file, static_cast<std::int32_t>(row.line_number)) || !put(file, entries)) return false;
+    if (std::fwrite(row.centres.data(), sizeof(Colour), entries, file) != entries) return false;
+    if (!put_counters(file, row.centre_counters)) return false;
+    if (!put(file, static_cast<std::uint32_t>(row.supersamples.size()))) return false;
+    for (const auto& [x, sample] : row.supersamples)
+        if (!put(file, static_cast<std::int32_t>(x)) || !put(file, sample.colour) ||
+            !put_counters(file, sample.counters))
+            return false;
+    return true;
+}
+
+bool put_header(std::FILE* file, const Band_Header& header)
+{
+    if (std::fprintf(file, "%sband %d of %d, rows %d %d\n", BAND_MAGIC, header.index, header.count,
+                     header.first_row, header.last_row) < 0)
+        return false;
+    for (const auto& [name, value] : header.settings)
+        if (std::fprintf(file, "%s=%s\n", name.c_str(), value.c_str()) < 0) return false;
+    return std::fputs(HEADER_END, file) >= 0;
+}
+
+// A header line without its newline; false at the end of the file or past the limit.
+bool get_line(std::FILE* file, std::string& line)
+{
+    char text[MAX_HEADER_LINE];
+    if (std::fgets(text, sizeof text, file) == nullptr) return false;
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || text[length - 1] != '\n') return false;
+    line.assign(text, length - 1);
+    return true;
+}
+
+bool get_header(std::FILE* file, Band_Header& header)
+{
+    std::string line;
+    if (!get_line(file, line) || line + "\n" != BAND_MAGIC) return false;
+    if (!get_line(file, line)) return false;
+    char rest = '\0';
+    if (std::sscanf(line.c_str(), "band %d of %d, rows %d %d%c", &header.index, &header.count, &header.first_row,
+                    &header.last_row, &rest) != 4)
+        return false;
+    header.settings.clear();
+    while (get_line(file, line)) {
+        if (line + "\n" == HEADER_END) return true;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) return false;
+        header.settings.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return false;
+}
+
+// Whether the file ends with the closing line (a band cut short does not).
+bool ends_whole(std::FILE* file)
+{
+    const long start = std::ftell(file);
+    char end[BAND_END_LENGTH];
+    const bool whole = std::fseek(file, -static_cast<long>(BAND_END_LENGTH), SEEK_END) == 0 &&
+                       std::fread(end, 1, BAND_END_LENGTH, file) == BAND_END_LENGTH &&
+                       std::memcmp(end, BAND_END, BAND_END_LENGTH) == 0;
+    return std::fseek(file, start, SEEK_SET) == 0 && whole;
+}
+
+[[noreturn]] void fail_writing(const std::string& temporary, const std::string& name)
+{
+    std::fprintf(Streams.Error, "Error writing band file %s\n", name.c_str());
+    std::remove(temporary.c_str());
+    end_run(EXIT_STATUS_ERROR);
+}
+
+}  // namespace
+
+Band_Settings band_settings()
+{
+    const int flags = Options.Option_Flags;
+    char scene[32];
+    std::snprintf(scene, sizeof scene, "%016" PRIx64, Run.Scene_Hash);
+    return {
+        {"size", number(Frame.Image_Width) + "x" + number(Frame.Image_Height)},
+        {"rows", number(Options.First_Row) + " " + number(Options.Last_Row)},
+        {"columns", number(Options.First_Column) + " " + number(Options.Last_Column)},
+        {"antialiasing", (flags & OPT_ANTIALIAS) ? exact(Frame.Colour_Threshold) : "off"},
+        {"jitter", (flags & OPT_JITTER) ? exact(Options.Jitter_Amount) : "off"},
+        {"supersample depth", number(Options.Supersample_Depth)},
+        {"quality", number(Options.Quality_Level)},
+        {"bounding slabs", number(Options.Use_Bounding_Slabs)},
+        {"clock", exact(Options.Clock_Value)},
+        {"case sensitivity", number(Options.Case_Sensitivity)},
+        {"language version", exact(Options.Language_Version)},
+        {"scene", scene},
+    };
+}
+
+void band_rows(int index, int count, int& first, int& last)
+{
+    const long long rows = std::max(Options.Last_Row - Options.First_Row, 0);
+    const long long bands = std::min<long long>(count, rows);
+    if (index >= bands) {
+        first = last = Options.Last_Row;
+        return;
+    }
+    first = Options.First_Row + static_cast<int>(index * rows / bands);
+    last = Options.First_Row + static_cast<int>((index + 1) * rows / bands);
+}
+
+std::string band_file_name(int index, int count)
+{
+    return Options.Work_Directory + "/band-" + std::to_string(index) + "-of-" + std::to_string(count) + ".zvb";
+}
+
+void render_band_file()
+{
+    Band_Header header{Options.Band_Index, Options.Band_Count, 0, 0, band_settings()};
+    band_rows(header.index, header.count, header.first_row, header.last_row);
+    const std::string name = band_file_name(header.index, header.count);
+    const std::string temporary = name + ".part" + std::to_string(getpid());
+    {
+        std::unique_ptr<std::FILE, File_Closer> file(std::fopen(temporary.c_str(), "wb"));
+        if (!file || !put_header(file.get(), header)) fail_writing(temporary, name);
+        init_shading_state();
+        render_band_rows(render_thread_count(), header.first_row, header.last_row, [&](const Band_Row& row) {
+            if (!put_row(file.get(), row)) fail_writing(temporary, name);
+        });
+        if (std::fputs(BAND_END, file.get()) < 0 || std::fflush(file.get()) != 0 ||
+            std::fclose(file.release()) != 0)
+            fail_writing(temporary, name);
+    }
+    if (std::rename(temporary.c_str(), name.c_str()) != 0) fail_writing(temporary, name);
+    std::fprintf(Streams.Error, "Band %d of %d (rows %d to %d) written to %s\n", header.index, header.count,
+                 header.first_row + 1, header.last_row, name.c_str());
+}
+
+bool Band_File_Reader::open(const std::string& name)
+{
+    name_ = name;
+    file_.reset(std::fopen(name.c_str(), "rb"));
+    return file_ && get_header(file_.get(), header_) && ends_whole(file_.get());
+}
+
+bool Band_File_Reader::read_row(Band_Row& row, std::size_t entries)
+{
+    std::FILE* file = file_.get();
+    std::int32_t line_number = 0;
+    std::uint32_t count = 0;
+    if (!file || !get(file, line_number) || !get(file, count) || count != entries) return false;
+    row.line_number = line_number;
+    row.centres.resize(entries);
+    if (std::fread(row.centres.data(), sizeof(Colour), entries, file) != entries) return false;
+    if (!get_counters(file, row.centre_counters) || !get(file, count) || count > MAX_ROW_ENTRIES) return false;
+    row.supersamples.resize(count);
+    for (auto& [x, sample] : row.supersamples) {
+        std::int32_t column = 0;
+        if (!get(file, column) || column < 0 || static_cast<std::size_t>(column) >= entries) return false;
+        if (!get(file, sample.colour) || !get_counters(file, sample.counters)) return false;
+        x = column;
+    }
+    for (const Colour& c : row.centres)
+        if (!colour_is_number(c)) return false;
+    for (const auto& entry : row.supersamples)
+        if (!colour_is_number(entry.second.colour)) return false;
+    return true;
+}
+
+}  // namespace zorvex
