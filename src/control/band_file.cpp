@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <type_traits>
 #include <unistd.h>
@@ -40,10 +42,14 @@ Statistics_Counter counter_at(std::size_t i)
     return i < std::size(SUMMED_STATISTICS) ? SUMMED_STATISTICS[i] : &Statistics_Record::Largest_Slab_Queue;
 }
 
-// A double written so that it reads back the same.
+// A double in the fewest digits that read back as the same number (0.1 as "0.1").
 std::string exact(double value)
 {
     char text[64];
+    for (int digits = 15; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) return text;
+    }
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
 }
@@ -214,6 +220,8 @@ void render_band_file()
     band_rows(header.index, header.count, header.first_row, header.last_row);
     const std::string name = band_file_name(header.index, header.count);
     const std::string temporary = name + ".part" + std::to_string(getpid());
+    std::error_code ignored;  // a directory that cannot be made fails at the file
+    std::filesystem::create_directories(Options.Work_Directory, ignored);
     {
         std::unique_ptr<std::FILE, File_Closer> file(std::fopen(temporary.c_str(), "wb"));
         if (!file || !put_header(file.get(), header)) fail_writing(temporary, name);

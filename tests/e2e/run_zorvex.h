@@ -40,6 +40,10 @@ Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& ar
 Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vector<std::string>& args,
                                         unsigned long address_space_bytes);
 
+// Runs the zorvex-farm script beside zorvex the same way (its ZORVEX naming the zorvex
+// under test).
+Run_Result run_zorvex_farm(const Scratch_Dir& dir, const std::vector<std::string>& args);
+
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
 
