@@ -29,7 +29,7 @@ constexpr char BAND_END[] = "end of band file\n";
 constexpr std::size_t BAND_END_LENGTH = sizeof BAND_END - 1;
 // A header line is never longer (a setting's value is a few numbers).
 constexpr int MAX_HEADER_LINE = 512;
-// Supersamples a row may hold: one per entry of the widest image.
+// Entries a row may hold: the widest image and one entry more.
 constexpr std::uint32_t MAX_ROW_ENTRIES = MAX_IMAGE_SIZE + 1;
 static_assert(std::is_trivially_copyable_v<Colour> && sizeof(Colour) == 4 * sizeof(double),
               "band files hold colours as four doubles");
@@ -59,61 +59,117 @@ std::string number(long value)
     return std::to_string(value);
 }
 
-template <typename T>
-bool put(std::FILE* file, const T& value)
-{
-    return std::fwrite(&value, sizeof value, 1, file) == 1;
-}
+// Bytes of the counters at most: their count, then a place and a value for each.
+constexpr std::size_t MAX_COUNTER_BYTES = 1 + COUNTER_COUNT * (1 + sizeof(std::int64_t));
+// Bytes of a row at most: its number and entry count, centres and counters, the
+// supersample count and a supersample for every entry.
+constexpr std::size_t MAX_ROW_BYTES = 3 * sizeof(std::uint32_t) + MAX_COUNTER_BYTES +
+                                      MAX_ROW_ENTRIES * (2 * sizeof(Colour) + sizeof(std::int32_t) + MAX_COUNTER_BYTES);
 
-template <typename T>
-bool get(std::FILE* file, T& value)
-{
-    return std::fread(&value, sizeof value, 1, file) == 1;
-}
-
-bool put_counters(std::FILE* file, const Statistics_Record& counters)
-{
-    std::uint8_t used = 0;
-    for (std::size_t i = 0; i < COUNTER_COUNT; ++i) used += counters.*counter_at(i) != 0 ? 1 : 0;
-    if (!put(file, used)) return false;
-    for (std::size_t i = 0; i < COUNTER_COUNT; ++i) {
-        const std::int64_t value = counters.*counter_at(i);
-        if (value != 0 && !(put(file, static_cast<std::uint8_t>(i)) && put(file, value))) return false;
+// A row's bytes, made in memory and written with one call.
+class Row_Writer {
+   public:
+    bool write(std::FILE* file, const Band_Row& row)
+    {
+        bytes_.clear();
+        put(static_cast<std::int32_t>(row.line_number));
+        put(static_cast<std::uint32_t>(row.centres.size()));
+        for (const Colour& centre : row.centres) put(centre);
+        put_counters(row.centre_counters);
+        put(static_cast<std::uint32_t>(row.supersamples.size()));
+        for (const auto& [x, sample] : row.supersamples) {
+            put(static_cast<std::int32_t>(x));
+            put(sample.colour);
+            put_counters(sample.counters);
+        }
+        const auto size = static_cast<std::uint32_t>(bytes_.size());
+        return std::fwrite(&size, sizeof size, 1, file) == 1 &&
+               std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
     }
-    return true;
-}
 
-bool get_counters(std::FILE* file, Statistics_Record& counters)
-{
-    counters = Statistics_Record{};
-    std::uint8_t used = 0;
-    if (!get(file, used) || used > COUNTER_COUNT) return false;
-    for (std::uint8_t n = 0; n < used; ++n) {
-        std::uint8_t i = 0;
-        std::int64_t value = 0;
-        if (!get(file, i) || !get(file, value) || i >= COUNTER_COUNT) return false;
-        counters.*counter_at(i) = static_cast<long>(value);
+   private:
+    template <typename T>
+    void put(const T& value)
+    {
+        const auto* first = reinterpret_cast<const unsigned char*>(&value);
+        bytes_.insert(bytes_.end(), first, first + sizeof value);
     }
-    return true;
-}
 
-bool colour_is_number(const Colour& c)
-{
-    return c.red == c.red && c.green == c.green && c.blue == c.blue && c.filter == c.filter;
-}
+    void put_counters(const Statistics_Record& counters)
+    {
+        std::uint8_t used = 0;
+        for (std::size_t i = 0; i < COUNTER_COUNT; ++i) used += counters.*counter_at(i) != 0 ? 1 : 0;
+        put(used);
+        for (std::size_t i = 0; i < COUNTER_COUNT; ++i) {
+            const std::int64_t value = counters.*counter_at(i);
+            if (value == 0) continue;
+            put(static_cast<std::uint8_t>(i));
+            put(value);
+        }
+    }
 
-bool put_row(std::FILE* file, const Band_Row& row)
+    std::vector<unsigned char> bytes_;
+};
+
+// Takes the values of a row's bytes in order; every take checks that the bytes hold it.
+class Row_Cursor {
+   public:
+    Row_Cursor(const unsigned char* first, std::size_t size) : at_(first), end_(first + size) {}
+
+    template <typename T>
+    bool get(T& value)
+    {
+        if (static_cast<std::size_t>(end_ - at_) < sizeof value) return false;
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+
+    bool get_counters(Statistics_Record& counters)
+    {
+        counters = Statistics_Record{};
+        std::uint8_t used = 0;
+        if (!get(used) || used > COUNTER_COUNT) return false;
+        for (std::uint8_t n = 0; n < used; ++n) {
+            std::uint8_t i = 0;
+            std::int64_t value = 0;
+            if (!get(i) || !get(value) || i >= COUNTER_COUNT) return false;
+            counters.*counter_at(i) = static_cast<long>(value);
+        }
+        return true;
+    }
+
+    bool get_colour(Colour& colour) { return get(colour) && colour_is_number(colour); }
+    bool at_end() const { return at_ == end_; }
+
+   private:
+    static bool colour_is_number(const Colour& c)
+    {
+        return c.red == c.red && c.green == c.green && c.blue == c.blue && c.filter == c.filter;
+    }
+
+    const unsigned char* at_;
+    const unsigned char* end_;
+};
+
+bool parse_row(Row_Cursor& bytes, Band_Row& row, std::size_t entries)
 {
-    const auto entries = static_cast<std::uint32_t>(row.centres.size());
-    if (!put(file, static_cast<std::int32_t>(row.line_number)) || !put(file, entries)) return false;
-    if (std::fwrite(row.centres.data(), sizeof(Colour), entries, file) != entries) return false;
-    if (!put_counters(file, row.centre_counters)) return false;
-    if (!put(file, static_cast<std::uint32_t>(row.supersamples.size()))) return false;
-    for (const auto& [x, sample] : row.supersamples)
-        if (!put(file, static_cast<std::int32_t>(x)) || !put(file, sample.colour) ||
-            !put_counters(file, sample.counters))
-            return false;
-    return true;
+    std::int32_t line_number = 0;
+    std::uint32_t count = 0;
+    if (!bytes.get(line_number) || !bytes.get(count) || count != entries) return false;
+    row.line_number = line_number;
+    row.centres.resize(entries);
+    for (Colour& centre : row.centres)
+        if (!bytes.get_colour(centre)) return false;
+    if (!bytes.get_counters(row.centre_counters) || !bytes.get(count) || count > entries) return false;
+    row.supersamples.resize(count);
+    for (auto& [x, sample] : row.supersamples) {
+        std::int32_t column = 0;
+        if (!bytes.get(column) || column < 0 || static_cast<std::size_t>(column) >= entries) return false;
+        if (!bytes.get_colour(sample.colour) || !bytes.get_counters(sample.counters)) return false;
+        x = column;
+    }
+    return bytes.at_end();
 }
 
 bool put_header(std::FILE* file, const Band_Header& header)
@@ -226,8 +282,9 @@ void render_band_file()
         std::unique_ptr<std::FILE, File_Closer> file(std::fopen(temporary.c_str(), "wb"));
         if (!file || !put_header(file.get(), header)) fail_writing(temporary, name);
         init_shading_state();
+        Row_Writer writer;
         render_band_rows(render_thread_count(), header.first_row, header.last_row, [&](const Band_Row& row) {
-            if (!put_row(file.get(), row)) fail_writing(temporary, name);
+            if (!writer.write(file.get(), row)) fail_writing(temporary, name);
         });
         if (std::fputs(BAND_END, file.get()) < 0 || std::fflush(file.get()) != 0 ||
             std::fclose(file.release()) != 0)
@@ -248,25 +305,12 @@ bool Band_File_Reader::open(const std::string& name)
 bool Band_File_Reader::read_row(Band_Row& row, std::size_t entries)
 {
     std::FILE* file = file_.get();
-    std::int32_t line_number = 0;
-    std::uint32_t count = 0;
-    if (!file || !get(file, line_number) || !get(file, count) || count != entries) return false;
-    row.line_number = line_number;
-    row.centres.resize(entries);
-    if (std::fread(row.centres.data(), sizeof(Colour), entries, file) != entries) return false;
-    if (!get_counters(file, row.centre_counters) || !get(file, count) || count > MAX_ROW_ENTRIES) return false;
-    row.supersamples.resize(count);
-    for (auto& [x, sample] : row.supersamples) {
-        std::int32_t column = 0;
-        if (!get(file, column) || column < 0 || static_cast<std::size_t>(column) >= entries) return false;
-        if (!get(file, sample.colour) || !get_counters(file, sample.counters)) return false;
-        x = column;
-    }
-    for (const Colour& c : row.centres)
-        if (!colour_is_number(c)) return false;
-    for (const auto& entry : row.supersamples)
-        if (!colour_is_number(entry.second.colour)) return false;
-    return true;
+    std::uint32_t size = 0;
+    if (!file || std::fread(&size, sizeof size, 1, file) != 1 || size > MAX_ROW_BYTES) return false;
+    bytes_.resize(size);
+    if (std::fread(bytes_.data(), 1, size, file) != size) return false;
+    Row_Cursor cursor(bytes_.data(), size);
+    return parse_row(cursor, row, entries);
 }
 
 }  // namespace zorvex

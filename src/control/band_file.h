@@ -5,8 +5,9 @@
 //   band <index> of <count>, rows <first> <last>     (0-based, last exclusive)
 //   <setting>=<value>                                 (one line per setting, in order)
 //   end of header
-//   rows: per row its line number, entry count, centre colours (four doubles each),
-//         counters, supersample count and per supersample its column, colour, counters
+//   rows: per row its size in bytes, then its line number, entry count, centre colours
+//         (four doubles each), counters, supersample count and per supersample its
+//         column, colour and counters
 //   end of band file
 // Numbers are written in the machine's byte order; counters as the count of non-zero
 // ones followed by (place, value) pairs. The file is written under a temporary name and
@@ -67,6 +68,7 @@ class Band_File_Reader {
     std::string name_;
     std::unique_ptr<std::FILE, File_Closer> file_;
     Band_Header header_;
+    std::vector<unsigned char> bytes_;  // the row being read
 };
 
 }  // namespace zorvex
