@@ -1,5 +1,6 @@
 #include "control/band_file.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <iterator>
 #include <type_traits>
-#include <unistd.h>
 
 #include "base/options.h"
 #include "base/program_exit.h"
@@ -63,8 +63,9 @@ std::string number(long value)
 constexpr std::size_t MAX_COUNTER_BYTES = 1 + COUNTER_COUNT * (1 + sizeof(std::int64_t));
 // Bytes of a row at most: its number and entry count, centres and counters, the
 // supersample count and a supersample for every entry.
-constexpr std::size_t MAX_ROW_BYTES = 3 * sizeof(std::uint32_t) + MAX_COUNTER_BYTES +
-                                      MAX_ROW_ENTRIES * (2 * sizeof(Colour) + sizeof(std::int32_t) + MAX_COUNTER_BYTES);
+constexpr std::size_t MAX_ROW_BYTES =
+    3 * sizeof(std::uint32_t) + MAX_COUNTER_BYTES +
+    MAX_ROW_ENTRIES * (2 * sizeof(Colour) + sizeof(std::int32_t) + MAX_COUNTER_BYTES);
 
 // A row's bytes, made in memory and written with one call.
 class Row_Writer {
@@ -199,8 +200,8 @@ bool get_header(std::FILE* file, Band_Header& header)
     if (!get_line(file, line) || line + "\n" != BAND_MAGIC) return false;
     if (!get_line(file, line)) return false;
     char rest = '\0';
-    if (std::sscanf(line.c_str(), "band %d of %d, rows %d %d%c", &header.index, &header.count, &header.first_row,
-                    &header.last_row, &rest) != 4)
+    if (std::sscanf(line.c_str(), "band %d of %d, rows %d %d%c", &header.index, &header.count,
+                    &header.first_row, &header.last_row, &rest) != 4)
         return false;
     header.settings.clear();
     while (get_line(file, line)) {
@@ -267,7 +268,8 @@ void band_rows(int index, int count, int& first, int& last)
 
 std::string band_file_name(int index, int count)
 {
-    return Options.Work_Directory + "/band-" + std::to_string(index) + "-of-" + std::to_string(count) + ".zvb";
+    return Options.Work_Directory + "/band-" + std::to_string(index) + "-of-" + std::to_string(count) +
+           ".zvb";
 }
 
 void render_band_file()

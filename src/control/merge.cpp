@@ -60,7 +60,8 @@ void check_settings(const Band_Entry& band, const Band_Settings& mine)
 {
     const Band_Settings& theirs = band.header.settings;
     for (std::size_t i = 0; i < mine.size(); ++i) {
-        const std::string value = i < theirs.size() && theirs[i].first == mine[i].first ? theirs[i].second : "?";
+        const std::string value =
+            i < theirs.size() && theirs[i].first == mine[i].first ? theirs[i].second : "?";
         if (value == mine[i].second) continue;
         std::fprintf(Streams.Error, "Band file %s differs in %s: %s, here %s\n", band.name.c_str(),
                      mine[i].first.c_str(), value.c_str(), mine[i].second.c_str());
@@ -81,7 +82,8 @@ void check_settings(const Band_Entry& band, const Band_Settings& mine)
             fail();
         }
     }
-    std::fprintf(Streams.Error, "Row %d is in no band file of %s\n", from + 1, Options.Work_Directory.c_str());
+    std::fprintf(Streams.Error, "Row %d is in no band file of %s\n", from + 1,
+                 Options.Work_Directory.c_str());
     fail();
 }
 
@@ -93,8 +95,9 @@ void check_coverage(const std::vector<Band_Entry>& bands, int count)
     for (const Band_Entry& band : bands) {
         if (band.header.first_row > next_row) report_missing(next_row, band.header.count);
         if (band.header.first_row < next_row) {
-            std::fprintf(Streams.Error, "Band files %s and %s overlap in rows %d to %d\n", previous->name.c_str(),
-                         band.name.c_str(), band.header.first_row + 1, std::min(next_row, band.header.last_row));
+            std::fprintf(Streams.Error, "Band files %s and %s overlap in rows %d to %d\n",
+                         previous->name.c_str(), band.name.c_str(), band.header.first_row + 1,
+                         std::min(next_row, band.header.last_row));
             fail();
         }
         next_row = band.header.last_row;
@@ -162,10 +165,11 @@ Band_File_List check_band_files()
         fail();
     }
     const int count = bands.front().header.count;
-    std::erase_if(bands, [](const Band_Entry& band) { return band.header.first_row >= band.header.last_row; });
+    std::erase_if(bands,
+                  [](const Band_Entry& band) { return band.header.first_row >= band.header.last_row; });
     std::sort(bands.begin(), bands.end(), [](const Band_Entry& a, const Band_Entry& b) {
         return a.header.first_row != b.header.first_row ? a.header.first_row < b.header.first_row
-                                                         : a.header.last_row < b.header.last_row;
+                                                        : a.header.last_row < b.header.last_row;
     });
     check_coverage(bands, count);
     Band_File_List files;
@@ -179,13 +183,13 @@ void merge_band_files(const Band_File_List& files, const Row_Sink& rows)
     init_shading_state();
     Band_Row_Reader reader(files);
     double writing = 0.0;
-    const Unforeseen_Supersamples unforeseen = scan_band_rows(
-        [&reader](Band_Row& row, int y) { reader.read(row, y); },
-        [&](const Colour* row, int line_number) {
-            const auto write_start = Clock::now();
-            if (rows) rows(row, line_number);
-            writing += seconds_since(write_start);
-        });
+    const Unforeseen_Supersamples unforeseen =
+        scan_band_rows([&reader](Band_Row& row, int y) { reader.read(row, y); },
+                       [&](const Colour* row, int line_number) {
+                           const auto write_start = Clock::now();
+                           if (rows) rows(row, line_number);
+                           writing += seconds_since(write_start);
+                       });
     const double scan = seconds_since(start) - reader.seconds - unforeseen.seconds - writing;
     std::fprintf(Streams.Error,
                  "Merged %zu band files: reading %.3f s, scan %.3f s, %ld unforeseen supersamples %.3f s, "

@@ -41,7 +41,10 @@ class Band_Scan {
     }
 
    private:
-    Indexed_Band_Row& slot_of(int y) { return rows_[static_cast<std::size_t>(y - area_.first_traced_row) % 2]; }
+    Indexed_Band_Row& slot_of(int y)
+    {
+        return rows_[static_cast<std::size_t>(y - area_.first_traced_row) % 2];
+    }
 
     // The supersample of entry x of row y (the scan's row or the one above it).
     Colour supersample_of(int y, int x)
@@ -55,7 +58,8 @@ class Band_Scan {
         }
         const auto start = std::chrono::steady_clock::now();
         const Supersample traced = traced_supersample(x, y);
-        unforeseen_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        unforeseen_.seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++unforeseen_.count;
         add_statistics(Statistics, traced.counters);
         return traced.colour;

@@ -156,8 +156,8 @@ long modified_time_ns(const std::string& name)
 
 TEST(Farm, ZorvexFarmRendersLocallyAndTracesOnlyTheMissingBandsAgain)
 {
-    const std::vector<std::string> options = {"+I" + fixture("threads/area_light.zorv"), "+W48", "+H36", "+A0.1",
-                                              "+Ofarm.tga"};
+    const std::vector<std::string> options = {"+I" + fixture("threads/area_light.zorv"), "+W48", "+H36",
+                                              "+A0.1", "+Ofarm.tga"};
     Scratch_Dir dir;
     const Run_Result one = run_zorvex(dir, options);
     ASSERT_EQ(one.status, 0) << one.err;

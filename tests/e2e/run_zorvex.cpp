@@ -70,9 +70,9 @@ void drain(int fd, std::string& into)
     while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(n));
 }
 
-[[noreturn]] void exec_child(const std::string& binary, const Scratch_Dir& dir, const std::vector<std::string>& args,
-                             const char* env_zorvexopt, unsigned long address_space_bytes, int out_fd,
-                             int err_fd)
+[[noreturn]] void exec_child(const std::string& binary, const Scratch_Dir& dir,
+                             const std::vector<std::string>& args, const char* env_zorvexopt,
+                             unsigned long address_space_bytes, int out_fd, int err_fd)
 {
     setsid();
     if (address_space_bytes != 0) {

@@ -128,7 +128,10 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
          },
          "2/7 work 1 8192"},
         {{"+BN2/7", "-BN", "+BDwork", "+BD", "+BM", "-BM"},
-         [] { return text_of(Options.Band_Count) + " " + Options.Work_Directory + " " + text_of(Options.Merge_Bands); },
+         [] {
+             return text_of(Options.Band_Count) + " " + Options.Work_Directory + " " +
+                    text_of(Options.Merge_Bands);
+         },
          "0 . 0"},
         {{"+MT6"}, [] { return text_of(Options.Render_Threads); }, "6"},
         {{"+mt6", "+MT"}, [] { return text_of(Options.Render_Threads); }, "0"},
