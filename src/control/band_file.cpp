@@ -293,8 +293,12 @@ void render_band_file()
             fail_writing(temporary, name);
     }
     if (std::rename(temporary.c_str(), name.c_str()) != 0) fail_writing(temporary, name);
-    std::fprintf(Streams.Error, "Band %d of %d (rows %d to %d) written to %s\n", header.index, header.count,
-                 header.first_row + 1, header.last_row, name.c_str());
+    if (header.first_row >= header.last_row)
+        std::fprintf(Streams.Error, "Band %d of %d (no rows) written to %s\n", header.index, header.count,
+                     name.c_str());
+    else
+        std::fprintf(Streams.Error, "Band %d of %d (rows %d to %d) written to %s\n", header.index,
+                     header.count, header.first_row + 1, header.last_row, name.c_str());
 }
 
 bool Band_File_Reader::open(const std::string& name)

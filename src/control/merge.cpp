@@ -125,7 +125,8 @@ class Band_Row_Reader {
     {
         const auto start = Clock::now();
         while (!open_ || y >= reader_.header().last_row) {
-            if (next_ >= files_.size() || !reader_.open(files_[next_])) fail_damaged(name_of_next(), y);
+            if (next_ >= files_.size()) fail_without_row(y);
+            if (!reader_.open(files_[next_])) fail_damaged(files_[next_], y);
             ++next_;
             open_ = true;
         }
@@ -137,7 +138,13 @@ class Band_Row_Reader {
     double seconds = 0.0;
 
    private:
-    std::string name_of_next() const { return next_ < files_.size() ? files_[next_] : reader_.name(); }
+    // The row above an empty selection of rows, which no band holds.
+    [[noreturn]] static void fail_without_row(int y)
+    {
+        std::fprintf(Streams.Error, "No band file in %s holds row %d\n", Options.Work_Directory.c_str(),
+                     y + 1);
+        fail();
+    }
 
     const Band_File_List& files_;
     std::size_t next_ = 0;

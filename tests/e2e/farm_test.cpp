@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,25 +13,6 @@
 
 namespace zorvex_e2e {
 namespace {
-
-// The report without the lines that may differ between the runs: the options in effect
-// (they name the thread count) and the rendering time with its rule above it.
-std::string report_of(const std::string& out)
-{
-    std::istringstream lines(out);
-    std::vector<std::string> kept;
-    for (std::string line; std::getline(lines, line);) {
-        if (contains(line, "Options in effect")) continue;
-        if (contains(line, "Rendering Time")) {
-            kept.pop_back();
-            continue;
-        }
-        kept.push_back(line);
-    }
-    std::string text;
-    for (const std::string& line : kept) text += line + "\n";
-    return text;
-}
 
 std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& more)
 {

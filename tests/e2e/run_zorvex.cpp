@@ -61,6 +61,23 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+std::string report_of(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (contains(line, "Options in effect")) continue;
+        if (contains(line, "Rendering Time")) {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(line);
+    }
+    std::string text;
+    for (const std::string& line : kept) text += line + "\n";
+    return text;
+}
+
 namespace {
 
 void drain(int fd, std::string& into)

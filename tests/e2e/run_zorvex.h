@@ -47,6 +47,11 @@ Run_Result run_zorvex_farm(const Scratch_Dir& dir, const std::vector<std::string
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
 
+// The statistics report of a run's stdout without the lines that may differ between
+// runs: the options in effect (they name the thread count) and the rendering time with
+// its rule above it.
+std::string report_of(const std::string& out);
+
 // Whether part occurs anywhere in text.
 bool contains(const std::string& text, const std::string& part);
 
