@@ -224,12 +224,43 @@ bool ends_whole(std::FILE* file)
     return std::fseek(file, start, SEEK_SET) == 0 && whole;
 }
 
-[[noreturn]] void fail_writing(const std::string& temporary, const std::string& name)
+[[noreturn]] void fail_writing(const std::string& name)
 {
     std::fprintf(Streams.Error, "Error writing band file %s\n", name.c_str());
-    std::remove(temporary.c_str());
     end_run(EXIT_STATUS_ERROR);
 }
+
+// The band file under its temporary name: removed unless renamed to the band's name, so
+// a band that stops early (an error, a key, a signal) leaves nothing behind.
+class Temporary_Band_File {
+   public:
+    explicit Temporary_Band_File(const std::string& name) : name_(name)
+    {
+        file_.reset(std::fopen(name_.c_str(), "wb"));
+    }
+    ~Temporary_Band_File()
+    {
+        file_.reset();
+        if (!renamed_) std::remove(name_.c_str());
+    }
+    Temporary_Band_File(const Temporary_Band_File&) = delete;
+    Temporary_Band_File& operator=(const Temporary_Band_File&) = delete;
+
+    std::FILE* file() const { return file_.get(); }
+
+    // Closes the file and gives it its final name; false when either fails.
+    bool close_as(const std::string& name)
+    {
+        if (std::fflush(file_.get()) != 0 || std::fclose(file_.release()) != 0) return false;
+        renamed_ = std::rename(name_.c_str(), name.c_str()) == 0;
+        return renamed_;
+    }
+
+   private:
+    std::string name_;
+    std::unique_ptr<std::FILE, File_Closer> file_;
+    bool renamed_ = false;
+};
 
 }  // namespace
 
@@ -277,22 +308,16 @@ void render_band_file()
     Band_Header header{Options.Band_Index, Options.Band_Count, 0, 0, band_settings()};
     band_rows(header.index, header.count, header.first_row, header.last_row);
     const std::string name = band_file_name(header.index, header.count);
-    const std::string temporary = name + ".part" + std::to_string(getpid());
     std::error_code ignored;  // a directory that cannot be made fails at the file
     std::filesystem::create_directories(Options.Work_Directory, ignored);
-    {
-        std::unique_ptr<std::FILE, File_Closer> file(std::fopen(temporary.c_str(), "wb"));
-        if (!file || !put_header(file.get(), header)) fail_writing(temporary, name);
-        init_shading_state();
-        Row_Writer writer;
-        render_band_rows(render_thread_count(), header.first_row, header.last_row, [&](const Band_Row& row) {
-            if (!writer.write(file.get(), row)) fail_writing(temporary, name);
-        });
-        if (std::fputs(BAND_END, file.get()) < 0 || std::fflush(file.get()) != 0 ||
-            std::fclose(file.release()) != 0)
-            fail_writing(temporary, name);
-    }
-    if (std::rename(temporary.c_str(), name.c_str()) != 0) fail_writing(temporary, name);
+    Temporary_Band_File band(name + ".part" + std::to_string(getpid()));
+    if (!band.file() || !put_header(band.file(), header)) fail_writing(name);
+    init_shading_state();
+    Row_Writer writer;
+    render_band_rows(render_thread_count(), header.first_row, header.last_row, [&](const Band_Row& row) {
+        if (!writer.write(band.file(), row)) fail_writing(name);
+    });
+    if (std::fputs(BAND_END, band.file()) < 0 || !band.close_as(name)) fail_writing(name);
     if (header.first_row >= header.last_row)
         std::fprintf(Streams.Error, "Band %d of %d (no rows) written to %s\n", header.index, header.count,
                      name.c_str());

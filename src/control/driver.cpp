@@ -214,7 +214,9 @@ void run_sequence(int argc, char** argv)
     if (Options.Band_Count > 0) {
         init_render_buffers();
         init_noise();
+        set_render_phase(true);  // a stop signal now ends the band at its next row
         render_band_file();
+        set_render_phase(false);
         return;
     }
     Band_File_List bands;

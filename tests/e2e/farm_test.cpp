@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -125,6 +126,18 @@ TEST(Farm, TheMergeRefusesBandsThatDoNotMakeTheImage)
         EXPECT_TRUE(contains(merged.err, c.message)) << merged.err;
         EXPECT_FALSE(dir.exists("merged.tga"));
     }
+}
+
+// A band killed while it traces leaves its rows under a temporary name only.
+TEST(Farm, AKilledBandLeavesNoBandFile)
+{
+    Scratch_Dir dir;
+    const std::string command = "cd " + dir.path() + " && timeout -s KILL 1 " + ZORVEX_BINARY + " +I" +
+                                fixture("threads/glass.zorv") +
+                                " +W640 +H480 +A0.0 +R5 +MT1 +BDw +BN0/1 >/dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_TRUE(dir.exists("w"));
+    EXPECT_FALSE(dir.exists("w/band-0-of-1.zvb"));
 }
 
 long modified_time_ns(const std::string& name)
