@@ -1,10 +1,10 @@
-# Thin wrapper over CMake: make (release build), make demo, make test, make bench.
+# Thin wrapper over CMake: make (release build), make demo, make test, make bench, make fuzz.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build
 SANITIZE_DIR := build-sanitize
 TSAN_DIR := build-tsan
 
-.PHONY: all release sanitize tsan demo test bench clean format format-check
+.PHONY: all release sanitize tsan demo test bench fuzz clean format format-check
 
 all: release
 
@@ -33,6 +33,11 @@ test: format-check release sanitize tsan
 bench: release
 	bash bench/run.sh
 
+# libFuzzer harnesses (clang, in build-fuzz), FUZZ_SECONDS each; not part of make test.
+FUZZ_SECONDS ?= 60
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash tests/fuzz/run_fuzzers.sh
+
 # Every C++ file under src/ and tests/, in the committed .clang-format style.
 FORMAT_FILES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 2>/dev/null)
 
@@ -43,4 +48,4 @@ format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR) $(TSAN_DIR)
+	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR) $(TSAN_DIR) build-fuzz

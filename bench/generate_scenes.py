@@ -8,15 +8,20 @@ And the shading benchmark scenes, rendered at 640 x 480:
 spheres_lit.zorv  50 spheres and a checkered plane, two lights, shadows and reflection.
 spheres_area.zorv the same with the first light a 4 x 4 area light.
 patterns.zorv     spheres and a floor with marble and wood pigments using turbulence.
+patches.zorv      100 curved bicubic patches of type 1 (4 x 4 steps) over a plane.
+patches_type0.zorv the same patches of type 0, subdivided anew for every ray.
 
 And the peer benchmark scenes of peer_scenes.py, each as NAME.zorv and as the tachyon
 scene NAME.dat, listed in peer_scenes.tsv: lattice, mirrors, torus_mesh.
+
+And the height field scenes of terrain_scenes.py: terrain.zorv and terrain_4096.zorv.
 """
 import random
 import sys
 from pathlib import Path
 
 from peer_scenes import write_peer_scenes
+from terrain_scenes import write_terrain_scenes
 
 SPHERES = 200_000
 IDENTIFIERS = 900
@@ -97,6 +102,33 @@ def write_patterns(path: Path) -> None:
 """)
 
 
+PATCH_GRID = 10  # patches along x and along z
+
+
+def write_patches(path: Path, patch_type: int) -> None:
+    """A 10 x 10 field of bumps, each a patch of its own with random heights inside."""
+    rng = random.Random(4)
+    with path.open("w") as out:
+        out.write(SCENE_HEAD)
+        out.write("light_source { <-10, 14, -12> colour rgb <1, 1, 1> }\n")
+        out.write(FLOOR)
+        for row in range(PATCH_GRID):
+            for column in range(PATCH_GRID):
+                x0, z0 = -10 + 2 * column, -2 + 2 * row
+                red, green, blue = (rng.uniform(0.3, 1) for _ in range(3))
+                points = []
+                for i in range(4):
+                    for j in range(4):
+                        inner = 0 < i < 3 and 0 < j < 3
+                        height = 0.3 + (rng.uniform(0.6, 1.8) if inner else rng.uniform(0, 0.3))
+                        points.append(f"<{x0 + 0.6 * i:.2f}, {height:.3f}, {z0 + 0.6 * j:.2f}>")
+                out.write(f"bicubic_patch {{ type {patch_type} flatness 0 u_steps 4 v_steps 4\n")
+                for i in range(4):
+                    out.write("    " + " ".join(points[4 * i:4 * i + 4]) + "\n")
+                out.write(f"    texture {{ pigment {{ colour rgb <{red:.2f}, {green:.2f}, {blue:.2f}> }}\n"
+                          f"              finish {{ ambient 0.1 diffuse 0.7 phong 0.5 }} }}\n}}\n")
+
+
 def main() -> None:
     directory = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     directory.mkdir(parents=True, exist_ok=True)
@@ -108,7 +140,10 @@ def main() -> None:
                       "light_source { <-10, 14, -12> colour rgb <1, 1, 1>\n"
                       "    area_light <3, 0, 0>, <0, 0, 3>, 4, 4 adaptive 1 jitter }\n")
     write_patterns(directory / "patterns.zorv")
+    write_patches(directory / "patches.zorv", 1)
+    write_patches(directory / "patches_type0.zorv", 0)
     write_peer_scenes(directory)
+    write_terrain_scenes(directory)
 
 
 if __name__ == "__main__":

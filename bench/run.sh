@@ -71,6 +71,31 @@ time_run "The same with a 4x4 area light, 640x480" \
     +W640 +H480 +Ispheres_area.zorv +Ospheres_area.tga
 time_run "Marble and wood with turbulence, 640x480" \
     +W640 +H480 +Ipatterns.zorv +Opatterns.tga
+time_run "100 bicubic patches of type 1, 640x480" \
+    +W640 +H480 +Ipatches.zorv +Opatches.tga
+time_run "The same patches of type 0, 640x480" \
+    +W640 +H480 +Ipatches_type0.zorv +Opatches_type0.tga
+time_run "Torus and quartic, one light, shadows, 640x480" \
+    +W640 +H480 "+I$root/bench/curved_surfaces.zorv" +Ocurved_surfaces.tga
+time_run "The same on one thread (+MT1)" \
+    +W640 +H480 +MT1 "+I$root/bench/curved_surfaces.zorv" +Ocurved_surfaces_one.tga
+time_run "Blob of 50 components, floor, shadows, 640x480" \
+    +W640 +H480 "+I$root/bench/blob50.zorv" +Oblob50.tga
+time_run "The same on one thread (+MT1)" \
+    +W640 +H480 +MT1 "+I$root/bench/blob50.zorv" +Oblob50_one.tga
+
+time_run "Height field 1024x1024, smooth, 640x480" \
+    +W640 +H480 +Iterrain.zorv +Oterrain.tga
+time_run "Read and build that height field alone (+W1 +H1 -F)" \
+    +W1 +H1 -F +Iterrain.zorv
+# The 4096 x 4096 build also reports its peak resident size, with GNU time when it is there.
+if [ -x /usr/bin/time ]; then
+    timed /usr/bin/time -f "%M" -o "$work/rss.txt" "$zorvex" +W1 +H1 -F +Iterrain_4096.zorv
+    printf '%-52s %8s s  (peak resident %s MB)\n' "Read and build a 4096x4096 height field, smooth" \
+        "$seconds" "$(awk '{ printf "%.0f", $1 / 1024 }' "$work/rss.txt")"
+else
+    time_run "Read and build a 4096x4096 height field, smooth" +W1 +H1 -F +Iterrain_4096.zorv
+fi
 
 RUNS=5
 SLOW=${BENCH_SLOW:-60}  # seconds: a warm-up slower than this is the only run (marked *)

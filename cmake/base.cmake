@@ -1,5 +1,6 @@
 # Base: vector math, colours, the option record, statistics, program exit, report streams, the status file, library files.
 list(APPEND ZORVEX_SOURCES
+  src/base/error_location.cpp
   src/base/library_files.cpp
   src/base/options.cpp
   src/base/program_exit.cpp

@@ -1,14 +1,19 @@
 # End-to-end tests: scenes run through build/zorvex.
 list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/bad_input_test.cpp
+  tests/e2e/blob_test.cpp
   tests/e2e/bounding_slabs_test.cpp
   tests/e2e/control_driver_test.cpp
   tests/e2e/control_keyboard_test.cpp
   tests/e2e/control_options_test.cpp
   tests/e2e/csg_test.cpp
   tests/e2e/farm_test.cpp
+  tests/e2e/height_fields_test.cpp
   tests/e2e/mesh_scenes_test.cpp
   tests/e2e/object_statements_test.cpp
+  tests/e2e/patch_scenes_test.cpp
+  tests/e2e/picture_maps_test.cpp
+  tests/e2e/polynomial_surfaces_test.cpp
   tests/e2e/render_shading_test.cpp
   tests/e2e/render_targa_test.cpp
   tests/e2e/render_threads_test.cpp

@@ -1,8 +1,22 @@
 # Imagefile: output file handles, image writers and picture readers.
 list(APPEND ZORVEX_SOURCES
+  src/imagefile/dump_reader.cpp
+  src/imagefile/gif_reader.cpp
+  src/imagefile/iff_reader.cpp
+  src/imagefile/picture_readers.cpp
+  src/imagefile/picture_reading.cpp
+  src/imagefile/picture_stream.cpp
+  src/imagefile/png_reader.cpp
   src/imagefile/resume_record.cpp
   src/imagefile/targa.cpp
+  src/imagefile/targa_reader.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/imagefile/dump_reader_test.cpp
+  tests/unit/imagefile/gif_reader_test.cpp
+  tests/unit/imagefile/iff_reader_test.cpp
+  tests/unit/imagefile/picture_faults_test.cpp
+  tests/unit/imagefile/png_reader_test.cpp
+  tests/unit/imagefile/targa_reader_test.cpp
   tests/unit/imagefile/targa_test.cpp
 )

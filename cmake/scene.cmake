@@ -1,5 +1,6 @@
 # Scene: tokenizer, parser and statement readers.
 list(APPEND ZORVEX_SOURCES
+  src/scene/blob_statement.cpp
   src/scene/bounds_and_clips.cpp
   src/scene/camera_statement.cpp
   src/scene/colour_maps.cpp
@@ -8,12 +9,16 @@ list(APPEND ZORVEX_SOURCES
   src/scene/expressions.cpp
   src/scene/finish_object.cpp
   src/scene/finish_statement.cpp
+  src/scene/height_field_statement.cpp
   src/scene/light_statement.cpp
+  src/scene/map_statements.cpp
   src/scene/normal_statement.cpp
   src/scene/object_statements.cpp
   src/scene/parser.cpp
+  src/scene/patch_statement.cpp
   src/scene/pattern_modifiers.cpp
   src/scene/pigment_statement.cpp
+  src/scene/polynomial_statements.cpp
   src/scene/quadric_statement.cpp
   src/scene/reserved_words.cpp
   src/scene/scene_errors.cpp
@@ -26,13 +31,18 @@ list(APPEND ZORVEX_SOURCES
   src/scene/triangle_statements.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/scene/blob_statement_test.cpp
   tests/unit/scene/camera_statement_test.cpp
   tests/unit/scene/csg_statements_test.cpp
   tests/unit/scene/declare_test.cpp
   tests/unit/scene/expressions_test.cpp
+  tests/unit/scene/height_field_statement_test.cpp
   tests/unit/scene/light_statement_test.cpp
+  tests/unit/scene/map_statements_test.cpp
   tests/unit/scene/object_statements_test.cpp
   tests/unit/scene/parser_test.cpp
+  tests/unit/scene/patch_statement_test.cpp
+  tests/unit/scene/polynomial_statements_test.cpp
   tests/unit/scene/scene_errors_test.cpp
   tests/unit/scene/solid_statements_test.cpp
   tests/unit/scene/texture_statements_test.cpp

@@ -2,6 +2,7 @@
 list(APPEND ZORVEX_SOURCES
   src/texture/colour_map.cpp
   src/texture/finish.cpp
+  src/texture/image_mapping.cpp
   src/texture/noise.cpp
   src/texture/normal_pattern.cpp
   src/texture/pattern.cpp
@@ -11,6 +12,7 @@ list(APPEND ZORVEX_SOURCES
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/texture/colour_map_test.cpp
+  tests/unit/texture/image_mapping_test.cpp
   tests/unit/texture/noise_test.cpp
   tests/unit/texture/normal_pattern_test.cpp
   tests/unit/texture/pigment_test.cpp

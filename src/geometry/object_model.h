@@ -75,6 +75,10 @@ class Object {
     // marked primary from then on); the object is not written while rays are traced.
     virtual void cache_camera_terms(const Vector&) {}
 
+    // The sturm modifier, which only kinds with STURM_OK_FLAG accept: from now on their
+    // roots along a ray are found with the Sturm solver.
+    virtual void set_sturm() {}
+
     // Questions type_flags cannot answer: add_to_frame dissolves unions.
     virtual bool is_union() const { return false; }
     // The child list of a CSG object, index 0 first in list order; null for every other

@@ -15,11 +15,11 @@ namespace zorvex {
 //
 // Why thread_local rather than a context passed down the trace: every shape, the
 // hierarchy search, lighting, shadows and the istack pool reach this record, Statistics,
-// Shading and Istacks from deep inside calls whose signatures would all have to carry a
-// context; a thread_local keeps those signatures as they are, and in an executable a
-// thread_local without a destructor is a plain load relative to the thread pointer (fs on
-// x86-64), as cheap as a global. (A record with a destructor is reached through a guard
-// call instead, which is why the hottest one, Istacks, is a thread_local pointer.)
+// Shading, Istacks and Blob_Scratch (geometry/blob.h) from deep inside calls whose
+// signatures would all have to carry a context; a thread_local keeps those signatures
+// as they are, and in an executable a thread_local without a destructor is a plain load
+// relative to the thread pointer (fs on x86-64), as cheap as a global. (A record with a destructor is reached
+// through a guard call instead, which is why the hottest one, Istacks, is a thread_local pointer.)
 //
 // Written by the thread that traces: Camera_Ray and Trace_Level for every sample (the
 // shading code raises and lowers Trace_Level around secondary rays); Max_Trace_Level is

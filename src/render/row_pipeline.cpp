@@ -18,6 +18,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
+#include "geometry/blob.h"
 #include "geometry/istack.h"
 #include "platform/keyboard.h"
 #include "render/decision_scan.h"
@@ -80,6 +81,7 @@ struct Row_Slot {
 struct Thread_Start {
     Render_State_Record render;
     Shading_State shading;
+    Blob_Scratch_Record blob_scratch;  // sized for the frame's largest blob
     int max_intersections;
     Report_Streams_Record streams;
 };
@@ -135,7 +137,7 @@ class Row_Pipeline {
         for (int y = area_.first_traced_row; y < area_.first_traced_row + window_ && y < area_.last_row; ++y)
             reset_slot(y);
         window_begin_ = area_.first_traced_row;
-        start_ = Thread_Start{Render, Shading, Istacks->Max_Intersections, Streams};
+        start_ = Thread_Start{Render, Shading, Blob_Scratch, Istacks->Max_Intersections, Streams};
         // A process short of memory or threads renders with the threads it could start.
         try {
             for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
@@ -429,6 +431,7 @@ class Row_Pipeline {
         try {
             Render = start_.render;
             Shading = start_.shading;
+            Blob_Scratch = start_.blob_scratch;
             const Thread_Istack_Pool istacks(start_.max_intersections);
             Task task;
             while (next_task(task)) {

@@ -1,6 +1,7 @@
 // finish_object and add_to_frame, declared in scene/object_statements.h.
 
 #include "base/options.h"
+#include "geometry/height_field.h"
 #include "render/frame.h"
 #include "render/light_source.h"
 #include "scene/object_statements.h"
@@ -71,6 +72,11 @@ void finish_object(Object& object, Object* parent)
         }
     }
     report_post_processing(post_process_texture(object.texture.get()));
+    // Inside a CSG object a height field pushes every hit along the ray, not only the
+    // nearest cell's: the CSG rules need them all.
+    if ((object.type_flags & WATER_LEVEL_OK_FLAG) && (object.type_flags & CHILD_FLAG)) {
+        static_cast<Height_Field&>(object).in_csg = true;
+    }
 }
 
 void add_to_frame(std::unique_ptr<Object> object)

@@ -2,10 +2,12 @@
 
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/map_statements.h"
 #include "scene/parser.h"
 #include "scene/pattern_modifiers.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/token_numbers.h"
 #include "scene/tokenizer.h"
 
 namespace zorvex {
@@ -15,12 +17,8 @@ namespace {
 // Version from which frequency and phase on a normal that ignores them are reported.
 constexpr double WAVE_ONLY_WARNING_VERSION = 1.5;
 
-struct Normal_Type {
-    int token;
-    int pattern_type;
-};
-
-constexpr Normal_Type NORMAL_TYPES[] = {
+// The normal types that take an amount.
+constexpr Token_Number NORMAL_TYPES[] = {
     {WAVES_TOKEN, WAVES_NORMAL},   {RIPPLES_TOKEN, RIPPLES_NORMAL}, {WRINKLES_TOKEN, WRINKLES_NORMAL},
     {BUMPS_TOKEN, BUMPS_NORMAL},   {DENTS_TOKEN, DENTS_NORMAL},     {BUMPY1_TOKEN, BUMPY1_NORMAL},
     {BUMPY2_TOKEN, BUMPY2_NORMAL}, {BUMPY3_TOKEN, BUMPY3_NORMAL},
@@ -47,27 +45,16 @@ void ensure_normal_pattern(std::unique_ptr<Normal_Pattern>& pattern)
 
 bool is_normal_type_token(int token_kind)
 {
-    if (token_kind == BUMP_MAP_TOKEN) {
-        return true;
-    }
-    for (const Normal_Type& type : NORMAL_TYPES) {
-        if (type.token == token_kind) {
-            return true;
-        }
-    }
-    return false;
+    return token_kind == BUMP_MAP_TOKEN || token_number(NORMAL_TYPES, token_kind, 0) != 0;
 }
 
 void read_normal_type(Normal_Pattern& pattern)
 {
     if (Token.Kind == BUMP_MAP_TOKEN) {
-        scene_error("Bump maps are not supported yet");
+        parse_bump_map(pattern);
+        return;
     }
-    for (const Normal_Type& type : NORMAL_TYPES) {
-        if (type.token == Token.Kind) {
-            pattern.pattern_type = type.pattern_type;
-        }
-    }
+    pattern.pattern_type = token_number(NORMAL_TYPES, Token.Kind, pattern.pattern_type);
     pattern.amount = read_float();
 }
 

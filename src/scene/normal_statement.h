@@ -20,7 +20,8 @@ void ensure_normal_pattern(std::unique_ptr<Normal_Pattern>& pattern);
 // True for the tokens that name a normal type: waves, ripples, wrinkles, bumps, dents,
 // bumpy1, bumpy2, bumpy3 and bump_map.
 bool is_normal_type_token(int token_kind);
-// The current token names a normal type: sets the type and reads its amount.
+// The current token names a normal type: sets the type and reads its amount, or for
+// bump_map the body of the bump map.
 void read_normal_type(Normal_Pattern& pattern);
 
 // When the current token is a normal modifier (frequency, phase, lambda, omega, octaves,

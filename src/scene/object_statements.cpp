@@ -4,14 +4,19 @@
 #include <cmath>
 
 #include "base/options.h"
+#include "geometry/height_field.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
+#include "scene/blob_statement.h"
 #include "scene/bounds_and_clips.h"
 #include "scene/csg_statements.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/height_field_statement.h"
 #include "scene/light_statement.h"
 #include "scene/parser.h"
+#include "scene/patch_statement.h"
+#include "scene/polynomial_statements.h"
 #include "scene/quadric_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
@@ -137,10 +142,22 @@ std::unique_ptr<Object> read_object()
             return read_csg_statement();
         case QUADRIC_TOKEN:
             return read_quadric();
+        case BLOB_TOKEN:
+            return read_blob();
+        case POLY_TOKEN:
+            return read_poly();
+        case CUBIC_TOKEN:
+            return read_cubic();
+        case QUARTIC_TOKEN:
+            return read_quartic();
+        case TORUS_TOKEN:
+            return read_torus();
         case TRIANGLE_TOKEN:
             return read_triangle();
         case SMOOTH_TRIANGLE_TOKEN:
             return read_smooth_triangle();
+        case BICUBIC_PATCH_TOKEN:
+            return read_bicubic_patch();
         case BOX_TOKEN:
             return read_box();
         case DISC_TOKEN:
@@ -149,6 +166,8 @@ std::unique_ptr<Object> read_object()
             return read_cone();
         case CYLINDER_TOKEN:
             return read_cylinder();
+        case HEIGHT_FIELD_TOKEN:
+            return read_height_field();
         case LIGHT_SOURCE_TOKEN:
             return read_light_source();
         case OBJECT_TOKEN:
@@ -209,22 +228,23 @@ void read_object_modifiers(Object& object)
             case NO_SHADOW_TOKEN:
                 object.no_shadow = 1;
                 continue;
-            // No kind that accepts sturm, smooth or water_level exists yet; each such kind
-            // sets its own field here once it is added.
             case STURM_TOKEN:
                 if (!(object.type_flags & STURM_OK_FLAG)) {
                     scene_error("Cannot use STRUM here");
                 }
+                object.set_sturm();
                 continue;
             case SMOOTH_TOKEN:
                 if (!(object.type_flags & SMOOTH_OK_FLAG)) {
                     scene_error("Cannot use SMOOTH here");
                 }
+                static_cast<Height_Field&>(object).set_smooth();
                 continue;
             case WATER_LEVEL_TOKEN:
                 if (!(object.type_flags & WATER_LEVEL_OK_FLAG)) {
                     scene_error("Cannot use WATER_LEVEL here");
                 }
+                read_water_level(static_cast<Height_Field&>(object));
                 continue;
             case TEXTURE_TOKEN:
                 object.type_flags |= TEXTURED_FLAG;

@@ -1,6 +1,8 @@
 #include "scene/parser.h"
 
+#include "base/error_location.h"
 #include "base/options.h"
+#include "geometry/bicubic_patch.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
 #include "render/light_source.h"
@@ -29,6 +31,7 @@ namespace {
 
 void start_parse()
 {
+    Error_Location.Print_Header = print_error_header;
     Parser.Brace_Depth = 0;
     Expressions = Expression_State_Record{};
     release_declared_values();
@@ -98,9 +101,11 @@ void read_required_token(int token_kind)
     }
 }
 
-void parse_scene()
+namespace {
+
+// The statements up to the end of the file.
+void read_scene_statements()
 {
-    start_parse();
     for (;;) {
         next_token();
         switch (Token.Kind) {
@@ -138,6 +143,20 @@ void parse_scene()
                 read_scene_object();
                 break;
         }
+    }
+}
+
+}  // namespace
+
+void parse_scene()
+{
+    start_parse();
+    // A patch's node tree is built inside object statements and their transforms; when
+    // it runs out of memory the token still names the statement being read.
+    try {
+        read_scene_statements();
+    } catch (const Bezier_Allocation_Failure& failure) {
+        out_of_memory(failure.record);
     }
 }
 

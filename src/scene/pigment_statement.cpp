@@ -3,10 +3,12 @@
 #include "scene/colour_maps.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
+#include "scene/map_statements.h"
 #include "scene/parser.h"
 #include "scene/pattern_modifiers.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/token_numbers.h"
 #include "scene/tokenizer.h"
 
 namespace zorvex {
@@ -22,12 +24,7 @@ constexpr double AGATE_TURB_WARNING_VERSION = 1.9;
 constexpr double NO_PATTERN_WARNING_VERSION = 1.7;
 
 // The pattern keywords that need nothing after them.
-struct Plain_Pattern {
-    int token;
-    int pattern_type;
-};
-
-constexpr Plain_Pattern PLAIN_PATTERNS[] = {
+constexpr Token_Number PLAIN_PATTERNS[] = {
     {AGATE_TOKEN, AGATE_PATTERN},       {BOZO_TOKEN, BOZO_PATTERN},
     {GRANITE_TOKEN, GRANITE_PATTERN},   {LEOPARD_TOKEN, LEOPARD_PATTERN},
     {MARBLE_TOKEN, MARBLE_PATTERN},     {ONION_TOKEN, ONION_PATTERN},
@@ -39,12 +36,7 @@ constexpr Plain_Pattern PLAIN_PATTERNS[] = {
 // The type of a pattern keyword that needs nothing after it, or NO_PATTERN.
 int plain_pattern_type(int token_kind)
 {
-    for (const Plain_Pattern& pattern : PLAIN_PATTERNS) {
-        if (pattern.token == token_kind) {
-            return pattern.pattern_type;
-        }
-    }
-    return NO_PATTERN;
+    return token_number(PLAIN_PATTERNS, token_kind, NO_PATTERN);
 }
 
 bool begins_colour(int token_kind)
@@ -132,7 +124,8 @@ bool read_pigment_pattern(Pigment& pigment)
             pigment.iterations = read_integer();
             return true;
         case IMAGE_MAP_TOKEN:
-            scene_error("Image maps are not supported yet");
+            parse_image_map(pigment);
+            return true;
         default:
             break;
     }

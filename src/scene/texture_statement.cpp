@@ -4,6 +4,7 @@
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/finish_statement.h"
+#include "scene/map_statements.h"
 #include "scene/normal_statement.h"
 #include "scene/parser.h"
 #include "scene/pigment_statement.h"
@@ -160,6 +161,28 @@ std::shared_ptr<Texture> read_tiles()
     return tiles;
 }
 
+// material_map { file specification, once, interpolate and map_type items, texture
+// bodies }: the palette index (or red x 255) of the picture chooses one of the textures,
+// kept in the order written.
+std::shared_ptr<Texture> read_material_map()
+{
+    open_brace(MATERIAL_MAP_TOKEN);
+    std::shared_ptr<Texture> material = create_material_texture();
+    material->picture = parse_map_file(MAP_FILE_KINDS, Map_File_Use::IMAGE_MAPPING);
+    material->picture->use_colour = 0;
+    for (next_token(); read_mapping_item(*material->picture); next_token()) {
+    }
+    if (Token.Kind != TEXTURE_TOKEN) {
+        expected_token(TEXTURE_TOKEN);
+    }
+    for (; Token.Kind == TEXTURE_TOKEN; next_token()) {
+        material->materials.push_back(parse_texture());
+    }
+    push_back_token();
+    close_brace();
+    return material;
+}
+
 }  // namespace
 
 bool read_layer_part(Texture& layer)
@@ -186,7 +209,8 @@ std::shared_ptr<Texture> parse_texture()
     std::shared_ptr<Texture> texture;
     switch (Token.Kind) {
         case MATERIAL_MAP_TOKEN:
-            scene_error("Material maps are not supported yet");
+            texture = read_material_map();
+            break;
         case TEXTURE_ID_TOKEN:
             texture = copy_declared_texture();
             break;

@@ -1,5 +1,5 @@
 // The texture statement: plain layers (with the older form in which pigment, normal
-// and finish items stand directly in the texture body) and tiles; and the pigment,
+// and finish items stand directly in the texture body), tiles and material maps; and the pigment,
 // normal and finish modifiers of objects, which change an object's top layer.
 #pragma once
 
@@ -10,7 +10,7 @@
 namespace zorvex {
 
 // Reads texture { ... } after its keyword and answers the new texture list: a copy of
-// a texture identifier given first, a tiles texture, or else a copy of the default
+// a texture identifier given first, a tiles texture, a material map, or else a copy of the default
 // texture with the items that follow.
 std::shared_ptr<Texture> parse_texture();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/console.h"
+#include "texture/image_mapping.h"
 #include "texture/noise.h"
 
 namespace zorvex {
@@ -109,12 +110,66 @@ void wrinkles(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
     normal = normal + sum * pattern.amount;
 }
 
-// Sets the normal from the picture's heights around the point, false where the picture
-// gives the point no position and the normal stays as it is. Reading the picture comes
-// with image mapping; until then every point lies outside it.
-bool bump_map(Vector&, const Normal_Pattern&, const Vector&)
+// The height the picture gives at (u, v): the brightness of its colour there, or under
+// use_index the palette index of a palette picture; times the bump size.
+double bump_height(const Normal_Pattern& pattern, const Picture_Position& at)
 {
-    return false;
+    const Picture& picture = *pattern.picture;
+    Colour colour;
+    const int index = sample_picture(picture, at.u, at.v, colour);
+    if (has_palette(picture) && picture.use_colour == 0) {
+        return index * pattern.amount;
+    }
+    return (0.299 * colour.red + 0.587 * colour.green + 0.114 * colour.blue) * pattern.amount;
+}
+
+// The surface's tangent frame: N the normal, T = N x (0, 1, 0) along the surface and
+// B = T x N. A normal along the y axis has no such T; it is taken as straight up or
+// down and T as the x axis.
+struct Surface_Frame {
+    Vector t;
+    Vector n;
+    Vector b;
+};
+
+Surface_Frame surface_frame(const Vector& normal)
+{
+    Surface_Frame frame{{-normal.z, 0.0, normal.x}, normal, {}};
+    const double t_length = length(frame.t);
+    if (t_length < 1e-9) {
+        frame.n = std::fabs(normal.y - 1.0) >= 0.001 ? Vector{0.0, -1.0, 0.0} : Vector{0.0, 1.0, 0.0};
+        frame.t = {1.0, 0.0, 0.0};
+    } else {
+        frame.t = frame.t / t_length;
+    }
+    frame.b = normalize(cross(frame.t, frame.n));
+    return frame;
+}
+
+// Replaces the normal by the slope of the picture's heights around the point, false
+// where the picture gives the point no position and the normal stays as it is. The
+// heights at (u, v), (u - 1, v + 1) and (u + 1, v + 1) stand at (0, h0, 0), (0, h1, 1)
+// and (1, h2, 1) of the surface's frame, whose plane gives the new normal.
+bool bump_map(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
+{
+    const Picture& picture = *pattern.picture;
+    const std::optional<Picture_Position> at = map_to_picture(p, picture);
+    if (!at) return false;
+    const Picture_Position samples[3] = {
+        wrapped_position(picture, at->u, at->v),
+        wrapped_position(picture, at->u - 1.0, at->v + 1.0),
+        wrapped_position(picture, at->u + 1.0, at->v + 1.0),
+    };
+    const double h0 = bump_height(pattern, samples[0]);
+    const double h1 = bump_height(pattern, samples[1]);
+    const double h2 = bump_height(pattern, samples[2]);
+    if (pattern_debugging()) {
+        console_printf("Bump Map %g %g %g xcoor %g ycoor %g\n", p.x, p.y, p.z, samples[2].u, samples[2].v);
+    }
+    const Vector m = normalize(Vector{h1 - h2, 1.0, h0 - h1});
+    const Surface_Frame frame = surface_frame(normal);
+    normal = frame.t * m.x + frame.n * m.y + frame.b * m.z;
+    return true;
 }
 
 // The perturbation of each type, added to the normal; false where the type leaves the

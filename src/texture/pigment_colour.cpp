@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/console.h"
+#include "texture/image_mapping.h"
 #include "texture/noise.h"
 #include "texture/pigment.h"
 
@@ -185,11 +186,16 @@ void hexagon_colour(Colour& colour, const Pigment& pigment, const Vector& p)
     add_colour(colour, colour, first_colour_at_least(*pigment.colour_map, v));
 }
 
-// The picture's colour at the point comes with image mapping. Until then every point lies
-// outside the picture, where an image map is fully transparent white.
-void image_map_colour(Colour& colour, const Pigment&, const Vector&)
+// The picture's colour at the point. Where the picture gives the point no position the
+// surface is white and fully transparent, so it shows what lies behind it.
+void image_map_colour(Colour& colour, const Pigment& pigment, const Vector& p)
 {
-    colour = Colour{1.0, 1.0, 1.0, 1.0};
+    const std::optional<Picture_Position> position = map_to_picture(p, *pigment.picture);
+    if (!position) {
+        colour = Colour{1.0, 1.0, 1.0, 1.0};
+        return;
+    }
+    sample_picture(*pigment.picture, position->u, position->v, colour);
 }
 
 void painted1_colour(Colour& colour, const Vector& p)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "texture/image_mapping.h"
+
 namespace zorvex {
 
 Texture::~Texture()
@@ -60,12 +62,17 @@ void append_layer_transform(Texture& layer, const Transform& t)
     compose_transforms(*layer.transform, t);
 }
 
-// Where the picture gives no position, the first material is used. Reading the picture
-// at a point comes with image mapping; until then every point is treated as having no
-// position.
-int material_index_at(const Picture*, const Vector&)
+// The index the picture gives at the point: the palette index of a palette picture,
+// else its red x 255, truncated; 0 where the picture gives the point no position.
+int material_index_at(const Picture& picture, const Vector& p)
 {
-    return 0;
+    const std::optional<Picture_Position> at = map_to_picture(p, picture);
+    if (!at) {
+        return 0;
+    }
+    Colour colour;
+    const int index = sample_picture(picture, at->u, at->v, colour);
+    return has_palette(picture) ? index : truncate_to_int(colour.red * 255.0);
 }
 
 }  // namespace
@@ -195,7 +202,7 @@ const Texture* select_material(const Vector& point, const Texture& material)
     if (material.transform) {
         inverse_transform_point(p, point, *material.transform);
     }
-    return select_material_by_index(material, material_index_at(material.picture.get(), p));
+    return select_material_by_index(material, material_index_at(*material.picture, p));
 }
 
 const Texture* select_material_by_index(const Texture& material, int index)

@@ -93,7 +93,9 @@ Post_Process_Report post_process_texture(Texture* texture);
 // The texture list of the checkerboard cell that holds the point: tile1 where the sum of
 // the cell coordinates is odd, tile2 where it is even (the unit cube at the origin).
 const Texture* select_tile(const Vector& point, const Texture& tiles);
-// The material the picture selects at the point.
+// The material the map's picture selects at the point, taken into the map's own space:
+// by the palette index there (or red x 255 for a true-colour picture), the first
+// material where the picture gives the point no position.
 const Texture* select_material(const Vector& point, const Texture& material);
 // The material for a palette index (or red x 255): an index above the count is taken
 // modulo the count, and walking stops at the last material, so the count itself

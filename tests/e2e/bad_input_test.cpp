@@ -2,6 +2,7 @@
 // 1 (or is reported and read on), and none ends with a signal.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,8 +20,32 @@ struct Bad_Input_Case {
     std::string message;  // must appear on stderr
 };
 
+// The file of that name under tests/fixtures/bad_input, or for MANY_COMPONENTS the
+// scene made by many_component_blob.
+const char* const MANY_COMPONENTS = "blob_many_components.zorv";
+
+// A blob of 10,000 overlapping components in a 100 x 100 sheet facing the camera.
+std::string many_component_blob()
+{
+    std::string text =
+        "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
+        "background { colour rgb <0.2, 0.3, 0.5> }\n"
+        "light_source { <-5, 5, -5> colour rgb <1, 1, 1> }\n"
+        "blob { threshold 0.6\n";
+    char line[80];
+    for (int i = 0; i < 100; i++) {
+        for (int j = 0; j < 100; j++) {
+            std::snprintf(line, sizeof line, "component 1, 0.08, <%.2f, %.2f, %.2f>\n", -2.5 + 0.05 * i,
+                          -2.5 + 0.05 * j, 0.01 * ((i * j) % 7));
+            text += line;
+        }
+    }
+    return text + "pigment { colour rgb <1, 1, 1> } }\n";
+}
+
 std::string read_fixture(const std::string& name)
 {
+    if (name == MANY_COMPONENTS) return many_component_blob();
     std::ifstream in(fixture("bad_input/" + name), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -74,7 +99,25 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          "\nError in file unclosed_brace.zorv line 2\nNo matching } in sphere, End of File found instead.\n"},
         {"deep_parens.zorv", {}, 1, "\nError in file deep_parens.zorv line 1\nExpression nested too deeply"},
         {"deep_braces.zorv", {}, 1, "\nError in file deep_braces.zorv line 1\nToo many nested braces"},
-        {"image_map.zorv", {}, 1, "\nError in file image_map.zorv line 1\nImage maps are not supported yet"},
+        {"image_map.zorv",
+         {},
+         1,
+         "\nError in file image_map.zorv line 1\nstring expected but } found instead.\n"},
+        {"image_map_unknown_kind.zorv",
+         {},
+         1,
+         "\nError in file image_map_unknown_kind.zorv line 1\n"
+         "map file spec expected but undeclared identifier 'jpeg' found instead.\n"},
+        // map_type is an item after the picture file, not before it
+        {"image_map_bad_map_type.zorv",
+         {},
+         1,
+         "\nError in file image_map_bad_map_type.zorv line 2\nmap file spec expected but map_type found "
+         "instead.\n"},
+        {"bump_map_pot.zorv",
+         {},
+         1,
+         "\nError in file bump_map_pot.zorv line 1\nFile type not supported here"},
         {"colour_map_too_long.zorv",
          {},
          1,
@@ -164,7 +207,80 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          0,
          "\nWarning in file box_equal_corners.zorv line 2\nDegenerate box, both corners are the same "
          "point\n"},
+        // Height fields find their pictures through the library path.
+        {"hf_missing_picture.zorv",
+         {"+L" + fixture("bad_input")},
+         1,
+         "Cannot open Targa file hf_missing.tga\n"},
+        {"hf_empty_picture.zorv",
+         {"+L" + fixture("bad_input")},
+         1,
+         "Error reading header of Targa image: hf_empty.tga\n"},
+        {"hf_corrupt_picture.zorv",
+         {"+L" + fixture("bad_input")},
+         1,
+         "Premature EOF in image file: hf_truncated.tga\n"},
+        {"hf_one_pixel.zorv", {"+L" + fixture("bad_input")}, 0, "Parsing..."},
+        {"hf_pot_one_pixel.zorv",
+         {"+L" + fixture("bad_input")},
+         1,
+         "\nError in file hf_pot_one_pixel.zorv line 2\nPicture too small for height field"},
+        {"hf_dump_picture.zorv",
+         {"+L" + fixture("bad_input")},
+         1,
+         "\nError in file hf_dump_picture.zorv line 1\nFile type not supported here"},
+        {"hf_water_level.zorv",
+         {"+L" + fixture("bad_input")},
+         1,
+         "\nError in file hf_water_level.zorv line 2\nWater level out of range"},
+        {"hf_no_picture_kind.zorv",
+         {},
+         1,
+         "\nError in file hf_no_picture_kind.zorv line 1\nmap file spec expected but string found "
+         "instead.\n"},
         {"camera_inside_spheres.zorv", {}, 1, "Preprocessing...\nPriority queue overflow"},
+        {"patch_few_points.zorv",
+         {},
+         1,
+         "\nError in file patch_few_points.zorv line 4\nvector factor expected but } found instead.\n"},
+        // Refused before it becomes an int: a type 1 patch would keep 4^steps pieces.
+        {"patch_huge_steps.zorv",
+         {},
+         1,
+         "\nError in file patch_huge_steps.zorv line 2\nu_steps must be at most 10"},
+        {"poly_order_1.zorv",
+         {},
+         1,
+         "\nError in file poly_order_1.zorv line 1\nOrder of poly is out of range"},
+        {"poly_order_16.zorv",
+         {},
+         1,
+         "\nError in file poly_order_16.zorv line 1\nOrder of poly is out of range"},
+        {"poly_order_negative.zorv",
+         {},
+         1,
+         "\nError in file poly_order_negative.zorv line 1\nOrder of poly is out of range"},
+        {"poly_too_few.zorv",
+         {},
+         1,
+         "\nError in file poly_too_few.zorv line 1\nfloat factor expected but > found instead.\n"},
+        {"poly_too_many.zorv",
+         {},
+         1,
+         "\nError in file poly_too_many.zorv line 1\n> expected but , found instead.\n"},
+        {"blob_no_components.zorv",
+         {},
+         1,
+         "\nError in file blob_no_components.zorv line 4\nNeed at least one component in a blob."},
+        // Any threshold is accepted; so are as many components as memory holds.
+        {"blob_threshold_zero.zorv", {}, 0, "Parsing..."},
+        {"blob_threshold_negative.zorv", {}, 0, "Parsing..."},
+        {MANY_COMPONENTS, {}, 0, "Parsing..."},
+        // The radius 1e300, the radius 1e-100 and the strength 1e300 at radius 1e-5.
+        {"blob_huge_values.zorv",
+         {},
+         0,
+         "Parsing...Degenerate blob element\nDegenerate blob element\nDegenerate blob element\n"},
     };
     for (const Bad_Input_Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -181,6 +297,7 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
 
 // Degenerate shapes are read on and rendered: never hit (the image is the black
 // background) or, for a smooth triangle without usable normals, lit by its face normal.
+// Patches of a type or flatness the language no longer means are rendered as well.
 TEST(BadInput, DegenerateShapesRenderWithoutNaN)
 {
     constexpr int WIDTH = 80;
@@ -194,9 +311,15 @@ TEST(BadInput, DegenerateShapesRenderWithoutNaN)
     const std::vector<Case> cases = {
         {"triangle_equal_vertices.zorv", "Degenerate triangle on line 1.  Please remove.\n", 0, 0, 0, true},
         {"quadric_all_zero.zorv", "  Quadric            4800           0        0.00", 0, 0, 0, true},
+        {"poly_all_zero.zorv", "  Quartic\\Poly       4800           0        0.00", 0, 0, 0, true},
         // Pigment (0.9, 0.5, 0.3) x cos 0, stored as floor(255 x value).
         {"smooth_triangle_zero_normals.zorv", "Degenerate triangle on line 4.  Please remove.\n", 76, 127,
          229, false},
+        // A flat patch across the view, lit head on like the smooth triangle.
+        {"patch_type_2.zorv",
+         "\nWarning in file patch_type_2.zorv line 3\nPatch type no longer supported. Using type 1.", 76, 127,
+         229, false},
+        {"patch_negative_flatness.zorv", "  Bezier Patch", 76, 127, 229, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -217,6 +340,38 @@ TEST(BadInput, DegenerateShapesRenderWithoutNaN)
         if (c.all_background) {
             EXPECT_EQ(image.find_first_not_of('\0', 18), std::string::npos);
         }
+    }
+}
+
+// Blobs and polys whose values are odd are rendered without a NaN pixel. A NaN colour
+// is stored as black, and every pixel here is lit at least by ambient light or is the
+// background.
+TEST(BadInput, OddBlobsAndPolysRenderWithoutNaN)
+{
+    constexpr int WIDTH = 40;
+    constexpr int HEIGHT = 30;
+    struct Case {
+        const char* file;
+        const char* line;  // the shape's line in the report
+    };
+    const Case cases[] = {
+        {"blob_threshold_zero.zorv", "  Blob   "}, {"blob_threshold_negative.zorv", "  Blob   "},
+        {"blob_huge_values.zorv", "  Blob   "},    {MANY_COMPONENTS, "  Blob   "},
+        {"poly_huge.zorv", "  Quartic\\Poly "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Scratch_Dir dir;
+        dir.write(c.file, read_fixture(c.file));
+        const Run_Result result = run_zorvex(dir, {std::string("+I") + c.file, "+W" + std::to_string(WIDTH),
+                                                   "+H" + std::to_string(HEIGHT), "+Oimage.tga"});
+        EXPECT_EQ(result.signal, 0);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+        const std::string image = dir.read("image.tga");
+        ASSERT_EQ(image.size(), 18u + WIDTH * HEIGHT * 3);
+        for (std::size_t i = 18; i < image.size(); i += 3)
+            EXPECT_NE(image.compare(i, 3, std::string(3, '\0')), 0) << "black pixel " << (i - 18) / 3;
     }
 }
 

@@ -182,4 +182,27 @@ Run_Result run_zorvex_farm(const Scratch_Dir& dir, const std::vector<std::string
     return run_child(ZORVEX_FARM, dir, args, nullptr, 0);
 }
 
+std::string scene_language_guide()
+{
+    std::ifstream in(std::string(ZORVEX_SOURCE_DIR) + "/docs/scene-language.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> guide_examples(const std::string& guide, const std::string& subsection)
+{
+    std::vector<std::string> examples;
+    const std::size_t start = guide.find("\n### " + subsection + "\n");
+    if (start == std::string::npos) return examples;
+    const std::size_t end = guide.find("\n### ", start + 1);
+    for (std::size_t at = guide.find("```zorv\n", start); at < end; at = guide.find("```zorv\n", at)) {
+        at += 8;
+        const std::size_t close = guide.find("```", at);
+        examples.push_back(guide.substr(at, close - at));
+        at = close + 3;
+    }
+    return examples;
+}
+
 }  // namespace zorvex_e2e

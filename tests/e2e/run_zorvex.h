@@ -52,6 +52,11 @@ std::string fixture(const std::string& name);
 // its rule above it.
 std::string report_of(const std::string& out);
 
+// The text of docs/scene-language.md.
+std::string scene_language_guide();
+// The zorv examples of one "### name" subsection of the guide, in order.
+std::vector<std::string> guide_examples(const std::string& guide, const std::string& subsection);
+
 // Whether part occurs anywhere in text.
 bool contains(const std::string& text, const std::string& part);
 

@@ -80,29 +80,11 @@ TEST(Solids, AnOpenTubeSeenFromInside)
                     [](double dx, double dy) { return 9.5 * 9.5 * (dx * dx + dy * dy) >= 1; });
 }
 
-// The zorv examples of one "### name" subsection of the guide.
-std::vector<std::string> guide_examples(const std::string& guide, const std::string& subsection)
-{
-    std::vector<std::string> examples;
-    const std::size_t start = guide.find("\n### " + subsection + "\n");
-    if (start == std::string::npos) return examples;
-    const std::size_t end = guide.find("\n### ", start + 1);
-    for (std::size_t at = guide.find("```zorv\n", start); at < end; at = guide.find("```zorv\n", at)) {
-        at += 8;
-        const std::size_t close = guide.find("```", at);
-        examples.push_back(guide.substr(at, close - at));
-        at = close + 3;
-    }
-    return examples;
-}
-
 TEST(Solids, TheGuidesExamplesRender)
 {
-    std::ifstream in(std::string(ZORVEX_SOURCE_DIR) + "/docs/scene-language.md");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string guide = text.str();
-    for (const char* subsection : {"box", "disc", "cone", "cylinder"}) {
+    const std::string guide = scene_language_guide();
+    for (const char* subsection : {"bicubic_patch", "box", "disc", "cone", "cylinder", "torus", "poly",
+                                   "cubic", "quartic", "sturm", "blob"}) {
         SCOPED_TRACE(subsection);
         const std::vector<std::string> examples = guide_examples(guide, subsection);
         ASSERT_FALSE(examples.empty());

@@ -11,11 +11,13 @@
 #include <utility>
 
 #include "base/statistics.h"
+#include "geometry/blob.h"
 #include "geometry/box.h"
 #include "geometry/cone.h"
 #include "geometry/disc.h"
 #include "geometry/istack.h"
 #include "geometry/plane.h"
+#include "geometry/polynomial_surface.h"
 #include "geometry/quadric.h"
 #include "geometry/sphere.h"
 #include "geometry/triangle.h"
@@ -295,6 +297,42 @@ TEST(ShapeProperties, TransformedQuadricEllipsoids)
             return quadric;
         },
         300, {.step = QUADRIC_STEP, .end_clearance = 3.0});
+}
+
+TEST(ShapeProperties, TransformedBlobs)
+{
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            std::uniform_real_distribution<double> radius(1.0, 2.0);
+            std::uniform_real_distribution<double> strength(0.7, 2.0);
+            std::vector<Blob_Component_Values> components;
+            for (int i = 0; i < 3; i++)
+                components.push_back(
+                    {strength(generator), radius(generator), random_point(generator, {}, 1)});
+            auto blob = make_blob(0.5, components, generator() % 2);
+            transform_object(blob.get(), random_transform(generator));
+            return blob;
+        },
+        // Points less than 1e-6 below the threshold count as inside: the step must
+        // clear that band where the field changes slowly.
+        300, {.step = 0.005, .min_cosine = 0.05, .end_clearance = 3.0});
+}
+
+TEST(ShapeProperties, TransformedTori)
+{
+    // Points where the polynomial is below 0.001 count as inside; its gradient on these
+    // tori is above 1, so the band is under 0.001 thick before the transform.
+    check_entering_rays(
+        [](std::mt19937& generator) -> std::unique_ptr<Object> {
+            std::uniform_real_distribution<double> major(1.5, 3.0);
+            std::uniform_real_distribution<double> minor(0.4, 1.0);
+            auto torus = make_torus(major(generator), minor(generator));
+            // Every other torus is solved by the Sturm solver.
+            torus->sturm = generator() % 2;
+            transform_object(torus.get(), random_transform(generator));
+            return torus;
+        },
+        300, {.step = 0.02, .end_clearance = 3.0});
 }
 
 // Aims rays from random points at random points of the face of random triangles

@@ -11,7 +11,9 @@
 #include "base/report_streams.h"
 #include "control/options.h"
 #include "scene/declared_values.h"
+#include "scene/parser.h"
 #include "scene/reserved_words.h"
+#include "scene/scene_statements.h"
 #include "scene/tokenizer.h"
 #include "unit/control/stream_capture.h"
 
@@ -52,6 +54,36 @@ inline Parse_Result run_on_text(const std::string& text, const std::function<voi
     result.err = err.text();
     result.out = out.text();
     return result;
+}
+
+// Reads the version, declare and default statements of the text, with the default
+// texture a parse starts with. Declared values stay readable afterwards by symbol
+// number (1 for the first name of the text).
+inline Parse_Result read_statements(const std::string& text)
+{
+    return run_on_text(text, [] {
+        Parser.Default_Texture = create_default_texture();
+        Parser.Default_Camera = new_camera();
+        Parser.Not_In_Default = 1;
+        Parser.Brace_Depth = 0;
+        for (;;) {
+            next_token();
+            switch (Token.Kind) {
+                case VERSION_TOKEN:
+                    read_version_statement();
+                    break;
+                case DECLARE_TOKEN:
+                    read_declare_statement();
+                    break;
+                case DEFAULT_TOKEN:
+                    read_default_statement();
+                    break;
+                default:
+                    push_back_token();
+                    return;
+            }
+        }
+    });
 }
 
 // The error header of a scene error on the given 1-based line.

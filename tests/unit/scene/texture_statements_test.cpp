@@ -18,36 +18,6 @@
 namespace zorvex {
 namespace {
 
-// Reads the version, declare and default statements of the text, with the default
-// texture a parse starts with. Declared values stay readable afterwards by symbol
-// number (1 for the first name of the text).
-Parse_Result read_statements(const std::string& text)
-{
-    return run_on_text(text, [] {
-        Parser.Default_Texture = create_default_texture();
-        Parser.Default_Camera = new_camera();
-        Parser.Not_In_Default = 1;
-        Parser.Brace_Depth = 0;
-        for (;;) {
-            next_token();
-            switch (Token.Kind) {
-                case VERSION_TOKEN:
-                    read_version_statement();
-                    break;
-                case DECLARE_TOKEN:
-                    read_declare_statement();
-                    break;
-                case DEFAULT_TOKEN:
-                    read_default_statement();
-                    break;
-                default:
-                    push_back_token();
-                    return;
-            }
-        }
-    });
-}
-
 // Reads the text, which must be accepted; the pigment declared last.
 const Pigment& declared_pigment_of(const std::string& text)
 {
@@ -501,10 +471,6 @@ TEST(TextureStatement, Errors)
          "texture expected but tile2 found instead.\n"},
         {"#declare T = texture { tiles { texture { pigment { bozo } } tile2 } }\n", 1,
          "texture expected but } found instead.\n"},
-        {"#declare T = texture {\nmaterial_map { gif \"m.gif\" texture { } } }\n", 2,
-         "Material maps are not supported yet"},
-        {"#declare P = pigment {\nimage_map { gif \"m.gif\" } }\n", 2, "Image maps are not supported yet"},
-        {"#declare N = normal {\nbump_map { gif \"m.gif\" } }\n", 2, "Bump maps are not supported yet"},
         {"#declare P = pigment { bozo marble }\n", 1, "No matching } in pigment, marble found instead.\n"},
         {"#declare P = pigment { bozo ambient 1 }\n", 1,
          "No matching } in pigment, ambient found instead.\n"},
@@ -535,10 +501,10 @@ TEST(TextureStatement, Errors)
     }
 
     // In a texture body the image map is first reported as belonging in a pigment.
-    Parse_Result result = read_statements("#declare T = texture { image_map { gif \"m.gif\" } }\n");
+    Parse_Result result = read_statements("#declare T = texture { image_map { pot \"m.gif\" } }\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, warning_header(1) + "Found image_map that should be in pigment statement" +
-                              error_header(1) + "Image maps are not supported yet");
+                              error_header(1) + "File type not supported here");
 }
 
 TEST(DefaultStatement, ReplacesPartsOfTheDefaultTexture)

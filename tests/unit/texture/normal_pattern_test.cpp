@@ -9,6 +9,7 @@
 
 #include "texture/noise.h"
 #include "unit/texture/console_capture.h"
+#include "unit/texture/test_pictures.h"
 
 namespace zorvex {
 namespace {
@@ -20,11 +21,16 @@ class NormalPatternTest : public testing::Test {
    protected:
     void SetUp() override { init_noise(); }
 
+    // With a picture of uneven greys, which only the bump map reads.
     static std::unique_ptr<Normal_Pattern> pattern_of(int type, double amount)
     {
         auto pattern = create_normal_pattern();
         pattern->pattern_type = type;
         pattern->amount = amount;
+        pattern->picture = true_colour_picture(3, 2, [](int column, int row) {
+            const auto grey = static_cast<std::uint8_t>(40 * column + 100 * row);
+            return Test_Rgb{grey, grey, grey};
+        });
         return pattern;
     }
 
@@ -157,7 +163,6 @@ TEST_F(NormalPatternTest, TypesThatLeaveTheNormalAlone)
         {"bumpy1", BUMPY1_NORMAL, 0.5, {0, 2, 0}},
         {"bumpy2", BUMPY2_NORMAL, 0.5, {0, 2, 0}},
         {"bumpy3", BUMPY3_NORMAL, 0.5, {0, 2, 0}},
-        {"bump map outside its picture", BUMP_MAP_NORMAL, 0.5, {0, 2, 0}},
         {"unknown type", 10, 0.5, {0, 2, 0}},
         {"ripples 0 still renormalise", RIPPLES_NORMAL, 0, {0, 1, 0}},
         {"waves 0 still renormalise", WAVES_NORMAL, 0, {0, 1, 0}},
@@ -195,6 +200,74 @@ TEST_F(NormalPatternTest, EveryTypeGivesAUnitNormalEverywhere)
             }
         }
     }
+}
+
+// A 4 x 4 picture dark in columns 0 and 1 and bright in 2 and 3. At (0.375, 0.625) the
+// samples (u, v), (u - 1, v + 1) and (u + 1, v + 1) fall in columns 1, 0 and 2, so the
+// heights are 0, 0 and the bump size: m = (h1 - h2, 1, h0 - h1) = (-1, 1, 0) / sqrt 2
+// for a bump size of 1, laid on the frame T = N x y, N, B = T x N.
+TEST_F(NormalPatternTest, BumpMapTiltsTheNormalTowardsTheDarkSide)
+{
+    const double s = std::sqrt(0.5);
+    auto bright_right = [](int column, int) { return column >= 2 ? 1 : 0; };
+    auto grey = true_colour_picture(4, 4, [&](int column, int row) {
+        const auto value = static_cast<std::uint8_t>(255 * bright_right(column, row));
+        return Test_Rgb{value, value, value};
+    });
+    // palette entry 1 is (1, 2, 3), whose brightness is 1.815 / 255
+    auto indexed = palette_picture(4, 4, 2, bright_right);
+    const double k = 1.815 / 255.0;
+    struct Case {
+        const char* name;
+        std::shared_ptr<Picture> picture;
+        int use_colour;
+        double amount;
+        Vector normal;
+        Vector expected;
+    };
+    const Case cases[] = {
+        {"facing -z: T = x, B = y", grey, 1, 1.0, {0, 0, -1}, {-s, 0, -s}},
+        {"up: T = x, B = z", grey, 1, 1.0, {0, 1, 0}, {-s, s, 0}},
+        {"down: T = x, B = -z", grey, 1, 1.0, {0, -1, 0}, {-s, -s, 0}},
+        {"bump size 0 keeps the normal", grey, 1, 0.0, {0, 0, -1}, {0, 0, -1}},
+        {"use_index: heights are palette indices", indexed, 0, 1.0, {0, 0, -1}, {-s, 0, -s}},
+        {"use_color on a palette: brightness of the entries",
+         indexed,
+         1,
+         1.0,
+         {0, 0, -1},
+         Vector{-k, 0, -1} / std::sqrt(1 + k * k)},
+    };
+    for (const Case& c : cases) {
+        auto pattern = pattern_of(BUMP_MAP_NORMAL, c.amount);
+        pattern->picture = c.picture;
+        pattern->picture->use_colour = static_cast<std::int16_t>(c.use_colour);
+        const Vector n = perturbed(*pattern, {0.375, 0.625, 0}, c.normal);
+        EXPECT_NEAR(n.x, c.expected.x, 1e-12) << c.name;
+        EXPECT_NEAR(n.y, c.expected.y, 1e-12) << c.name;
+        EXPECT_NEAR(n.z, c.expected.z, 1e-12) << c.name;
+    }
+
+    // Off a once picture the normal is left exactly as it is.
+    auto off = pattern_of(BUMP_MAP_NORMAL, 1.0);
+    off->picture = grey;
+    grey->once = 1;
+    const Vector n = perturbed(*off, {1.375, 0.625, 0}, {0, 2, 0});
+    EXPECT_EQ(n.x, 0.0);
+    EXPECT_EQ(n.y, 2.0);
+    EXPECT_EQ(n.z, 0.0);
+    grey->once = 0;
+
+    auto debugged = pattern_of(BUMP_MAP_NORMAL, 1.0);
+    debugged->picture = grey;
+    EXPECT_EQ(debug_console_text([&] {
+                  perturbed(*debugged, {0.375, 0.625, 0}, {0, 0, -1});
+              }),
+              "\nmap 0.375 0.625 0 xcoor 1.501 ycoor 1.499 ih 4 iw 4\n"
+              "\n no_interpolation index -1 xc 1 yc 1 \n"
+              "\n no_interpolation index -1 xc 0 yc 2 \n"
+              "\n no_interpolation index -1 xc 2 yc 2 \n"
+              "Bump Map 0.375 0.625 0 xcoor 2.501 ycoor 2.499\n");
 }
 
 TEST_F(NormalPatternTest, PostProcessing)

@@ -9,6 +9,7 @@
 
 #include "texture/noise.h"
 #include "unit/texture/console_capture.h"
+#include "unit/texture/test_pictures.h"
 
 namespace zorvex {
 namespace {
@@ -371,7 +372,12 @@ TEST_F(PigmentTest, SolidNoneImageAndVectorNoiseColours)
     expect_colour(colour_at(*none, {1, 2, 3}, start), BLACK, 0.0, "no pattern: black");
 
     auto image = pigment_of(IMAGE_MAP_PATTERN, nullptr);
-    expect_colour(colour_at(*image, {0.5, 0.5, 0}, start), {1, 1, 1, 1}, 0.0, "outside the picture");
+    image->picture = true_colour_picture(2, 2, [](int, int) { return Test_Rgb{10, 20, 30}; });
+    image->picture->once = 1;
+    expect_colour(colour_at(*image, {1.5, 0.5, 0}, start), {1, 1, 1, 1}, 0.0, "outside the picture");
+    expect_colour(colour_at(*image, {0.5, 0.5, 0}, start),
+                  {0.1 + 10 / 255.0, 0.1 + 20 / 255.0, 0.1 + 30 / 255.0, 0.1}, 1e-15,
+                  "the picture's colour is added");
 
     // dnoise at the origin: half the first, fifth and ninth values of the corner's run.
     auto painted = pigment_of(PAINTED1_PATTERN, nullptr);
@@ -424,6 +430,8 @@ TEST_F(PigmentTest, EveryPatternStaysFiniteEverywhere)
             auto pigment =
                 pigment_of(type, (type == CHECKER_PATTERN || type == HEXAGON_PATTERN) ? three : nullptr);
             pigment->colour = Colour{0.2, 0.4, 0.6, 0.5};
+            pigment->picture = palette_picture(3, 2, 6, [](int column, int row) { return column + 3 * row; });
+            pigment->picture->interpolation = BILINEAR_INTERPOLATION;
             pigment->iterations = 10;
             pigment->gradient = {1, 1, 1};
             pigment->agate_turb = s.turbulence;

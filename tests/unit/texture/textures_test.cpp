@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "texture/image_mapping.h"
+#include "unit/texture/test_pictures.h"
+
 namespace zorvex {
 namespace {
 
@@ -102,8 +105,43 @@ TEST(SelectMaterial, IndexBeyondTheCountWrapsAndTheCountSelectsTheLast)
         EXPECT_EQ(chosen->finish->ambient, c.expected_marker) << "index " << c.index;
     }
     EXPECT_EQ(select_material_by_index(*create_material_texture(), 5), nullptr);
-    // Where the picture gives no position the first material is used.
-    EXPECT_EQ(select_material({0.5, 0.5, 0.0}, *material), material->materials[0].get());
+}
+
+// Three materials over a 4 x 1 picture: the palette index of the pixel under the point,
+// or for a true-colour picture its red x 255, chooses; points off a once picture take the
+// first material.
+TEST(SelectMaterial, ThePixelUnderThePointChooses)
+{
+    auto material = create_material_texture();
+    for (double marker : {10.0, 11.0, 12.0}) {
+        material->materials.push_back(plain_layer(marker));
+    }
+    const int indices[4] = {2, 0, 7, 3};
+    auto by_index = palette_picture(4, 1, 8, [&](int column, int) { return indices[column]; });
+    // red 2/255, 0, 7/255 and 3/255 as true colour
+    auto by_red = true_colour_picture(4, 1, [&](int column, int) {
+        return Test_Rgb{static_cast<std::uint8_t>(indices[column]), 200, 200};
+    });
+    struct Case {
+        double x;
+        double expected_marker;
+    };
+    // Column 0 holds 2, column 1 holds 0, column 2 holds 7 (7 mod 3 = 1), column 3 holds
+    // 3, the count, which selects the last.
+    const Case cases[] = {{0.125, 12.0}, {0.375, 10.0}, {0.625, 11.0}, {0.875, 12.0}, {1.375, 10.0}};
+    for (const auto& picture : {by_index, by_red}) {
+        material->picture = picture;
+        for (const Case& c : cases) {
+            EXPECT_EQ(select_material({c.x, 0.5, 0.0}, *material)->finish->ambient, c.expected_marker)
+                << "x " << c.x << (has_palette(*picture) ? " palette" : " true colour");
+        }
+        picture->once = 1;
+        EXPECT_EQ(select_material({1.375, 0.5, 0.0}, *material), material->materials[0].get());
+    }
+    // In the map's own space: moved right by a quarter, x = 0.375 reads column 0.
+    translate_texture(material.get(), Vector{0.25, 0.0, 0.0});
+    material->picture = by_index;
+    EXPECT_EQ(select_material({0.375, 0.5, 0.0}, *material)->finish->ambient, 12.0);
 }
 
 // A texture list of three layers, one of each kind, sharing one colour map and picture.

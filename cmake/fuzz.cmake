@@ -1,0 +1,19 @@
+# libFuzzer harnesses (make fuzz): one per picture reader and one for the scene parser.
+# Built with clang in a build directory of their own (-DZORVEX_FUZZ=ON), instead of the
+# program's tests.
+set(ZORVEX_PICTURE_FUZZERS gif:GIF_FILE iff:IFF_FILE targa:TGA_FILE dump:DUMP_FILE png:PNG_FILE)
+foreach(entry ${ZORVEX_PICTURE_FUZZERS})
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 kind)
+  list(GET parts 1 file_type)
+  add_executable(${kind}_fuzzer tests/fuzz/picture_fuzzer.cpp tests/fuzz/fuzz_input.cpp)
+  target_compile_definitions(${kind}_fuzzer PRIVATE FUZZ_FILE_TYPE=zorvex::${file_type})
+  list(APPEND ZORVEX_FUZZERS ${kind}_fuzzer)
+endforeach()
+add_executable(scene_fuzzer tests/fuzz/scene_fuzzer.cpp tests/fuzz/fuzz_input.cpp)
+list(APPEND ZORVEX_FUZZERS scene_fuzzer)
+foreach(fuzzer ${ZORVEX_FUZZERS})
+  target_include_directories(${fuzzer} PRIVATE tests)
+  target_link_libraries(${fuzzer} PRIVATE zorvex_core)
+  target_link_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
+endforeach()

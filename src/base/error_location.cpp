@@ -1,0 +1,23 @@
+#include "base/error_location.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+
+namespace zorvex {
+
+Error_Location_Record Error_Location;
+
+void located_error(const char* format, ...)
+{
+    if (Error_Location.Print_Header) Error_Location.Print_Header();
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(Streams.Error, format, arguments);
+    va_end(arguments);
+    end_run(EXIT_STATUS_ERROR);
+}
+
+}  // namespace zorvex

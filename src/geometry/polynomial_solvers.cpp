@@ -1,0 +1,400 @@
+#include "geometry/polynomial_solvers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorvex {
+
+namespace {
+
+constexpr double ZERO_THRESHOLD = 1e-20;
+constexpr double CONVERGENCE = 1e-10;
+constexpr int MAX_ITERATIONS = 50;
+constexpr double COEFFICIENT_RATIO_LIMIT = 1e12;
+
+// A Sturm sequence: entry 0 is the polynomial, entry 1 its scaled derivative, each
+// further entry the negated remainder of the two before it, down to a constant.
+using Sturm_Sequence = Polynomial[MAX_POLYNOMIAL_ORDER + 1];
+
+// Moves the finite roots to the front, keeping their order; answers how many remain.
+// Nearly vanishing leading coefficients can overflow the closed forms into inf or NaN.
+int keep_finite_roots(double roots[], int count)
+{
+    int kept = 0;
+    for (int i = 0; i < count; i++) {
+        if (std::isfinite(roots[i])) roots[kept++] = roots[i];
+    }
+    return kept;
+}
+
+// c[i] divided by the leading coefficient, or c[i] itself when that is exactly 1.
+double normalised(const double c[], int i)
+{
+    return c[0] == 1.0 ? c[i] : c[i] / c[0];
+}
+
+int quadratic_roots(const double c[3], double roots[])
+{
+    const double a = c[0];
+    const double b = c[1];
+    const double k = c[2];
+    if (a == 0.0) {
+        if (b == 0.0) return 0;
+        roots[0] = -k / b;
+        return 1;
+    }
+    const double d = b * b - 4.0 * a * k;
+    if (d < 0.0) return 0;
+    if (std::fabs(d) < ZERO_THRESHOLD) {
+        roots[0] = -b / (2.0 * a);
+        return 1;
+    }
+    const double s = std::sqrt(d);
+    roots[0] = (-b + s) / (2.0 * a);
+    roots[1] = (-b - s) / (2.0 * a);
+    return 2;
+}
+
+int cubic_roots(const double c[4], double roots[])
+{
+    if (c[0] == 0.0) return quadratic_roots(c + 1, roots);
+
+    const double a1 = normalised(c, 1);
+    const double a2 = normalised(c, 2);
+    const double a3 = normalised(c, 3);
+    const double q = (a1 * a1 - 3.0 * a2) * 0.1111111111111111;
+    const double r = (2.0 * a1 * a1 * a1 - 9.0 * a1 * a2 + 27.0 * a3) * 0.018518518518518517;
+    const double a = a1 / 3.0;
+    const double q3 = q * q * q;
+
+    if (q3 - r * r >= 0.0) {
+        if (q <= 0.0) {
+            // Q = R = 0: the triple root, where the angle below would be 0/0.
+            roots[0] = roots[1] = roots[2] = -a;
+            return 3;
+        }
+        // Rounding can push the cosine just past 1.
+        const double theta = std::acos(std::clamp(r / std::sqrt(q3), -1.0, 1.0)) / 3.0;
+        const double m = -2.0 * std::sqrt(q);
+        roots[0] = m * std::cos(theta) - a;
+        roots[1] = m * std::cos(theta + 2.0943951023931957) - a;
+        roots[2] = m * std::cos(theta + 4.188790204786391) - a;
+        return 3;
+    }
+    double big_a = std::pow(std::sqrt(r * r - q3) + std::fabs(r), 1.0 / 3.0);
+    big_a = big_a + q / big_a;
+    roots[0] = r >= 0.0 ? -big_a - a : big_a - a;
+    return 1;
+}
+
+// The roots of one quadratic factor of the depressed quartic, shifted back by s; sign
+// is -1 for the first factor and +1 for the second, e the factor's discriminant.
+int quartic_factor_roots(double sign, double d1, double e, double s, double roots[])
+{
+    if (e == 0.0) {
+        roots[0] = sign * 0.5 * d1 + s;
+        return 1;
+    }
+    if (e < 0.0) return 0;
+    const double root_e = std::sqrt(e);
+    roots[0] = sign * 0.5 * (d1 + root_e) + s;
+    roots[1] = sign * 0.5 * (d1 - root_e) + s;
+    return 2;
+}
+
+int quartic_roots(double c[5], double roots[])
+{
+    if (difficult_coefficients(4, c)) {
+        if (std::fabs(c[0]) >= ZERO_THRESHOLD) return sturm_solve(4, c, roots);
+        if (std::fabs(c[1]) < ZERO_THRESHOLD) return quadratic_roots(c + 2, roots);
+        return cubic_roots(c + 1, roots);
+    }
+    if (std::fabs(c[0]) < ZERO_THRESHOLD) return cubic_roots(c + 1, roots);
+    if (std::fabs(c[4]) < ZERO_THRESHOLD) return cubic_roots(c, roots);
+
+    const double b1 = normalised(c, 1);
+    const double b2 = normalised(c, 2);
+    const double b3 = normalised(c, 3);
+    const double b4 = normalised(c, 4);
+    const double b1_2 = b1 * b1;
+    const double p = -0.375 * b1_2 + b2;
+    const double q = 0.125 * b1_2 * b1 - 0.5 * b1 * b2 + b3;
+    const double r = -0.01171875 * b1_2 * b1_2 + 0.0625 * b1_2 * b2 - 0.25 * b1 * b3 + b4;
+
+    const double resolvent[4] = {1.0, -0.5 * p, -r, 0.5 * r * p - 0.125 * q * q};
+    double resolvent_roots[3];
+    if (cubic_roots(resolvent, resolvent_roots) == 0) return 0;
+    const double z = resolvent_roots[0];
+
+    double d1 = 2.0 * z - p;
+    if (d1 < 0.0) {
+        if (d1 <= -1e-10) return 0;
+        d1 = 0.0;
+    }
+    double d2;
+    if (d1 < 1e-10) {
+        d2 = z * z - r;
+        if (d2 < 0.0) return 0;
+        d2 = std::sqrt(d2);
+    } else {
+        d1 = std::sqrt(d1);
+        d2 = 0.5 * q / d1;
+    }
+    const double q1 = d1 * d1;
+    const double s = -0.25 * b1;
+
+    const int first = quartic_factor_roots(-1.0, d1, q1 - 4.0 * (z - d2), s, roots);
+    return first + quartic_factor_roots(1.0, d1, q1 - 4.0 * (z + d2), s, roots + first);
+}
+
+// The remainder of u divided by v (whose leading coefficient is +1 or -1) into r, with
+// the leading coefficients below the zero threshold cleared; answers its order.
+int remainder(const Polynomial& u, const Polynomial& v, Polynomial& r)
+{
+    r = u;
+    const int d = u.order - v.order;
+    if (v.coefficients[v.order] < 0.0) {
+        for (int k = d - 1; k >= 0; k -= 2) r.coefficients[k] = -r.coefficients[k];
+        for (int k = d; k >= 0; k--) {
+            for (int j = v.order + k - 1; j >= k; j--) {
+                r.coefficients[j] = -r.coefficients[j] - r.coefficients[v.order + k] * v.coefficients[j - k];
+            }
+        }
+    } else {
+        for (int k = d; k >= 0; k--) {
+            for (int j = v.order + k - 1; j >= k; j--) {
+                r.coefficients[j] -= r.coefficients[v.order + k] * v.coefficients[j - k];
+            }
+        }
+    }
+    int k = v.order - 1;
+    while (k >= 0 && std::fabs(r.coefficients[k]) < ZERO_THRESHOLD) {
+        r.coefficients[k] = 0.0;
+        k--;
+    }
+    r.order = k < 0 ? 0 : k;
+    return r.order;
+}
+
+// Fills entries 1 onwards from entry 0, whose leading coefficient is non-zero; answers
+// the index of the last entry, a constant.
+int build_sturm_sequence(Sturm_Sequence& sequence)
+{
+    const Polynomial& p = sequence[0];
+    const int n = p.order;
+    const double scale = std::fabs(n * p.coefficients[n]);
+    sequence[1].order = n - 1;
+    for (int i = 1; i <= n; i++) sequence[1].coefficients[i - 1] = i * p.coefficients[i] / scale;
+
+    // Each remainder is of lower order than the entry before it, so a constant is
+    // reached by entry n (entry 2 for n = 1), within the sequence's entries.
+    int k = 2;
+    for (; remainder(sequence[k - 2], sequence[k - 1], sequence[k]) != 0; k++) {
+        Polynomial& entry = sequence[k];
+        const double divisor = -std::fabs(entry.coefficients[entry.order]);
+        for (int i = 0; i <= entry.order; i++) entry.coefficients[i] /= divisor;
+    }
+    sequence[k].coefficients[0] = -sequence[k].coefficients[0];
+    return k;
+}
+
+// Counts a sign change between consecutive values when the earlier is exactly 0 or
+// the two differ in sign.
+struct Sign_Change_Counter {
+    int changes = 0;
+    double last = 0.0;
+    bool started = false;
+    void add(double value)
+    {
+        if (started && (last == 0.0 || last * value < 0.0)) changes++;
+        last = value;
+        started = true;
+    }
+};
+
+int count_sign_changes(const Sturm_Sequence& sequence, int last, double x)
+{
+    Sign_Change_Counter counter;
+    for (int i = 0; i <= last; i++) {
+        counter.add(evaluate_polynomial(x, sequence[i].order, sequence[i].coefficients));
+    }
+    return counter.changes;
+}
+
+// The number of positive roots: sign changes of the constant coefficients (at 0)
+// minus those of the leading coefficients (at infinity).
+int count_positive_roots(const Sturm_Sequence& sequence, int last)
+{
+    Sign_Change_Counter at_zero;
+    Sign_Change_Counter at_infinity;
+    for (int i = 0; i <= last; i++) {
+        at_zero.add(sequence[i].coefficients[0]);
+        at_infinity.add(sequence[i].coefficients[sequence[i].order]);
+    }
+    return at_zero.changes - at_infinity.changes;
+}
+
+// Regula falsi with the Illinois halving; answers false when the values at a and b
+// have the same sign or 50 steps do not converge.
+bool regula_falsi(const Polynomial& p, double a, double b, double& root)
+{
+    double fa = evaluate_polynomial(a, p.order, p.coefficients);
+    double fb = evaluate_polynomial(b, p.order, p.coefficients);
+    if (fa * fb > 0.0) return false;
+    if (std::fabs(fa) < ZERO_THRESHOLD) {
+        root = a;
+        return true;
+    }
+    if (std::fabs(fb) < ZERO_THRESHOLD) {
+        root = b;
+        return true;
+    }
+    double last = fa;
+    for (int i = 0; i < MAX_ITERATIONS; i++) {
+        const double x = (fb * a - fa * b) / (fb - fa);
+        const double fx = evaluate_polynomial(x, p.order, p.coefficients);
+        const bool converged =
+            std::fabs(x) > CONVERGENCE ? std::fabs(fx / x) < CONVERGENCE : std::fabs(fx) < CONVERGENCE;
+        if (converged) {
+            root = x;
+            return true;
+        }
+        if ((fa >= 0.0) == (fx >= 0.0)) {
+            a = x;
+            fa = fx;
+            if (last * fx > 0.0) fb /= 2.0;
+        } else {
+            b = x;
+            fb = fx;
+            if (last * fx > 0.0) fa /= 2.0;
+        }
+        if (std::fabs(b - a) < CONVERGENCE) {
+            root = x;
+            return true;
+        }
+        last = fx;
+    }
+    return false;
+}
+
+// The interval around mid is as narrow as a root needs.
+bool bisection_converged(double low, double high, double mid)
+{
+    return std::fabs(mid) > CONVERGENCE ? std::fabs((high - low) / mid) < CONVERGENCE
+                                        : std::fabs(high - low) < CONVERGENCE;
+}
+
+// The solve in progress: the sequence and the index of its last entry.
+struct Sturm_Solve {
+    Sturm_Sequence sequence;
+    int last = 0;
+};
+
+// The one root in (low, high).
+double isolated_root(const Sturm_Solve& solve, double low, double high, int at_low)
+{
+    double root;
+    if (regula_falsi(solve.sequence[0], low, high, root)) return root;
+    double mid = low;
+    for (int i = 0; i < MAX_ITERATIONS; i++) {
+        mid = (low + high) / 2.0;
+        const int at_mid = count_sign_changes(solve.sequence, solve.last, mid);
+        if (bisection_converged(low, high, mid)) break;
+        if (at_mid == at_low) {
+            low = mid;
+        } else {
+            high = mid;
+        }
+    }
+    return mid;
+}
+
+// Writes the roots in (low, high), at most `room` of them, from left to right; answers
+// their number. The counts are the sign changes at the two ends.
+int sturm_bisect(const Sturm_Solve& solve, double low, double high, int at_low, int at_high, double roots[],
+                 int room)
+{
+    if (room <= 0) return 0;
+    if (at_low - at_high == 1) {
+        roots[0] = isolated_root(solve, low, high, at_low);
+        return 1;
+    }
+    double mid = low;
+    for (int i = 0; i < MAX_ITERATIONS; i++) {
+        mid = (low + high) / 2.0;
+        const int at_mid = count_sign_changes(solve.sequence, solve.last, mid);
+        if (at_low != at_mid && at_mid != at_high) {
+            const int left = sturm_bisect(solve, low, mid, at_low, at_mid, roots, room);
+            return left + sturm_bisect(solve, mid, high, at_mid, at_high, roots + left, room - left);
+        }
+        if (at_low == at_mid) {
+            low = mid;
+        } else {
+            high = mid;
+        }
+    }
+    // Roots too close to be told apart in 50 halvings come back as one.
+    roots[0] = mid;
+    return 1;
+}
+
+int sturm_roots(int order, const double c[], double roots[])
+{
+    if (order < 1 || order > MAX_POLYNOMIAL_ORDER || c[0] == 0.0) return 0;
+    Sturm_Solve solve;
+    solve.sequence[0].order = order;
+    for (int i = 0; i <= order; i++) solve.sequence[0].coefficients[order - i] = c[i];
+    solve.last = build_sturm_sequence(solve.sequence);
+    if (count_positive_roots(solve.sequence, solve.last) == 0) return 0;
+
+    const int at_min = count_sign_changes(solve.sequence, solve.last, 0.0);
+    const int at_max = count_sign_changes(solve.sequence, solve.last, STURM_MAX_ROOT);
+    if (at_min == at_max) return 0;
+    return sturm_bisect(solve, 0.0, STURM_MAX_ROOT, at_min, at_max, roots, MAX_POLYNOMIAL_ORDER);
+}
+
+}  // namespace
+
+int solve_quadratic(const double c[3], double roots[])
+{
+    return keep_finite_roots(roots, quadratic_roots(c, roots));
+}
+
+int solve_cubic(const double c[4], double roots[])
+{
+    return keep_finite_roots(roots, cubic_roots(c, roots));
+}
+
+int solve_quartic(double c[5], double roots[])
+{
+    return keep_finite_roots(roots, quartic_roots(c, roots));
+}
+
+int sturm_solve(int order, const double c[], double roots[])
+{
+    return keep_finite_roots(roots, sturm_roots(order, c, roots));
+}
+
+int difficult_coefficients(int order, double c[])
+{
+    double largest = 0.0;
+    for (int i = 0; i <= order; i++) largest = std::max(largest, std::fabs(c[i]));
+    if (largest == 0.0) return 0;
+    int dropped = 0;
+    for (int i = 0; i <= order; i++) {
+        if (c[i] != 0.0 && std::fabs(largest / c[i]) > COEFFICIENT_RATIO_LIMIT) {
+            c[i] = 0.0;
+            dropped = 1;
+        }
+    }
+    return dropped;
+}
+
+double evaluate_polynomial(double x, int order, const double coefficients[])
+{
+    double value = coefficients[order];
+    for (int i = order - 1; i >= 0; i--) value = value * x + coefficients[i];
+    return value;
+}
+
+}  // namespace zorvex

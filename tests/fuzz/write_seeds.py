@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the picture fuzzers into tests/fixtures/fuzz/<harness>/:
+small valid files of each kind and layout. The scene fuzzer's seeds are scene files."""
+import os
+import struct
+import sys
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "fuzz")
+
+
+def save(harness, name, data):
+    directory = os.path.join(ROOT, harness)
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, name), "wb") as f:
+        f.write(bytes(data))
+
+
+def gif(width, height, data, flags=0, extension=b""):
+    table = b"".join(bytes((10 * i, 10 * i + 1, 10 * i + 2)) for i in range(4))
+    body = bytes((len(data),)) + bytes(data) + b"\0" if data else b"\0"
+    return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0) + table + extension + b","
+            + struct.pack("<HHHHB", 0, 0, width, height, flags) + b"\x02" + body + b";")
+
+
+def chunk(name, data):
+    return name + struct.pack(">I", len(data)) + data
+
+
+def bmhd(width, height, planes, compression):
+    return chunk(b"BMHD", struct.pack(">HHhhBBBBHBBhh", width, height, 0, 0, planes, 0, compression, 0, 0, 1, 1,
+                                      width, height))
+
+
+def cmap(entries):
+    return chunk(b"CMAP", b"".join(bytes((i, 2 * i, 3 * i)) for i in range(entries)))
+
+
+def planes(values, count):
+    row_bytes = (len(values) + 15) // 16 * 2
+    out = b""
+    for p in range(count):
+        row = bytearray(row_bytes)
+        for x, v in enumerate(values):
+            if v >> p & 1:
+                row[x // 8] |= 0x80 >> (x % 8)
+        out += bytes(row)
+    return out
+
+
+def ilbm(chunks):
+    return chunk(b"FORM", b"ILBM" + chunks)
+
+
+def targa(kind, map_length, entry_bits, pixel_bits, descriptor, width, height, rest):
+    return struct.pack("<BBBHHBHHHHBB", 0, 1 if map_length else 0, kind, 0, map_length, entry_bits, 0, 0, width,
+                       height, pixel_bits, descriptor) + bytes(rest)
+
+
+def png(width, height, colour_type, depth, rows, palette=None, interlaced=0):
+    def png_chunk(name, data):
+        return struct.pack(">I", len(data)) + name + data + struct.pack(">I", zlib.crc32(name + data))
+    out = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0,
+                                                                   interlaced))
+    if palette:
+        out += png_chunk(b"PLTE", bytes(palette))
+    raw = b"".join(b"\0" + bytes(r) for r in rows)
+    return out + png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b"")
+
+
+def main():
+    # The 2 x 2 stream with a code-width step and a clear code, and one with the slot
+    # being filled, after a graphic control extension.
+    save("gif", "step.gif", gif(2, 2, [0x11, 0x2D, 0x05]))
+    save("gif", "kwkwk.gif", gif(4, 1, [0x8C, 0x55], extension=b"\x21\xF9\x04\x01\0\0\x03\0"))
+    save("gif", "interlaced.gif", gif(2, 2, [0x11, 0x2D, 0x05], flags=0x40))
+
+    save("iff", "palette.iff", ilbm(bmhd(3, 2, 4, 0) + cmap(16) + chunk(b"BODY", planes([15, 0, 9], 4)
+                                                                        + planes([1, 2, 4], 4))))
+    save("iff", "byterun.iff", ilbm(bmhd(16, 3, 1, 1) + cmap(2) + chunk(b"BODY", bytes(
+        [0xFE, 0x07, 0x01, 0x0F, 0xF0, 0x80, 0xFF, 0xAA]))))
+    save("iff", "ham.iff", ilbm(bmhd(4, 2, 6, 0) + chunk(b"CAMG", struct.pack(">I", 0x800)) + cmap(16)
+                                + chunk(b"BODY", planes([3, 0x25, 0x1A, 0x3F], 6) + planes([0x2F, 1, 0x10, 0x30], 6))))
+    save("iff", "deep.iff", bmhd(2, 1, 24, 0) + chunk(b"BODY", planes([0x123456, 0xFF0080], 24)))
+
+    pixels24 = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]
+    save("targa", "type2_24.tga", targa(2, 0, 0, 24, 0x00, 2, 2, pixels24))
+    save("targa", "type2_32.tga", targa(2, 0, 0, 32, 0x20, 2, 2, pixels24 + [1, 2, 3, 4]))
+    save("targa", "type2_16.tga", targa(2, 0, 0, 16, 0x20, 2, 2, [0xFF, 0xFF, 0x1F, 0, 0xE0, 3, 0, 0x7C]))
+    save("targa", "type3.tga", targa(3, 0, 0, 8, 0x00, 2, 2, [10, 20, 30, 40]))
+    save("targa", "type1.tga", targa(1, 4, 24, 8, 0x20, 2, 2, pixels24 + [0, 1, 2, 3]))
+    save("targa", "type9.tga", targa(9, 4, 16, 8, 0x00, 2, 2, [0xFF, 0xFF] * 4 + [0x82, 2, 0x00, 1]))
+    save("targa", "type10.tga", targa(10, 0, 0, 24, 0x00, 2, 2, [0, 7, 8, 9, 0x81, 1, 2, 3, 0, 4, 5, 6]))
+
+    save("dump", "lines.dump", struct.pack("<HH", 2, 4) + struct.pack("<H", 3) + bytes(range(6))
+         + struct.pack("<H", 0) + bytes(range(10, 16)))
+
+    save("png", "palette.png", png(3, 2, 3, 2, [[0b00011000], [0b11100100]], palette=range(12)))
+    save("png", "grey.png", png(2, 2, 0, 8, [[0, 100], [200, 255]]))
+    save("png", "grey16.png", png(2, 2, 0, 16, [[0x12, 0x34, 0xFF, 1], [0, 0, 0x80, 0]]))
+    save("png", "rgb.png", png(2, 2, 2, 8, [[1, 2, 3, 4, 5, 6], [7, 8, 9, 10, 11, 12]]))
+    save("png", "rgba.png", png(2, 1, 6, 8, [[1, 2, 3, 255, 4, 5, 6, 0]]))
+    save("png", "interlaced.png", png(3, 3, 2, 8, [list(range(9))] * 3, interlaced=1))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
