@@ -38,4 +38,14 @@ scontrol update nodename=localhost state=resume || fail "cannot resume the node"
 wait "$farm" || fail "zorvex-farm after a cancelled band: status $?: $(cat farm2.out)"
 cmp -s one.tga farm2.tga || fail "the image after a retried band differs from zorvex's"
 grep -q "submitting them again" w2/merge-*.log || fail "band 2 was not submitted again"
-echo "zorvex-farm on Slurm: the same bytes as zorvex, also with a cancelled band"
+
+# A band that fails again when retried (a directory holds its name, so it cannot be
+# renamed into place): the second merge job ends with the merge's message and status 1.
+mkdir -p w3/band-2-of-4.zvb
+"$build/zorvex-farm" --slurm --bands 4 --wait --work w3 -- "${options[@]}" +Ofarm3.tga >farm3.out 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "a band failing twice: status $status, not 1: $(cat farm3.out)"
+grep -q "Band file $scratch/w3/band-2-of-4.zvb is incomplete" farm3.out || fail "no message: $(cat farm3.out)"
+[ ! -e farm3.tga ] || fail "an image was written although a band is missing"
+[ "$(ls w3/merge-*.status | wc -l)" -eq 2 ] || fail "not one retry: $(ls w3)"
+echo "zorvex-farm on Slurm: the same bytes as zorvex, also with a cancelled band; a band failing twice ends the merge"
