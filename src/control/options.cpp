@@ -191,15 +191,17 @@ void set_band(bool sign, const std::string& value)
     Options.Band_Count = count;
 }
 
-// The farm's options: BD (work directory), BN (band), BM (merge).
+// The farm's options: BD<dir> (work directory), BN<index>/<count> (band), BM[<dir>] (merge).
 void apply_band_option(char second, bool sign, const std::string& value)
 {
-    if (second == 'D')
-        Options.Work_Directory = value.empty() ? std::string(".") : checked_file_name(value);
-    else if (second == 'N')
+    if (second == 'N') {
         set_band(sign, value);
-    else
-        Options.Merge_Bands = sign;
+        return;
+    }
+    // +BM may name the work directory itself, as +BD does.
+    if (second == 'M') Options.Merge_Bands = sign;
+    if (second == 'D' || !value.empty())
+        Options.Work_Directory = value.empty() ? std::string(".") : checked_file_name(value);
 }
 
 // The options whose letter is followed by a second one: SC, SR, MB, MS, MT, EC, ER, MV,

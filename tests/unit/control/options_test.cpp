@@ -127,6 +127,7 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
                     text_of(Options.Output_Buffer_Size);
          },
          "2/7 work 1 8192"},
+        {{"+BMwork"}, [] { return Options.Work_Directory + " " + text_of(Options.Merge_Bands); }, "work 1"},
         {{"+BN2/7", "-BN", "+BDwork", "+BD", "+BM", "-BM"},
          [] {
              return text_of(Options.Band_Count) + " " + Options.Work_Directory + " " +
