@@ -1,7 +1,9 @@
 # Render: frame, camera, render loop, tracing, lighting, light sources.
 list(APPEND ZORVEX_SOURCES
+  src/render/band_scan.cpp
   src/render/camera.cpp
   src/render/containing_stack.cpp
+  src/render/decision_scan.cpp
   src/render/frame.cpp
   src/render/frame_slabs.cpp
   src/render/light_source.cpp

@@ -54,6 +54,8 @@ constexpr const char* DEFAULT_STATUS_FILE_NAME = "ZORVSTAT.OUT";
 
 // The most tracing threads +MT gives; a larger number is lowered to it.
 constexpr int MAX_RENDER_THREADS = 256;
+// The most bands +BN splits an image into (more than the largest image has rows).
+constexpr int MAX_BAND_COUNT = 100000;
 
 struct Options_Record {
     int Option_Flags = OPT_JITTER;
@@ -90,6 +92,13 @@ struct Options_Record {
     int Option_File_Count = 0;
     // Threads that trace rows (+MT): 0 for every CPU the process may run on.
     int Render_Threads = 0;
+    // A farm render: the directory of the band files (+BD), the band this run traces
+    // into a band file instead of an image (+BN<index>/<count>, Band_Count 0 for none),
+    // and whether this run merges the directory's band files into the image (+BM).
+    std::string Work_Directory = ".";
+    int Band_Index = 0;
+    int Band_Count = 0;
+    bool Merge_Bands = false;
     // Set by a bare +I or +O word: the very next command-line argument is that name.
     bool Input_Name_Follows = false;
     bool Output_Name_Follows = false;

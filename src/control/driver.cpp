@@ -10,6 +10,8 @@
 #include "base/report_streams.h"
 #include "base/statistics.h"
 #include "base/status_file.h"
+#include "control/band_file.h"
+#include "control/merge.h"
 #include "control/options.h"
 #include "control/statistics_report.h"
 #include "imagefile/dump_output.h"
@@ -229,6 +231,19 @@ void run_sequence(int argc, char** argv)
     close_scene_file();
     Run.Scene_Hash = hash_of_files(opened_library_files());
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
+    if (Options.Band_Count > 0) {
+        init_render_buffers();
+        init_noise();
+        set_render_phase(true);  // a stop signal now ends the band at its next row
+        render_band_file();
+        set_render_phase(false);
+        return;
+    }
+    Band_File_List bands;
+    if (Options.Merge_Bands) {
+        bands = check_band_files();
+        Options.Option_Flags &= ~OPT_CONTINUE;  // the merge writes the whole image
+    }
 
     if (Options.Option_Flags & OPT_DISPLAY)
         console_printf("Rendering (use the -v switch to see rendering progress)...\n\r");
@@ -247,9 +262,12 @@ void run_sequence(int argc, char** argv)
 
     Run.Rendering = true;
     set_render_phase(true);
-    render_image((Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink(),
-                 Run.Resumes ? &Run.Resume_From : nullptr,
-                 keeps_resume_record() ? Resume_Sink(write_resume_row) : Resume_Sink());
+    const Row_Sink rows = (Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink();
+    if (Options.Merge_Bands)
+        merge_band_files(bands, rows);
+    else
+        render_image(rows, Run.Resumes ? &Run.Resume_From : nullptr,
+                     keeps_resume_record() ? Resume_Sink(write_resume_row) : Resume_Sink());
     set_render_phase(false);
     Run.Rendering = false;
 

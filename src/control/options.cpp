@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/program_exit.h"
@@ -173,7 +174,38 @@ void set_render_threads(bool sign, const std::string& value)
     if (threads >= 0) Options.Render_Threads = static_cast<int>(std::min<long>(threads, MAX_RENDER_THREADS));
 }
 
-// The options whose letter is followed by a second one: SC, SR, MB, MS, MT, EC, ER, MV.
+// +BN<index>/<count>: this run traces band index (from 0) of count bands; -BN: no band.
+void set_band(bool sign, const std::string& value)
+{
+    if (!sign) {
+        Options.Band_Count = 0;
+        return;
+    }
+    int index = 0;
+    int count = 0;
+    char rest = '\0';
+    if (std::sscanf(value.c_str(), "%d/%d%c", &index, &count, &rest) != 2 || count < 1 ||
+        count > MAX_BAND_COUNT || index < 0 || index >= count)
+        illegal_setting("BN");
+    Options.Band_Index = index;
+    Options.Band_Count = count;
+}
+
+// The farm's options: BD<dir> (work directory), BN<index>/<count> (band), BM[<dir>] (merge).
+void apply_band_option(char second, bool sign, const std::string& value)
+{
+    if (second == 'N') {
+        set_band(sign, value);
+        return;
+    }
+    // +BM may name the work directory itself, as +BD does.
+    if (second == 'M') Options.Merge_Bands = sign;
+    if (second == 'D' || !value.empty())
+        Options.Work_Directory = value.empty() ? std::string(".") : checked_file_name(value);
+}
+
+// The options whose letter is followed by a second one: SC, SR, MB, MS, MT, EC, ER, MV,
+// BD, BN, BM.
 void apply_two_letter_option(char first, char second, bool sign, const std::string& value)
 {
     switch (first) {
@@ -188,6 +220,9 @@ void apply_two_letter_option(char first, char second, bool sign, const std::stri
                 set_end(Options.End_Column_Value, value);
             else
                 set_end(Options.End_Row_Value, value);
+            return;
+        case 'B':
+            apply_band_option(second, sign, value);
             return;
         case 'M':
             if (second == 'B') {
@@ -215,6 +250,8 @@ bool is_two_letter_option(char first, char second)
             return second == 'C' || second == 'R';
         case 'M':
             return second == 'B' || second == 'S' || second == 'T' || second == 'V';
+        case 'B':
+            return second == 'D' || second == 'N' || second == 'M';
         default:
             return false;
     }

@@ -21,6 +21,7 @@
 #include "geometry/blob.h"
 #include "geometry/istack.h"
 #include "platform/keyboard.h"
+#include "render/decision_scan.h"
 #include "render/frame.h"
 #include "render/progress_lines.h"
 #include "render/shading_state.h"
@@ -36,67 +37,6 @@ constexpr int ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
 // How long the main thread waits for a row before it looks for a stop key or signal.
 constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
-
-// Which rows and columns are traced, and how.
-struct Render_Area {
-    int first_traced_row;  // First_Row, or the row above it with antialiasing
-    int first_row;         // the first row written
-    int last_row;          // exclusive
-    int first_column;
-    int last_column;      // exclusive
-    std::size_t entries;  // Image_Width + 1
-    bool antialias;
-    double threshold;
-    bool resumed;  // the row above first_row comes from a resume row, not traced
-
-    // Whether row y is compared with the row above it.
-    bool has_upper(int y) const { return y > first_traced_row || (y == first_traced_row && resumed); }
-    bool differ(const Colour& a, const Colour& b) const { return colour_distance(a, b) >= threshold; }
-};
-
-Render_Area make_render_area(const Resume_Row* resume_from)
-{
-    Render_Area area{};
-    area.antialias = (Options.Option_Flags & OPT_ANTIALIAS) != 0;
-    area.resumed = area.antialias && resume_from != nullptr;
-    area.first_row = Options.First_Row;
-    // With antialiasing the row above the first one is traced too, as its upper
-    // neighbour; it is never written (it may be row -1, above the image).
-    area.first_traced_row = area.antialias && !area.resumed ? area.first_row - 1 : area.first_row;
-    area.last_row = Options.Last_Row;
-    // The rows hold Image_Width + 1 entries; never trace a column outside them.
-    const int width = std::max(Frame.Image_Width, 0);
-    area.first_column = std::clamp(Options.First_Column, 0, width);
-    area.last_column = std::min(Options.Last_Column, width);
-    area.entries = static_cast<std::size_t>(width) + 1;
-    area.threshold = Frame.Colour_Threshold;
-    return area;
-}
-
-// The counters of one work item, traced on this thread: Statistics is cleared before and
-// restored after, so that the item's counters can be added only when they are used.
-template <typename Work>
-Statistics_Record counted(Work&& work)
-{
-    Statistics_Record saved = Statistics;
-    Statistics = Statistics_Record{};
-    work();
-    Statistics_Record item = Statistics;
-    Statistics = saved;
-    return item;
-}
-
-struct Supersample {
-    Colour colour;
-    Statistics_Record counters;
-};
-
-Supersample traced_supersample(int x, int y)
-{
-    Supersample result;
-    result.counters = counted([&] { supersample_pixel(result.colour, x, y); });
-    return result;
-}
 
 enum class Task_State : unsigned char { WAITING, RUNNING, DONE };
 
@@ -557,66 +497,18 @@ class Row_Pipeline {
     std::vector<std::thread> threads_;
 };
 
-// A row of the decision scan: colours (supersampled where flagged) and flags.
-struct Scan_Row {
-    int line_number = 0;
-    std::vector<Colour> colours;
-    std::vector<unsigned char> flags;
-};
-
-// The antialiasing decisions in pixel order, as one thread makes them: each pixel is
-// compared with its left neighbour and the pixel above, a neighbour already
-// supersampled with its supersampled value.
-class Decision_Scan {
-   public:
-    Decision_Scan(const Render_Area& area, Row_Pipeline& pipeline) : area_(area), pipeline_(pipeline) {}
-
-    // Scans the lower row below upper (unused when the row has no upper neighbour);
-    // answers the supersamples made.
-    int scan(Scan_Row& upper, Scan_Row& lower)
-    {
-        const int y = lower.line_number;
-        int supersampled = 0;
-        auto supersample_entry = [&](Scan_Row& row, int x) {
-            const auto i = static_cast<std::size_t>(x);
-            row.colours[i] = supersample_of(row.line_number, x);
-            row.flags[i] = 1;
-            ++supersampled;
-        };
-        for (int x = area_.first_column; x < area_.last_column; ++x) {
-            const auto i = static_cast<std::size_t>(x);
-            if (Options.Track_Pixels == 1) print_pixel_count(y, x - area_.first_column + 1);
-            lower.flags[i] = 0;
-            bool need = false;
-            if (x > 0 && area_.differ(lower.colours[i - 1], lower.colours[i])) {
-                need = true;
-                if (lower.flags[i - 1] == 0) supersample_entry(lower, x - 1);
-            }
-            if (area_.has_upper(y) && area_.differ(upper.colours[i], lower.colours[i])) {
-                need = true;
-                if (upper.flags[i] == 0) supersample_entry(upper, x);
-            }
-            if (need) supersample_entry(lower, x);
-        }
-        return supersampled;
-    }
-
-   private:
-    // The supersample of entry x of row y: foreseen by a tracing thread, or traced now.
-    Colour supersample_of(int y, int x)
-    {
-        const Row_Slot* slot = pipeline_.traced_row(y);
-        const Supersample* foreseen = nullptr;
-        if (slot != nullptr) foreseen = slot->foreseen.find(x);
-        if (slot != nullptr && foreseen == nullptr) foreseen = slot->below_upper.find(x);
-        const Supersample traced = foreseen != nullptr ? *foreseen : traced_supersample(x, y);
-        add_statistics(Statistics, traced.counters);
-        return traced.colour;
-    }
-
-    const Render_Area& area_;
-    Row_Pipeline& pipeline_;
-};
+// The supersample of entry x of row y for the decision scan: foreseen by a tracing
+// thread, or traced now; its counters are added to Statistics.
+Colour foreseen_or_traced(Row_Pipeline& pipeline, int y, int x)
+{
+    const Row_Slot* slot = pipeline.traced_row(y);
+    const Supersample* foreseen = nullptr;
+    if (slot != nullptr) foreseen = slot->foreseen.find(x);
+    if (slot != nullptr && foreseen == nullptr) foreseen = slot->below_upper.find(x);
+    const Supersample traced = foreseen != nullptr ? *foreseen : traced_supersample(x, y);
+    add_statistics(Statistics, traced.counters);
+    return traced.colour;
+}
 
 void print_row_pixel_counts(const Render_Area& area, int y)
 {
@@ -641,7 +533,7 @@ void render_plain_rows(const Render_Area& area, Row_Pipeline& pipeline, const Ro
 void render_antialiased_rows(const Render_Area& area, Row_Pipeline& pipeline, const Row_Sink& rows,
                              const Resume_Row* resume_from, const Resume_Sink& resume_rows)
 {
-    Decision_Scan decisions(area, pipeline);
+    Decision_Scan decisions(area, [&pipeline](int y, int x) { return foreseen_or_traced(pipeline, y, x); });
     Scan_Row upper;
     Scan_Row lower;
     if (area.resumed) upper = {resume_from->line_number, resume_from->colours, resume_from->flags};
@@ -669,7 +561,47 @@ void render_antialiased_rows(const Render_Area& area, Row_Pipeline& pipeline, co
     if (rows && area.first_row < area.last_row) rows(upper.colours.data(), area.last_row - 1);
 }
 
+// The band row of a slot: its centres and every supersample foreseen for it.
+void collect_band_row(const Row_Slot& slot, Band_Row& row)
+{
+    row.line_number = slot.line_number;
+    row.centres = slot.centre_colours;
+    row.centre_counters = slot.centre_counters;
+    row.supersamples.clear();
+    for (int x = 0; x < static_cast<int>(slot.centre_colours.size()); ++x) {
+        const Supersample* sample = slot.foreseen.find(x);
+        if (sample == nullptr) sample = slot.below_upper.find(x);
+        if (sample != nullptr) row.supersamples.emplace_back(x, *sample);
+    }
+}
+
 }  // namespace
+
+void render_band_rows(int threads, int first_row, int last_row, const Band_Row_Sink& rows)
+{
+    if (first_row >= last_row) return;
+    Render_Area area = make_render_area(nullptr);
+    const int first_handed_on = first_row == area.first_row ? area.first_traced_row : first_row;
+    area.first_row = first_row;
+    if (area.antialias) {
+        area.first_traced_row = first_row - 1;
+        area.last_row = std::min(last_row + 1, area.last_row);
+    } else {
+        area.first_traced_row = first_row;
+        area.last_row = last_row;
+    }
+    Row_Pipeline pipeline(area, threads);
+    Band_Row row;
+    for (int y = area.first_traced_row; y < last_row; ++y) {
+        const Row_Slot& slot = pipeline.wait_for_row(y);
+        if (y >= first_handed_on) {
+            collect_band_row(slot, row);
+            rows(row);
+        }
+        // The upper pass of row y read the slot of the row above until now.
+        pipeline.release(y - 1);
+    }
+}
 
 void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from,
                  const Resume_Sink& resume_rows)

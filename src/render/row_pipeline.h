@@ -1,6 +1,11 @@
 // Rows traced on several threads, handed to the row sink in order.
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "render/decision_scan.h"
 #include "render/render_loop.h"
 
 namespace zorvex {
@@ -21,5 +26,26 @@ namespace zorvex {
 // the report, like the image, does not depend on the threads.
 void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from,
                  const Resume_Sink& resume_rows);
+
+// What a band traces of one of its rows: the centre samples (Image_Width + 1 entries,
+// black outside the traced columns) with their counters, and with antialiasing the
+// supersamples the tracing threads foresaw for the row, by column, left to right.
+struct Band_Row {
+    int line_number = 0;
+    std::vector<Colour> centres;
+    Statistics_Record centre_counters;
+    std::vector<std::pair<int, Supersample>> supersamples;
+};
+
+// Receives each row of a band, in row order, on the thread that called render_band_rows.
+using Band_Row_Sink = std::function<void(const Band_Row& row)>;
+
+// The rows of a band, first_row to last_row - 1 of the options' rows, on `threads`
+// tracing threads, without the decision scan. With antialiasing the row above the band
+// and the row below it (within the options' rows) are traced too, so that the band's
+// rows foresee their supersamples from the same neighbours as in one whole render; the
+// band that starts at First_Row also hands on the row above First_Row, the upper
+// neighbour the whole render traces.
+void render_band_rows(int threads, int first_row, int last_row, const Band_Row_Sink& rows);
 
 }  // namespace zorvex

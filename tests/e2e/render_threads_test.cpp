@@ -19,25 +19,6 @@
 namespace zorvex_e2e {
 namespace {
 
-// The report without the lines that may differ between the runs: the options in
-// effect (they name the thread count) and the rendering time with its rule above it.
-std::string report_of(const std::string& out)
-{
-    std::istringstream lines(out);
-    std::vector<std::string> kept;
-    for (std::string line; std::getline(lines, line);) {
-        if (contains(line, "Options in effect")) continue;
-        if (contains(line, "Rendering Time")) {
-            kept.pop_back();
-            continue;
-        }
-        kept.push_back(line);
-    }
-    std::string text;
-    for (const std::string& line : kept) text += line + "\n";
-    return text;
-}
-
 long count_after(const std::string& report, const char* label)
 {
     const std::size_t at = report.find(label);

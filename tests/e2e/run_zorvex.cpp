@@ -61,6 +61,23 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+std::string report_of(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (contains(line, "Options in effect")) continue;
+        if (contains(line, "Rendering Time")) {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(line);
+    }
+    std::string text;
+    for (const std::string& line : kept) text += line + "\n";
+    return text;
+}
+
 namespace {
 
 void drain(int fd, std::string& into)
@@ -70,9 +87,9 @@ void drain(int fd, std::string& into)
     while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(n));
 }
 
-[[noreturn]] void exec_child(const Scratch_Dir& dir, const std::vector<std::string>& args,
-                             const char* env_zorvexopt, unsigned long address_space_bytes, int out_fd,
-                             int err_fd)
+[[noreturn]] void exec_child(const std::string& binary, const Scratch_Dir& dir,
+                             const std::vector<std::string>& args, const char* env_zorvexopt,
+                             unsigned long address_space_bytes, int out_fd, int err_fd)
 {
     setsid();
     if (address_space_bytes != 0) {
@@ -88,18 +105,19 @@ void drain(int fd, std::string& into)
         setenv("ZORVEXOPT", env_zorvexopt, 1);
     else
         unsetenv("ZORVEXOPT");
+    setenv("ZORVEX", ZORVEX_BINARY, 1);  // the zorvex the farm script runs
     std::vector<char*> argv;
-    std::string binary = ZORVEX_BINARY;
-    argv.push_back(binary.data());
+    std::string program = binary;
+    argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
 }
 
-Run_Result run_child(const Scratch_Dir& dir, const std::vector<std::string>& args, const char* env_zorvexopt,
-                     unsigned long address_space_bytes)
+Run_Result run_child(const std::string& binary, const Scratch_Dir& dir, const std::vector<std::string>& args,
+                     const char* env_zorvexopt, unsigned long address_space_bytes)
 {
     int out_pipe[2];
     int err_pipe[2];
@@ -108,7 +126,7 @@ Run_Result run_child(const Scratch_Dir& dir, const std::vector<std::string>& arg
     if (pid == 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
-        exec_child(dir, args, env_zorvexopt, address_space_bytes, out_pipe[1], err_pipe[1]);
+        exec_child(binary, dir, args, env_zorvexopt, address_space_bytes, out_pipe[1], err_pipe[1]);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -150,13 +168,18 @@ Run_Result run_child(const Scratch_Dir& dir, const std::vector<std::string>& arg
 
 Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args, const char* env_zorvexopt)
 {
-    return run_child(dir, args, env_zorvexopt, 0);
+    return run_child(ZORVEX_BINARY, dir, args, env_zorvexopt, 0);
 }
 
 Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vector<std::string>& args,
                                         unsigned long address_space_bytes)
 {
-    return run_child(dir, args, nullptr, address_space_bytes);
+    return run_child(ZORVEX_BINARY, dir, args, nullptr, address_space_bytes);
+}
+
+Run_Result run_zorvex_farm(const Scratch_Dir& dir, const std::vector<std::string>& args)
+{
+    return run_child(ZORVEX_FARM, dir, args, nullptr, 0);
 }
 
 std::string scene_language_guide()

@@ -40,8 +40,17 @@ Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& ar
 Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vector<std::string>& args,
                                         unsigned long address_space_bytes);
 
+// Runs the zorvex-farm script beside zorvex the same way (its ZORVEX naming the zorvex
+// under test).
+Run_Result run_zorvex_farm(const Scratch_Dir& dir, const std::vector<std::string>& args);
+
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
+
+// The statistics report of a run's stdout without the lines that may differ between
+// runs: the options in effect (they name the thread count) and the rendering time with
+// its rule above it.
+std::string report_of(const std::string& out);
 
 // The text of docs/scene-language.md.
 std::string scene_language_guide();

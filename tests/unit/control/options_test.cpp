@@ -119,6 +119,21 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
          [] { return text_of(Options.Use_Bounding_Slabs) + " " + text_of(Options.Bounding_Threshold); },
          "1 100"},
         {{"+MS500"}, [] { return text_of(Options.Max_Symbols); }, "500"},
+        // The farm's options are never read as +B with a buffer size.
+        {{"+B8", "+BN2/7", "+bdwork", "+BM"},
+         [] {
+             return text_of(Options.Band_Index) + "/" + text_of(Options.Band_Count) + " " +
+                    Options.Work_Directory + " " + text_of(Options.Merge_Bands) + " " +
+                    text_of(Options.Output_Buffer_Size);
+         },
+         "2/7 work 1 8192"},
+        {{"+BMwork"}, [] { return Options.Work_Directory + " " + text_of(Options.Merge_Bands); }, "work 1"},
+        {{"+BN2/7", "-BN", "+BDwork", "+BD", "+BM", "-BM"},
+         [] {
+             return text_of(Options.Band_Count) + " " + Options.Work_Directory + " " +
+                    text_of(Options.Merge_Bands);
+         },
+         "0 . 0"},
         {{"+MT6"}, [] { return text_of(Options.Render_Threads); }, "6"},
         {{"+mt6", "+MT"}, [] { return text_of(Options.Render_Threads); }, "0"},
         {{"+MT6", "-MT"}, [] { return text_of(Options.Render_Threads); }, "1"},
@@ -272,6 +287,12 @@ TEST_F(Options_Test, BadSettingsStopTheRunWithStatusOne)
         {[] { apply_option_word("+H-3000000000"); }, "Illegal +H switch setting\n"},
         {[] { apply_option_word("+B2097152"); }, "Illegal +B switch setting\n"},
         {[] { apply_option_word("+MS99999999999"); }, "Illegal +MS switch setting\n"},
+        {[] { apply_option_word("+BN3/3"); }, "Illegal +BN switch setting\n"},
+        {[] { apply_option_word("+BN-1/2"); }, "Illegal +BN switch setting\n"},
+        {[] { apply_option_word("+BN1/0"); }, "Illegal +BN switch setting\n"},
+        {[] { apply_option_word("+BN1/2x"); }, "Illegal +BN switch setting\n"},
+        {[] { apply_option_word("+BN1"); }, "Illegal +BN switch setting\n"},
+        {[] { apply_option_word("+BN0/100001"); }, "Illegal +BN switch setting\n"},
         {[&] { apply_option_word("+I" + long_name); },
          "File name too long (more than 150 characters): " + long_name + "\n"},
         {[&] { apply_option_word("+O" + long_name); },

@@ -1,0 +1,347 @@
+#include "control/band_file.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <type_traits>
+
+#include "base/options.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "base/statistics.h"
+#include "control/driver.h"
+#include "render/frame.h"
+#include "render/render_loop.h"
+#include "render/shading_state.h"
+
+namespace zorvex {
+
+namespace {
+
+constexpr char BAND_MAGIC[] = "Zorvex band file 1\n";
+constexpr char HEADER_END[] = "end of header\n";
+constexpr char BAND_END[] = "end of band file\n";
+constexpr std::size_t BAND_END_LENGTH = sizeof BAND_END - 1;
+// A header line is never longer (a setting's value is a few numbers).
+constexpr int MAX_HEADER_LINE = 512;
+// Entries a row may hold: the widest image and one entry more.
+constexpr std::uint32_t MAX_ROW_ENTRIES = MAX_IMAGE_SIZE + 1;
+static_assert(std::is_trivially_copyable_v<Colour> && sizeof(Colour) == 4 * sizeof(double),
+              "band files hold colours as four doubles");
+
+// Every counter of the statistics record, in the record's order: the summed ones and
+// the largest slab queue.
+constexpr std::size_t COUNTER_COUNT = std::size(SUMMED_STATISTICS) + 1;
+Statistics_Counter counter_at(std::size_t i)
+{
+    return i < std::size(SUMMED_STATISTICS) ? SUMMED_STATISTICS[i] : &Statistics_Record::Largest_Slab_Queue;
+}
+
+// A double in the fewest digits that read back as the same number (0.1 as "0.1").
+std::string exact(double value)
+{
+    char text[64];
+    for (int digits = 15; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) return text;
+    }
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string number(long value)
+{
+    return std::to_string(value);
+}
+
+// Bytes of the counters at most: their count, then a place and a value for each.
+constexpr std::size_t MAX_COUNTER_BYTES = 1 + COUNTER_COUNT * (1 + sizeof(std::int64_t));
+// Bytes of a row at most: its number and entry count, centres and counters, the
+// supersample count and a supersample for every entry.
+constexpr std::size_t MAX_ROW_BYTES =
+    3 * sizeof(std::uint32_t) + MAX_COUNTER_BYTES +
+    MAX_ROW_ENTRIES * (2 * sizeof(Colour) + sizeof(std::int32_t) + MAX_COUNTER_BYTES);
+
+// A row's bytes, made in memory and written with one call.
+class Row_Writer {
+   public:
+    bool write(std::FILE* file, const Band_Row& row)
+    {
+        bytes_.clear();
+        put(static_cast<std::int32_t>(row.line_number));
+        put(static_cast<std::uint32_t>(row.centres.size()));
+        for (const Colour& centre : row.centres) put(centre);
+        put_counters(row.centre_counters);
+        put(static_cast<std::uint32_t>(row.supersamples.size()));
+        for (const auto& [x, sample] : row.supersamples) {
+            put(static_cast<std::int32_t>(x));
+            put(sample.colour);
+            put_counters(sample.counters);
+        }
+        const auto size = static_cast<std::uint32_t>(bytes_.size());
+        return std::fwrite(&size, sizeof size, 1, file) == 1 &&
+               std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
+    }
+
+   private:
+    template <typename T>
+    void put(const T& value)
+    {
+        const auto* first = reinterpret_cast<const unsigned char*>(&value);
+        bytes_.insert(bytes_.end(), first, first + sizeof value);
+    }
+
+    void put_counters(const Statistics_Record& counters)
+    {
+        std::uint8_t used = 0;
+        for (std::size_t i = 0; i < COUNTER_COUNT; ++i) used += counters.*counter_at(i) != 0 ? 1 : 0;
+        put(used);
+        for (std::size_t i = 0; i < COUNTER_COUNT; ++i) {
+            const std::int64_t value = counters.*counter_at(i);
+            if (value == 0) continue;
+            put(static_cast<std::uint8_t>(i));
+            put(value);
+        }
+    }
+
+    std::vector<unsigned char> bytes_;
+};
+
+// Takes the values of a row's bytes in order; every take checks that the bytes hold it.
+class Row_Cursor {
+   public:
+    Row_Cursor(const unsigned char* first, std::size_t size) : at_(first), end_(first + size) {}
+
+    template <typename T>
+    bool get(T& value)
+    {
+        if (static_cast<std::size_t>(end_ - at_) < sizeof value) return false;
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+
+    bool get_counters(Statistics_Record& counters)
+    {
+        counters = Statistics_Record{};
+        std::uint8_t used = 0;
+        if (!get(used) || used > COUNTER_COUNT) return false;
+        for (std::uint8_t n = 0; n < used; ++n) {
+            std::uint8_t i = 0;
+            std::int64_t value = 0;
+            if (!get(i) || !get(value) || i >= COUNTER_COUNT) return false;
+            counters.*counter_at(i) = static_cast<long>(value);
+        }
+        return true;
+    }
+
+    bool get_colour(Colour& colour) { return get(colour) && colour_is_number(colour); }
+    bool at_end() const { return at_ == end_; }
+
+   private:
+    static bool colour_is_number(const Colour& c)
+    {
+        return c.red == c.red && c.green == c.green && c.blue == c.blue && c.filter == c.filter;
+    }
+
+    const unsigned char* at_;
+    const unsigned char* end_;
+};
+
+bool parse_row(Row_Cursor& bytes, Band_Row& row, std::size_t entries)
+{
+    std::int32_t line_number = 0;
+    std::uint32_t count = 0;
+    if (!bytes.get(line_number) || !bytes.get(count) || count != entries) return false;
+    row.line_number = line_number;
+    row.centres.resize(entries);
+    for (Colour& centre : row.centres)
+        if (!bytes.get_colour(centre)) return false;
+    if (!bytes.get_counters(row.centre_counters) || !bytes.get(count) || count > entries) return false;
+    row.supersamples.resize(count);
+    for (auto& [x, sample] : row.supersamples) {
+        std::int32_t column = 0;
+        if (!bytes.get(column) || column < 0 || static_cast<std::size_t>(column) >= entries) return false;
+        if (!bytes.get_colour(sample.colour) || !bytes.get_counters(sample.counters)) return false;
+        x = column;
+    }
+    return bytes.at_end();
+}
+
+bool put_header(std::FILE* file, const Band_Header& header)
+{
+    if (std::fprintf(file, "%sband %d of %d, rows %d %d\n", BAND_MAGIC, header.index, header.count,
+                     header.first_row, header.last_row) < 0)
+        return false;
+    for (const auto& [name, value] : header.settings)
+        if (std::fprintf(file, "%s=%s\n", name.c_str(), value.c_str()) < 0) return false;
+    return std::fputs(HEADER_END, file) >= 0;
+}
+
+// A header line without its newline; false at the end of the file or past the limit.
+bool get_line(std::FILE* file, std::string& line)
+{
+    char text[MAX_HEADER_LINE];
+    if (std::fgets(text, sizeof text, file) == nullptr) return false;
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || text[length - 1] != '\n') return false;
+    line.assign(text, length - 1);
+    return true;
+}
+
+bool get_header(std::FILE* file, Band_Header& header)
+{
+    std::string line;
+    if (!get_line(file, line) || line + "\n" != BAND_MAGIC) return false;
+    if (!get_line(file, line)) return false;
+    char rest = '\0';
+    if (std::sscanf(line.c_str(), "band %d of %d, rows %d %d%c", &header.index, &header.count,
+                    &header.first_row, &header.last_row, &rest) != 4)
+        return false;
+    header.settings.clear();
+    while (get_line(file, line)) {
+        if (line + "\n" == HEADER_END) return true;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) return false;
+        header.settings.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return false;
+}
+
+// Whether the file ends with the closing line (a band cut short does not).
+bool ends_whole(std::FILE* file)
+{
+    const long start = std::ftell(file);
+    char end[BAND_END_LENGTH];
+    const bool whole = std::fseek(file, -static_cast<long>(BAND_END_LENGTH), SEEK_END) == 0 &&
+                       std::fread(end, 1, BAND_END_LENGTH, file) == BAND_END_LENGTH &&
+                       std::memcmp(end, BAND_END, BAND_END_LENGTH) == 0;
+    return std::fseek(file, start, SEEK_SET) == 0 && whole;
+}
+
+[[noreturn]] void fail_writing(const std::string& name)
+{
+    std::fprintf(Streams.Error, "Error writing band file %s\n", name.c_str());
+    end_run(EXIT_STATUS_ERROR);
+}
+
+// The band file under its temporary name: removed unless renamed to the band's name, so
+// a band that stops early (an error, a key, a signal) leaves nothing behind.
+class Temporary_Band_File {
+   public:
+    explicit Temporary_Band_File(const std::string& name) : name_(name)
+    {
+        file_.reset(std::fopen(name_.c_str(), "wb"));
+    }
+    ~Temporary_Band_File()
+    {
+        file_.reset();
+        if (!renamed_) std::remove(name_.c_str());
+    }
+    Temporary_Band_File(const Temporary_Band_File&) = delete;
+    Temporary_Band_File& operator=(const Temporary_Band_File&) = delete;
+
+    std::FILE* file() const { return file_.get(); }
+
+    // Closes the file and gives it its final name; false when either fails.
+    bool close_as(const std::string& name)
+    {
+        if (std::fflush(file_.get()) != 0 || std::fclose(file_.release()) != 0) return false;
+        renamed_ = std::rename(name_.c_str(), name.c_str()) == 0;
+        return renamed_;
+    }
+
+   private:
+    std::string name_;
+    std::unique_ptr<std::FILE, File_Closer> file_;
+    bool renamed_ = false;
+};
+
+}  // namespace
+
+Band_Settings band_settings()
+{
+    const int flags = Options.Option_Flags;
+    char scene[32];
+    std::snprintf(scene, sizeof scene, "%016" PRIx64, Run.Scene_Hash);
+    return {
+        {"size", number(Frame.Image_Width) + "x" + number(Frame.Image_Height)},
+        {"rows", number(Options.First_Row) + " " + number(Options.Last_Row)},
+        {"columns", number(Options.First_Column) + " " + number(Options.Last_Column)},
+        {"antialiasing", (flags & OPT_ANTIALIAS) ? exact(Frame.Colour_Threshold) : "off"},
+        {"jitter", (flags & OPT_JITTER) ? exact(Options.Jitter_Amount) : "off"},
+        {"supersample depth", number(Options.Supersample_Depth)},
+        {"quality", number(Options.Quality_Level)},
+        {"bounding slabs", number(Options.Use_Bounding_Slabs)},
+        {"clock", exact(Options.Clock_Value)},
+        {"case sensitivity", number(Options.Case_Sensitivity)},
+        {"language version", exact(Options.Language_Version)},
+        {"scene", scene},
+    };
+}
+
+void band_rows(int index, int count, int& first, int& last)
+{
+    const long long rows = std::max(Options.Last_Row - Options.First_Row, 0);
+    const long long bands = std::min<long long>(count, rows);
+    if (index >= bands) {
+        first = last = Options.Last_Row;
+        return;
+    }
+    first = Options.First_Row + static_cast<int>(index * rows / bands);
+    last = Options.First_Row + static_cast<int>((index + 1) * rows / bands);
+}
+
+std::string band_file_name(int index, int count)
+{
+    return Options.Work_Directory + "/band-" + std::to_string(index) + "-of-" + std::to_string(count) +
+           ".zvb";
+}
+
+void render_band_file()
+{
+    Band_Header header{Options.Band_Index, Options.Band_Count, 0, 0, band_settings()};
+    band_rows(header.index, header.count, header.first_row, header.last_row);
+    const std::string name = band_file_name(header.index, header.count);
+    std::error_code ignored;  // a directory that cannot be made fails at the file
+    std::filesystem::create_directories(Options.Work_Directory, ignored);
+    Temporary_Band_File band(name + ".part" + std::to_string(getpid()));
+    if (!band.file() || !put_header(band.file(), header)) fail_writing(name);
+    init_shading_state();
+    Row_Writer writer;
+    render_band_rows(render_thread_count(), header.first_row, header.last_row, [&](const Band_Row& row) {
+        if (!writer.write(band.file(), row)) fail_writing(name);
+    });
+    if (std::fputs(BAND_END, band.file()) < 0 || !band.close_as(name)) fail_writing(name);
+    if (header.first_row >= header.last_row)
+        std::fprintf(Streams.Error, "Band %d of %d (no rows) written to %s\n", header.index, header.count,
+                     name.c_str());
+    else
+        std::fprintf(Streams.Error, "Band %d of %d (rows %d to %d) written to %s\n", header.index,
+                     header.count, header.first_row + 1, header.last_row, name.c_str());
+}
+
+bool Band_File_Reader::open(const std::string& name)
+{
+    name_ = name;
+    file_.reset(std::fopen(name.c_str(), "rb"));
+    return file_ && get_header(file_.get(), header_) && ends_whole(file_.get());
+}
+
+bool Band_File_Reader::read_row(Band_Row& row, std::size_t entries)
+{
+    std::FILE* file = file_.get();
+    std::uint32_t size = 0;
+    if (!file || std::fread(&size, sizeof size, 1, file) != 1 || size > MAX_ROW_BYTES) return false;
+    bytes_.resize(size);
+    if (std::fread(bytes_.data(), 1, size, file) != size) return false;
+    Row_Cursor cursor(bytes_.data(), size);
+    return parse_row(cursor, row, entries);
+}
+
+}  // namespace zorvex

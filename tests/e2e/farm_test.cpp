@@ -1,0 +1,177 @@
+// Farm renders: band files (+BN) merged (+BM) into the bytes and the report of a
+// one-process render, the merge's refusals, and zorvex-farm on this machine.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "e2e/run_zorvex.h"
+
+namespace zorvex_e2e {
+namespace {
+
+std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& more)
+{
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
+
+// Renders band index of count into the work directory w of dir.
+void render_band(const Scratch_Dir& dir, const std::vector<std::string>& options, int index, int count,
+                 const std::string& threads)
+{
+    const std::string band = "+BN" + std::to_string(index) + "/" + std::to_string(count);
+    const Run_Result result = run_zorvex(dir, with(options, {"+BDw", band, threads}));
+    ASSERT_EQ(result.status, 0) << result.err;
+}
+
+void render_bands(const Scratch_Dir& dir, const std::vector<std::string>& options, int count)
+{
+    for (int i = 0; i < count; ++i) render_band(dir, options, i, count, "+MT2");
+}
+
+Run_Result merge(const Scratch_Dir& dir, const std::vector<std::string>& options)
+{
+    return run_zorvex(dir, with(options, {"+BDw", "+BM", "+Omerged.tga"}));
+}
+
+TEST(Farm, BandsInAnyOrderMergeToTheBytesAndReportOfOneProcess)
+{
+    struct Case {
+        const char* scene;
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases = {
+        // reflection and refraction, jittered supersamples
+        {"threads/glass.zorv", {"+W48", "+H36", "+A0.1", "+J0.5"}},
+        {"threads/crand.zorv", {"+W48", "+H36", "+A0.05", "+R2"}},
+        {"threads/area_light.zorv", {"+W48", "+H36", "+A0.1"}},
+        // part of the image: five rows for seven bands, the last two empty
+        {"threads/plain.zorv", {"+W48", "+H36", "+A0.1", "+SC5", "+SR3", "+ER7"}},
+        {"threads/crand.zorv", {"+W48", "+H36", "-A"}},
+    };
+    std::mt19937 shuffle(12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + (" " + c.options.back()));
+        const std::vector<std::string> options = with(c.options, {"+I" + fixture(c.scene)});
+        Scratch_Dir one_dir;
+        const Run_Result one = run_zorvex(one_dir, with(options, {"+Omerged.tga", "+MT1"}));
+        ASSERT_EQ(one.status, 0) << one.err;
+        const std::string image = one_dir.read("merged.tga");
+        for (int count : {1, 2, 3, 7}) {
+            SCOPED_TRACE(count);
+            Scratch_Dir dir;
+            std::vector<int> order(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+            std::shuffle(order.begin(), order.end(), shuffle);
+            for (int i : order) render_band(dir, options, i, count, "+MT" + std::to_string(i % 3 + 1));
+            const Run_Result merged = merge(dir, options);
+            ASSERT_EQ(merged.status, 0) << merged.err;
+            EXPECT_TRUE(dir.read("merged.tga") == image);
+            EXPECT_EQ(report_of(merged.out), report_of(one.out));
+        }
+    }
+}
+
+TEST(Farm, TheMergeRefusesBandsThatDoNotMakeTheImage)
+{
+    const std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W48", "+H36", "+A0.1"};
+    struct Case {
+        const char* what;
+        void (*spoil)(const Scratch_Dir& dir, const std::vector<std::string>& options);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"cut short",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) {
+             const std::string band = dir.file("w/band-1-of-3.zvb");
+             std::filesystem::resize_file(band, std::filesystem::file_size(band) - 100);
+         },
+         "Band file w/band-1-of-3.zvb is incomplete\n"},
+        {"other options",
+         [](const Scratch_Dir& dir, const std::vector<std::string>& options) {
+             render_band(dir, with(options, {"+A0.25"}), 2, 3, "+MT1");
+         },
+         "Band file w/band-2-of-3.zvb differs in antialiasing: 0.25, here 0.1\n"},
+        {"missing",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) {
+             std::filesystem::remove(dir.file("w/band-1-of-3.zvb"));
+         },
+         "Band 1 of 3 (rows 13 to 24) is missing from w\n"},
+        {"overlapping",
+         [](const Scratch_Dir& dir, const std::vector<std::string>& options) {
+             render_band(dir, options, 0, 2, "+MT1");
+         },
+         "Band files w/band-0-of-3.zvb and w/band-0-of-2.zvb overlap in rows 1 to 12\n"},
+        {"another scene",
+         [](const Scratch_Dir& dir, const std::vector<std::string>& options) {
+             std::vector<std::string> other = options;
+             other[0] = "+I" + fixture("threads/plain.zorv");
+             render_band(dir, other, 0, 3, "+MT1");
+         },
+         "Band file w/band-0-of-3.zvb differs in scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch_Dir dir;
+        render_bands(dir, options, 3);
+        c.spoil(dir, options);
+        const Run_Result merged = merge(dir, options);
+        EXPECT_EQ(merged.status, 1);
+        EXPECT_TRUE(contains(merged.err, c.message)) << merged.err;
+        EXPECT_FALSE(dir.exists("merged.tga"));
+    }
+}
+
+// A band killed while it traces leaves its rows under a temporary name only.
+TEST(Farm, AKilledBandLeavesNoBandFile)
+{
+    Scratch_Dir dir;
+    const std::string command = "cd " + dir.path() + " && timeout -s KILL 1 " + ZORVEX_BINARY + " +I" +
+                                fixture("threads/glass.zorv") +
+                                " +W640 +H480 +A0.0 +R5 +MT1 +BDw +BN0/1 >/dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_TRUE(dir.exists("w"));
+    EXPECT_FALSE(dir.exists("w/band-0-of-1.zvb"));
+}
+
+long modified_time_ns(const std::string& name)
+{
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0) return -1;
+    return status.st_mtim.tv_sec * 1000000000L + status.st_mtim.tv_nsec;
+}
+
+TEST(Farm, ZorvexFarmRendersLocallyAndTracesOnlyTheMissingBandsAgain)
+{
+    const std::vector<std::string> options = {"+I" + fixture("threads/area_light.zorv"), "+W48", "+H36",
+                                              "+A0.1", "+Ofarm.tga"};
+    Scratch_Dir dir;
+    const Run_Result one = run_zorvex(dir, options);
+    ASSERT_EQ(one.status, 0) << one.err;
+    const std::string image = dir.read("farm.tga");
+    std::filesystem::remove(dir.file("farm.tga"));
+
+    const std::vector<std::string> farm = with({"--bands", "4", "--local", "--work", "w", "--"}, options);
+    const Run_Result first = run_zorvex_farm(dir, farm);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(dir.read("farm.tga") == image);
+    EXPECT_EQ(report_of(first.out), report_of(one.out));
+
+    const long kept = modified_time_ns(dir.file("w/band-0-of-4.zvb"));
+    std::filesystem::remove(dir.file("w/band-2-of-4.zvb"));
+    std::filesystem::remove(dir.file("farm.tga"));
+    const Run_Result again = run_zorvex_farm(dir, farm);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(dir.read("farm.tga") == image);
+    EXPECT_EQ(modified_time_ns(dir.file("w/band-0-of-4.zvb")), kept);
+    EXPECT_TRUE(dir.exists("w/band-2-of-4.zvb"));
+}
+
+}  // namespace
+}  // namespace zorvex_e2e
