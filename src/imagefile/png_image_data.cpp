@@ -103,7 +103,7 @@ bool Png_Image_Data::add_row(const unsigned char* rgb)
     if (!Started) return false;
     filter_row(rgb);
     std::copy(rgb, rgb + Row_Size, Prior_Row.begin());
-    return deflate_input(Chosen, Row_Size + 1, Z_NO_FLUSH);
+    return deflate_input(Chosen, Row_Size + 1, Z_SYNC_FLUSH);
 }
 
 bool Png_Image_Data::flush()

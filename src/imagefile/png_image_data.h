@@ -2,6 +2,8 @@
 // absolute sum, as libpng chooses it) and deflated into one zlib stream, handed on as the
 // payloads of IDAT chunks. libpng's own writer keeps the compressed bytes of a flush
 // until its buffer fills, so a flush would not reach the file: the stream is kept here.
+// Every row ends with a sync flush and makes its own chunk, so the bytes depend only on
+// the rows, never on when they were added (a continued file equals an uninterrupted one).
 #pragma once
 
 #include <zlib.h>
@@ -24,7 +26,7 @@ class Png_Image_Data {
     // Starts a stream for rows of width pixels; false when zlib or the buffers could not
     // be set up.
     bool start(int width, const Idat_Sink& sink);
-    // One row of width x 3 bytes, red, green, blue.
+    // One row of width x 3 bytes, red, green, blue, handed to the sink at once.
     bool add_row(const unsigned char* rgb);
     // Hands every row added so far to the sink (a zlib sync flush).
     bool flush();

@@ -16,8 +16,8 @@ namespace zorvex {
 
 namespace {
 
-// The compressed stream reaches the file at least this often while rows come in, so a
-// killed render loses about the last second of rows.
+// The chunks of the rows reach the file (fflush) at least this often while rows come in,
+// so a killed render loses about the last second of rows.
 constexpr std::chrono::seconds PNG_FLUSH_INTERVAL{1};
 // The largest image side the program renders.
 constexpr int PNG_MAX_SIDE = 0xFFFF;

@@ -78,6 +78,31 @@ TEST(Farm, BandsInAnyOrderMergeToTheBytesAndReportOfOneProcess)
     }
 }
 
+// The merge writes through the ordinary output files: every format gets the one-process
+// bytes, a PNG's compressed stream included.
+TEST(Farm, TheMergeWritesEveryOutputFormatByteForByte)
+{
+    struct Case {
+        const char* format;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"+FD", {"out.dis"}}, {"+FR", {"out.r8", "out.g8", "out.b8"}}, {"+FP", {"out.png"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string name = c.files.size() == 1 ? c.files[0] : "out";
+        const std::vector<std::string> options = {
+            "+I" + fixture("threads/area_light.zorv"), "+W48", "+H36", "+A0.1", c.format, "+O" + name};
+        Scratch_Dir one_dir;
+        ASSERT_EQ(run_zorvex(one_dir, options).status, 0);
+        Scratch_Dir dir;
+        render_bands(dir, options, 3);
+        const Run_Result merged = run_zorvex(dir, with(options, {"+BDw", "+BM"}));
+        ASSERT_EQ(merged.status, 0) << merged.err;
+        for (const std::string& file : c.files) EXPECT_TRUE(dir.read(file) == one_dir.read(file)) << file;
+    }
+}
+
 TEST(Farm, TheMergeRefusesBandsThatDoNotMakeTheImage)
 {
     const std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W48", "+H36", "+A0.1"};

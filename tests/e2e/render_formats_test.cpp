@@ -171,23 +171,13 @@ std::vector<Format> formats()
     };
 }
 
-// The files are the uninterrupted render's: the same bytes, for a PNG the same header,
-// rows chunk and pixels, a complete file and no temporary file left.
+// The files are the uninterrupted render's, byte for byte (a PNG's compressed stream too:
+// its rows are flushed one by one, whenever they were traced), and no temporary file is left.
 void expect_same_files(const Scratch_Dir& dir, const Format& format, const std::vector<std::string>& complete)
 {
     for (std::size_t i = 0; i < format.files.size(); ++i) {
-        const std::string continued = dir.read(format.files[i]);
-        if (format.files[i].ends_with(".png")) {
-            const Png_Picture got = decode_png(continued), want = decode_png(complete[i]);
-            ASSERT_TRUE(got.decoded);
-            EXPECT_TRUE(got.ends_with_iend);
-            EXPECT_EQ(got.height, want.height);
-            EXPECT_EQ(got.rows_text, want.rows_text);
-            EXPECT_TRUE(got.rgb == want.rgb);
-            EXPECT_FALSE(dir.exists(format.files[i] + ".new"));
-        } else {
-            EXPECT_TRUE(continued == complete[i]) << format.files[i];
-        }
+        EXPECT_TRUE(dir.read(format.files[i]) == complete[i]) << format.files[i];
+        EXPECT_FALSE(dir.exists(format.files[i] + ".new"));
     }
 }
 
