@@ -120,6 +120,7 @@ start_daemon() {
   shift
   "$@" >"$CLUSTER_DIR/log/$name.out" 2>&1 &
   daemon_pids+=($!)
+  disown $!  # stopped by process id at the end, without a job-control notice
 }
 
 start_daemon munged munged --foreground --force --key-file="$CLUSTER_DIR/munge/munge.key" --socket="$socket" \
