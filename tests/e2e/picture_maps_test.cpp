@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/png_file.h"
 #include "e2e/run_zorvex.h"
 #include "unit/imagefile/targa_bytes.h"
 
@@ -31,13 +32,14 @@ constexpr Rgb_Bytes BLUE{0, 0, 255};
 constexpr Rgb_Bytes WHITE{255, 255, 255};
 constexpr Rgb_Bytes BLACK{0, 0, 0};
 
-// Renders the scene (after the camera) with the picture beside it as map.tga; the
-// pixels of the image, row by row from the top.
-std::vector<Rgb_Bytes> render(const std::string& scene, const std::string& picture)
+// Renders the scene (after the camera) with the picture beside it as map.tga (or the
+// name given); the pixels of the image, row by row from the top.
+std::vector<Rgb_Bytes> render(const std::string& scene, const std::string& picture,
+                              const std::string& picture_name = "map.tga")
 {
     Scratch_Dir dir;
     dir.write("scene.zorv", CAMERA + scene);
-    dir.write("map.tga", picture);
+    dir.write(picture_name, picture);
     const Run_Result result = run_zorvex(
         dir, {"+Iscene.zorv", "+W" + std::to_string(SIZE), "+H" + std::to_string(SIZE), "+Oimage.tga"});
     EXPECT_EQ(result.signal, 0);
@@ -128,6 +130,20 @@ TEST(PictureMaps, BumpMapTiltsTheLighting)
 }
 
 // The guide's examples read the pictures of scenes/pictures through the library path.
+// An RGBA PNG: its alpha becomes the filter, so where the picture is transparent white the
+// blue plane behind shows through; opaque pixels hide it.
+TEST(PictureMaps, PngAlphaLetsWhatLiesBehindThrough)
+{
+    const std::string rgba = std::string("\xFF\x00\x00\xFF", 4) + std::string("\xFF\xFF\xFF\x00", 4) +
+                             std::string("\xFF\xFF\xFF\x00", 4) + std::string("\x00\xFF\x00\xFF", 4);
+    expect_pixels(render("plane { <0, 0, -1>, 0 pigment { image_map { png \"map.png\" } } " + FLAT + " }\n" +
+                             "plane { <0, 0, -1>, -1 pigment { colour blue 1 } " + FLAT + " }\n",
+                         png_rgba(2, 2, rgba), "map.png"),
+                  {RED, RED, BLUE, BLUE,  //
+                   RED, RED, BLUE, BLUE,  //
+                   BLUE, BLUE, GREEN, GREEN, BLUE, BLUE, GREEN, GREEN});
+}
+
 TEST(PictureMaps, TheGuidesExamplesRender)
 {
     const std::string guide = scene_language_guide();

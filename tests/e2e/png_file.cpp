@@ -51,6 +51,21 @@ Png_Picture decode_png(const std::string& bytes)
     return picture;
 }
 
+std::string png_rgba(int width, int height, const std::string& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) return {};
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
 // A chunk: length, type, data, CRC of type and data.
 std::string png_chunk(const std::string& type, const std::string& data)
 {

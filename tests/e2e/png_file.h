@@ -23,6 +23,9 @@ Png_Picture decode_png(const std::string& bytes);
 std::string png_as_killed(int width, int height, int first_row, int image_height, const std::string& rgb,
                           int flushed, std::size_t cut);
 
+// An 8-bit RGBA PNG of the rows (from the top, four bytes per pixel), written by libpng.
+std::string png_rgba(int width, int height, const std::string& rgba);
+
 // The RGB rows of a 24-bit top-down Targa file (its blue, green, red bytes reordered).
 std::string targa_rgb(const std::string& targa);
 
