@@ -22,6 +22,12 @@ constexpr double HF_RATIO_FACTOR = 1e5;
 constexpr double HF_MIN_DEPTH = 0.001;
 // How far outside a triangle a hit still counts, in cell units.
 constexpr double HF_EDGE_TOLERANCE = 0.0001;
+// How far (in height units, 1/65536 of the grid's box) the ray may pass above or below a
+// block or a triangle and still have it tested. A ray from above ends on the box floor,
+// just where it meets a field of height 0 or one lying at the water level; rounding can
+// put that end point a hair above the floor, and without this margin such rays would see
+// through the field. The culls only save work: testing a few more triangles adds no hit.
+constexpr double HF_CULL_TOLERANCE = 1.0;
 
 constexpr int X_AXIS = 0;
 constexpr int Z_AXIS = 2;
@@ -189,7 +195,9 @@ class Height_Field_Walk {
     // height there lies wholly above or below the block's range.
     int walk_block_cells(const Height_Range& range, const Vector& c0, const Vector& c1) const
     {
-        if (std::min(c0.y, c1.y) > range.max || std::max(c0.y, c1.y) < range.min) return 0;
+        if (std::min(c0.y, c1.y) > range.max + HF_CULL_TOLERANCE ||
+            std::max(c0.y, c1.y) < range.min - HF_CULL_TOLERANCE)
+            return 0;
         const double c0_major = component(c0, major_);
         const double c1_major = component(c1, major_);
         int cell_major;
@@ -248,11 +256,13 @@ class Height_Field_Walk {
     }
 
     // Tests the lower and then the upper triangle of cell (col, row) (both, even when the
-    // lower one is hit) for the ray's heights y_low to y_high over the cell. Cells off the
-    // grid hold nothing.
-    int intersect_height_field_cell(int col, int row, double y_low, double y_high) const
+    // lower one is hit) for the ray's heights y_low to y_high over the cell, widened by
+    // the cull tolerance. Cells off the grid hold nothing.
+    int intersect_height_field_cell(int col, int row, double ray_low, double ray_high) const
     {
         if (col < 0 || col >= grid_.grid_width || row < 0 || row >= grid_.grid_height) return 0;
+        const double y_low = ray_low - HF_CULL_TOLERANCE;
+        const double y_high = ray_high + HF_CULL_TOLERANCE;
         const double h00 = grid_.height(col, row);
         const double h10 = grid_.height(col + 1, row);
         const double h01 = grid_.height(col, row + 1);

@@ -307,6 +307,30 @@ TEST_F(HeightFieldTest, AHitOnACellDiagonalIsFoundByBothTriangles)
     expect_depths(pushed_depths(*field, make_ray({0.5, 2, 3.5}, {1, 0, 0})), {4.0, 4.0});
 }
 
+TEST_F(HeightFieldTest, AFlatFieldOnTheBoxFloorIsHitEverywhere)
+{
+    // Heights of 0, or all at the water level, lie on the floor of the grid's box, where
+    // every ray from above ends; the rounding of that end point must not hide them. The
+    // field fills the unit square and is seen from above and in front, as by a camera.
+    for (int level : {0, 200}) {
+        Picture picture = targa_picture(32, 32, [level](int, int) { return level; });
+        Height_Field field;
+        place_height_field(field, picture);
+        field.bounding_box->corner1.y = level;  // the water level
+        build_height_field(field, picture);
+        const Vector eye{0.5, 4.0, -1.5};
+        int misses = 0;
+        for (int i = 0; i < 40; i++) {
+            for (int j = 0; j < 40; j++) {
+                const Vector target{0.1 + i * 0.02, level / 65536.0, 0.1 + j * 0.02};
+                const std::vector<double> depths = pushed_depths(field, make_ray(eye, target - eye));
+                if (depths.empty() || std::fabs(depths[0] - length(target - eye)) > 1e-9) misses++;
+            }
+        }
+        EXPECT_EQ(misses, 0) << "level " << level;
+    }
+}
+
 TEST_F(HeightFieldTest, SmallPicturesAreNeverHitAndNeverReadOutside)
 {
     for (int size : {1, 2, 3}) {
