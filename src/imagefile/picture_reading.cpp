@@ -1,9 +1,9 @@
 #include "imagefile/picture_reading.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <new>
 
+#include "base/error_location.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 
@@ -45,7 +45,7 @@ void picture_error(const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(Streams.Error, format, arguments);
+    print_error_message(false, format, arguments);
     va_end(arguments);
     end_run(EXIT_STATUS_ERROR);
 }
