@@ -253,9 +253,11 @@ bool regula_falsi(const Polynomial& p, double a, double b, double& root)
     for (int i = 0; i < MAX_ITERATIONS; i++) {
         const double x = (fb * a - fa * b) / (fb - fa);
         const double fx = evaluate_polynomial(x, p.order, p.coefficients);
-        const bool converged =
-            std::fabs(x) > CONVERGENCE ? std::fabs(fx / x) < CONVERGENCE : std::fabs(fx) < CONVERGENCE;
-        if (converged) {
+        // Only the relative test: next to 0 a polynomial whose constant term is rounding
+        // (a ray leaving a surface) is small without a root there, and the root this
+        // interval holds lies further on. A root within 1e-10 of 0 is still found by the
+        // interval test below, and no shape keeps a hit that near.
+        if (std::fabs(x) > CONVERGENCE && std::fabs(fx / x) < CONVERGENCE) {
             root = x;
             return true;
         }

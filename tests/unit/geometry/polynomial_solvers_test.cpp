@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -116,6 +117,29 @@ TEST(PolynomialSolversTest, TheQuarticDropsBadlyScaledCoefficientsInPlace)
     double even[3] = {1e12, 1, 0};  // a ratio of exactly 1e12 is kept
     EXPECT_EQ(difficult_coefficients(2, even), 0);
     EXPECT_EQ(even[1], 1.0);
+}
+
+// A ray that starts on a surface: the constant term is rounding (2.75e-14), the nearest
+// root lies just below 0, and the first root in (0, 1e7) is 0.02746. The Sturm solver
+// finds that one, not a point next to 0 where the polynomial is merely small.
+TEST(PolynomialSolversTest, SturmFindsTheFirstRootOfARayLeavingTheSurface)
+{
+    const double c[5] = {0.0625, -0.0034319601774822212, -0.3535062771906442, 0.0097070492570397304,
+                         2.7533531010703882e-14};
+    double quartic[5] = {c[0], c[1], c[2], c[3], c[4]};
+    double closed[ROOT_ARRAY_SIZE];
+    const int closed_count = solve_quartic(quartic, closed);
+    std::vector<double> positive;
+    for (int i = 0; i < closed_count; i++)
+        if (closed[i] > 1e-6) positive.push_back(closed[i]);
+    std::sort(positive.begin(), positive.end());
+    ASSERT_EQ(positive.size(), 2u);
+
+    double roots[ROOT_ARRAY_SIZE];
+    ASSERT_EQ(sturm_solve(4, c, roots), 2);
+    EXPECT_NEAR(roots[0], positive[0], 1e-9);
+    EXPECT_NEAR(roots[0], 0.02746, 1e-5);
+    EXPECT_NEAR(roots[1], positive[1], 1e-9);
 }
 
 TEST(PolynomialSolversTest, EvaluatesLowestPowerFirst)
