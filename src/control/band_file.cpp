@@ -1,6 +1,8 @@
 #include "control/band_file.h"
 
 #include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
@@ -68,6 +70,13 @@ constexpr std::size_t MAX_ROW_BYTES =
     MAX_ROW_ENTRIES * (2 * sizeof(Colour) + sizeof(std::int32_t) + MAX_COUNTER_BYTES);
 
 // A row's bytes, made in memory and written with one call.
+// The CRC-32 of a row's bytes, written after them: a band file spoilt anywhere (a disk
+// or a copy gone wrong) is refused instead of merged into a wrong image.
+std::uint32_t row_check(const unsigned char* bytes, std::uint32_t size)
+{
+    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, size));
+}
+
 class Row_Writer {
    public:
     bool write(std::FILE* file, const Band_Row& row)
@@ -84,8 +93,10 @@ class Row_Writer {
             put_counters(sample.counters);
         }
         const auto size = static_cast<std::uint32_t>(bytes_.size());
+        const std::uint32_t check = row_check(bytes_.data(), size);
         return std::fwrite(&size, sizeof size, 1, file) == 1 &&
-               std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
+               std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size() &&
+               std::fwrite(&check, sizeof check, 1, file) == 1;
     }
 
    private:
@@ -339,7 +350,10 @@ bool Band_File_Reader::read_row(Band_Row& row, std::size_t entries)
     std::uint32_t size = 0;
     if (!file || std::fread(&size, sizeof size, 1, file) != 1 || size > MAX_ROW_BYTES) return false;
     bytes_.resize(size);
-    if (std::fread(bytes_.data(), 1, size, file) != size) return false;
+    std::uint32_t check = 0;
+    if (std::fread(bytes_.data(), 1, size, file) != size || std::fread(&check, sizeof check, 1, file) != 1 ||
+        check != row_check(bytes_.data(), size))
+        return false;
     Row_Cursor cursor(bytes_.data(), size);
     return parse_row(cursor, row, entries);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "base/options.h"
@@ -116,6 +117,24 @@ void check_coverage(const std::vector<Band_Entry>& bands, int count)
     fail();
 }
 
+// Every row of the band reads whole and in order, up to its last row: a file damaged in
+// its middle is refused before any output file is opened, so no image is written.
+void check_rows_whole(Band_File_Reader& reader)
+{
+    const Band_Header& header = reader.header();
+    if (header.first_row >= header.last_row) return;
+    const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
+    Band_Row row;
+    int previous = std::numeric_limits<int>::min();
+    do {
+        if (!reader.read_row(row, entries) || row.line_number <= previous ||
+            row.line_number >= header.last_row)
+            fail_damaged(reader.name(),
+                         previous == std::numeric_limits<int>::min() ? header.first_row : previous + 1);
+        previous = row.line_number;
+    } while (previous < header.last_row - 1);
+}
+
 // Reads the rows of the band files in order, one file open at a time.
 class Band_Row_Reader {
    public:
@@ -166,6 +185,7 @@ Band_File_List check_band_files()
         }
         bands.push_back({name, reader.header()});
         check_settings(bands.back(), mine);
+        check_rows_whole(reader);
     }
     if (bands.empty()) {
         std::fprintf(Streams.Error, "No band files in %s\n", Options.Work_Directory.c_str());

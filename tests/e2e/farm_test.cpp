@@ -118,6 +118,17 @@ TEST(Farm, TheMergeRefusesBandsThatDoNotMakeTheImage)
              std::filesystem::resize_file(band, std::filesystem::file_size(band) - 100);
          },
          "Band file w/band-1-of-3.zvb is incomplete\n"},
+        // A row's length word spoilt in the middle, the closing line intact.
+        {"damaged inside",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) {
+             std::string band = dir.read("w/band-1-of-3.zvb");
+             band[band.size() / 2] = '\xFF';
+             band[band.size() / 2 + 1] = '\xFF';
+             band[band.size() / 2 + 2] = '\xFF';
+             band[band.size() / 2 + 3] = '\xFF';
+             dir.write("w/band-1-of-3.zvb", band);
+         },
+         "Band file w/band-1-of-3.zvb is damaged at row"},
         {"other options",
          [](const Scratch_Dir& dir, const std::vector<std::string>& options) {
              render_band(dir, with(options, {"+A0.25"}), 2, 3, "+MT1");
