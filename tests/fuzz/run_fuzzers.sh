@@ -3,7 +3,8 @@
 # runs each for FUZZ_SECONDS seconds (default 60), starting from its seed corpus under
 # tests/fixtures/fuzz/<harness>/ (the render harness starts from the scene seeds). What a
 # harness finds is kept in <build dir>/artifacts/; new inputs it reached go to
-# <build dir>/corpus/<harness>/.
+# <build dir>/corpus/<harness>/. The scene harnesses mutate with the scene words
+# (tests/fixtures/fuzz/scene.dict).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -35,10 +36,12 @@ for harness in $HARNESSES; do
   corpus="$FUZZ_DIR/corpus/$harness"
   seeds="tests/fixtures/fuzz/$harness"
   [ "$harness" = render ] && seeds=tests/fixtures/fuzz/scene
+  words=()
+  [ -f "$seeds.dict" ] && words=(-dict="$seeds.dict")
   mkdir -p "$corpus"
   echo "== $harness: $FUZZ_SECONDS s"
   if ! "$FUZZ_DIR/${harness}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2560 \
-      -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/artifacts/$harness-" \
+      -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/artifacts/$harness-" "${words[@]}" \
       "$corpus" "$seeds" 2>"$FUZZ_DIR/$harness.log"; then
     failed+=("$harness")
     tail -n 40 "$FUZZ_DIR/$harness.log"

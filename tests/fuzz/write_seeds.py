@@ -2,13 +2,17 @@
 """Writes the seed corpora of the picture fuzzers into tests/fixtures/fuzz/<harness>/:
 small valid files of each kind and layout. The scene fuzzer's seeds are scene files; the
 pictures they name (those below, and height-field pictures large enough to show a
-surface) are written beside them."""
+surface) are written beside them, and scene.dict, the scene words as a libFuzzer
+dictionary, beside the seed directories."""
 import os
+import re
 import struct
 import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "fuzz")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "fixtures", "fuzz")
+RESERVED_WORDS = os.path.join(HERE, "..", "..", "src", "scene", "reserved_words.cpp")
 
 
 def save(harness, name, data):
@@ -108,6 +112,15 @@ def hump(x, y, size):
     return 255 * (size - abs(2 * x - size + 1)) * (size - abs(2 * y - size + 1)) // (size * size)
 
 
+def write_scene_dictionary():
+    """The reserved words, the directives and png (a picture kind that is not reserved)."""
+    with open(RESERVED_WORDS) as f:
+        words = re.findall(r'_TOKEN, "([a-z_0-9]+)"\}', f.read())
+    words += ["png", "#declare", "#include", "#version"]
+    with open(os.path.join(ROOT, "scene.dict"), "w") as f:
+        f.writelines('"%s"\n' % word for word in words)
+
+
 def main():
     # The 2 x 2 stream with a code-width step and a clear code, and one with the slot
     # being filled, after a graphic control extension.
@@ -151,6 +164,7 @@ def main():
     save("scene", "hf.tga", targa(2, 0, 0, 24, 0x00, size, size, [v for row in heights for h in row
                                                                    for v in (0, 255 - h, h)]))
     save("scene", "hf.gif", gif_picture(size, size, [h for row in heights for h in row]))
+    write_scene_dictionary()
     save("scene", "hf_pot.gif", gif_picture(2 * size, size, [v for row in heights for v in row + [255 - h for h in row]]))
     return 0
 
