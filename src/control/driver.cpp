@@ -193,22 +193,6 @@ void write_output_row(const Colour* row, int line_number)
     end_run(EXIT_STATUS_ERROR);
 }
 
-// Builds the bounding hierarchy over the parsed frame, kept for the rays only when it made
-// at least Bounding_Threshold references (objects and composite nodes together).
-void build_bounding_hierarchy()
-{
-    std::fprintf(Streams.Error, "Preprocessing...\n");
-    switch (build_frame_slabs()) {
-        case Slab_Build_Result::BUILT:
-            break;
-        case Slab_Build_Result::NO_REFERENCE_MEMORY:
-            scene_error("Failed to allocate bounding slab reference information\n");
-        case Slab_Build_Result::NO_COMPOSITE_MEMORY:
-            out_of_memory("composite");
-    }
-    Options.Use_Bounding_Slabs = Frame.Slabs.reference_count >= Options.Bounding_Threshold ? 1 : 0;
-}
-
 void run_sequence(int argc, char** argv)
 {
     show_banner();
@@ -282,6 +266,20 @@ void run_sequence(int argc, char** argv)
 }
 
 }  // namespace
+
+void build_bounding_hierarchy()
+{
+    std::fprintf(Streams.Error, "Preprocessing...\n");
+    switch (build_frame_slabs()) {
+        case Slab_Build_Result::BUILT:
+            break;
+        case Slab_Build_Result::NO_REFERENCE_MEMORY:
+            scene_error("Failed to allocate bounding slab reference information\n");
+        case Slab_Build_Result::NO_COMPOSITE_MEMORY:
+            out_of_memory("composite");
+    }
+    Options.Use_Bounding_Slabs = Frame.Slabs.reference_count >= Options.Bounding_Threshold ? 1 : 0;
+}
 
 int run_program(int argc, char** argv)
 {

@@ -38,6 +38,11 @@ extern Run_Record Run;
 // the statistics), stdout and stderr are flushed and the keyboard is restored.
 int run_program(int argc, char** argv);
 
+// Builds the bounding hierarchy over the parsed frame, kept for the rays only when it made
+// at least Bounding_Threshold references (objects and composite nodes together); a build
+// that runs out of memory ends the run with its message.
+void build_bounding_hierarchy();
+
 // Closes the output file when one is open, so that finished rows reach the disk.
 // Answers 1, or 0 when closing failed (after "Error writing output file").
 int close_output_file();

@@ -1,6 +1,7 @@
 #include "scene/expressions.h"
 
 #include <climits>
+#include <cmath>
 
 #include "base/options.h"
 #include "scene/declared_values.h"
@@ -53,6 +54,17 @@ const Colour& current_declared_colour()
         expected_token(COLOUR_ID_TOKEN);
     }
     return *value;
+}
+
+// An expression's value, refused when it is not a finite number (a literal too large for
+// a double, a division by zero, an overflow): every shape, colour and transform made of
+// it would be NaN.
+double finite_value(double value)
+{
+    if (!std::isfinite(value)) {
+        scene_error("Float value out of range");
+    }
+    return value;
 }
 
 // n float expressions (commas optional) into the given components, then ">".
@@ -133,7 +145,7 @@ double read_float_term()
 double read_float()
 {
     if (Options.Language_Version < VERSION_WITH_OPERATORS) {
-        return read_float_factor();
+        return finite_value(read_float_factor());
     }
     double value = read_float_term();
     for (;;) {
@@ -144,7 +156,7 @@ double read_float()
             value -= read_float_term();
         } else {
             push_back_token();
-            return value;
+            return finite_value(value);
         }
     }
 }
@@ -171,7 +183,7 @@ void read_vector_factor(Vector& result)
             case VERSION_TOKEN: {
                 // A float stands for all three components.
                 push_back_token();
-                double value = read_float_factor();
+                double value = finite_value(read_float_factor());
                 result = {value, value, value};
                 return;
             }
@@ -251,6 +263,9 @@ void read_vector_expression(Vector& result)
             result = result - other;
         } else {
             push_back_token();
+            finite_value(result.x);
+            finite_value(result.y);
+            finite_value(result.z);
             return;
         }
     }

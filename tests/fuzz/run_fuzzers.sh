@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # make fuzz: builds the libFuzzer harnesses with clang in their own build directory and
 # runs each for FUZZ_SECONDS seconds (default 60), starting from its seed corpus under
-# tests/fixtures/fuzz/<harness>/. What a harness finds is kept in
-# <build dir>/artifacts/; new inputs it reached go to <build dir>/corpus/<harness>/.
+# tests/fixtures/fuzz/<harness>/ (the render harness starts from the scene seeds). What a
+# harness finds is kept in <build dir>/artifacts/; new inputs it reached go to
+# <build dir>/corpus/<harness>/. The scene harnesses mutate with the scene words
+# (tests/fixtures/fuzz/scene.dict).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 JOBS=${JOBS:-4}
-HARNESSES=${FUZZ_HARNESSES:-gif iff targa dump png scene}
+HARNESSES=${FUZZ_HARNESSES:-gif iff targa dump png scene render}
 
 # clang with libFuzzer (Debian: clang and libclang-rt-dev), installed when missing.
 fuzzer_links() {
@@ -32,11 +34,15 @@ mkdir -p "$FUZZ_DIR/artifacts"
 failed=()
 for harness in $HARNESSES; do
   corpus="$FUZZ_DIR/corpus/$harness"
+  seeds="tests/fixtures/fuzz/$harness"
+  [ "$harness" = render ] && seeds=tests/fixtures/fuzz/scene
+  words=()
+  [ -f "$seeds.dict" ] && words=(-dict="$seeds.dict")
   mkdir -p "$corpus"
   echo "== $harness: $FUZZ_SECONDS s"
   if ! "$FUZZ_DIR/${harness}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2560 \
-      -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/artifacts/$harness-" \
-      "$corpus" "tests/fixtures/fuzz/$harness" 2>"$FUZZ_DIR/$harness.log"; then
+      -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/artifacts/$harness-" "${words[@]}" \
+      "$corpus" "$seeds" 2>"$FUZZ_DIR/$harness.log"; then
     failed+=("$harness")
     tail -n 40 "$FUZZ_DIR/$harness.log"
   fi

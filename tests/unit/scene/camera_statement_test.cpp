@@ -97,7 +97,7 @@ TEST(CameraStatement, LookAtWithoutADirectionIsRefused)
     const Case cases[] = {
         {"location <1,2,3> look_at <1,2,3>", "Camera look_at point is the same as its location"},
         {"look_at <0,5,0>", "Camera look_at direction is parallel to the sky vector"},
-        {"look_at <1e400-1e400,0,0>", "Camera look_at point is not a finite distance from its location"},
+        {"look_at <1e400-1e400,0,0>", "Float value out of range"},
         {"look_at <1e300,0,1e300>", "Camera look_at point is not a finite distance from its location"},
         {"look_at <0,-5,0>", "Camera look_at direction is parallel to the sky vector"},
         {"sky <0,0,0> look_at <0,0,1>", "Camera look_at direction is parallel to the sky vector"},

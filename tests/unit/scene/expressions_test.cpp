@@ -93,6 +93,11 @@ TEST(FloatExpressions, Errors)
         {"foo\n", "float factor expected but undeclared identifier 'foo' found instead.\n"},
         {"(1+2 }\n", ") expected but } found instead.\n"},
         {"*2\n", "float factor expected but * found instead.\n"},
+        // Values that are not finite numbers: too large a literal, a division by zero,
+        // infinity less infinity.
+        {"1e400 }\n", "Float value out of range"},
+        {"1/0 }\n", "Float value out of range"},
+        {"(1e300*1e300)-(1e300*1e300) }\n", "Float value out of range"},
     };
     for (const Case& c : cases) {
         Parse_Result result = run_on_text(c.text, [] { read_float(); });
@@ -170,6 +175,9 @@ TEST(VectorExpressions, Errors)
         {"<1,2,3 }\n", 1, "> expected but } found instead.\n"},
         {"(x }\n", 1, ") expected but } found instead.\n"},
         {"sphere\n", 1, "vector factor expected but sphere found instead.\n"},
+        {"<1,1,1>/<1,0,1> }\n", 1, "Float value out of range"},
+        {"<1e300,0,0>*1e300 }\n", 1, "Float value out of range"},
+        {"<0,1e400,0> }\n", 1, "Float value out of range"},
     };
     for (const Case& c : cases) {
         Vector v;

@@ -174,7 +174,7 @@ TEST_F(ObjectStatements, BadStatementsStopWithTheirMessages)
         {"sphere { <0, 0, 0>, 1\nlight_source { <0, 0, 0> colour rgb <1, 1, 1> } }", 2,
          "Light source must be defined using new syntax"},
         {"plane { <0, 0, 0>, 1 }", 1, "Plane normal must have a non-zero length"},
-        {"plane { <1e400, 0, 0>, 1 }", 1, "Plane normal must have a non-zero length"},
+        {"plane { <1e400, 0, 0>, 1 }", 1, "Float value out of range"},
         {"object { }", 1, "object expected but } found instead.\n"},
         {"sphere { <0, 0, 0>, 1 transform x }", 1, "transform identifier expected but x found instead.\n"},
         {"sphere { <0, 0, 0>, 1 bounded_by { light_source { <0, 0, 0> colour rgb <1, 1, 1> } } }", 1,
