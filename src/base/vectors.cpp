@@ -1,5 +1,7 @@
 #include "base/vectors.h"
 
+#include <algorithm>
+
 namespace zorvex {
 
 Transform::Transform()
@@ -214,6 +216,15 @@ std::unique_ptr<Transform> create_transform()
 std::unique_ptr<Transform> copy_transform(const Transform* t)
 {
     return t ? std::make_unique<Transform>(*t) : nullptr;
+}
+
+Vector unit_or(const Vector& n, const Vector& fallback, double least_length_squared)
+{
+    const double length_squared = dot(n, n);
+    if (!(length_squared >= least_length_squared) || !is_finite(n)) return fallback;
+    if (std::isfinite(length_squared)) return n / std::sqrt(length_squared);
+    const Vector scaled = n / std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
+    return scaled / length(scaled);
 }
 
 }  // namespace zorvex

@@ -58,6 +58,13 @@ inline Vector normalize(const Vector& a)
 {
     return a / length(a);
 }
+inline bool is_finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+// n at unit length, also when its squared length overflows (it is scaled down first);
+// fallback when n is not finite or its squared length is below least_length_squared.
+Vector unit_or(const Vector& n, const Vector& fallback, double least_length_squared);
 
 // Row-major 4x4; points are row vectors multiplied on the left, translation in row 3.
 struct Matrix {

@@ -25,11 +25,8 @@ namespace {
 // Smaller leading coefficients of a stretch's quartic count as zero when it is solved
 // with the Sturm-sequence solver.
 constexpr double BLOB_ZERO_COEFFICIENT = 1e-20;
-
-bool is_finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+// The normal where the field has no usable gradient.
+constexpr Vector X_AXIS{1.0, 0.0, 0.0};
 
 Blob_Component make_component(const Blob_Component_Values& values)
 {
@@ -72,18 +69,6 @@ bool event_before(const Blob_Interval& a, const Blob_Interval& b)
 {
     if (a.depth != b.depth) return a.depth < b.depth;
     return a.component > b.component;
-}
-
-// The unit vector along n, or (1, 0, 0) when its squared length lies below
-// least_length_squared or it is not finite. A vector whose squared length overflows is
-// scaled down first.
-Vector unit_or_x_axis(const Vector& n, double least_length_squared)
-{
-    const double length_squared = dot(n, n);
-    if (!(length_squared >= least_length_squared) || !is_finite(n)) return {1.0, 0.0, 0.0};
-    if (std::isfinite(length_squared)) return n / std::sqrt(length_squared);
-    const Vector scaled = n / std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
-    return scaled / length(scaled);
 }
 
 }  // namespace
@@ -241,10 +226,10 @@ void Blob::normal(Vector& result, const Vector& point) const
         const double d2 = dot(offset, offset);
         if (d2 <= c.radius_squared) gradient = gradient - offset * (2.0 * (2.0 * c.d4_term * d2 + c.d2_term));
     }
-    result = unit_or_x_axis(gradient, 1e-5);
+    result = unit_or(gradient, X_AXIS, 1e-5);
     if (trans) {
         transform_normal(result, result, *trans);
-        result = unit_or_x_axis(result, std::numeric_limits<double>::min());
+        result = unit_or(result, X_AXIS, std::numeric_limits<double>::min());
     }
 }
 

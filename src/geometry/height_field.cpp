@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 
 #include "base/program_exit.h"
@@ -321,7 +322,8 @@ void Height_Field::normal(Vector& result, const Vector& point) const
         n = cell_normal(*heights, x0, z0, u + v > 1.0);
     }
     transform_normal(n, n, *trans);
-    result = n / length(n);
+    // Under an extreme scale the moved normal's length overflows: it is scaled down first.
+    result = unit_or(n, {0.0, 1.0, 0.0}, std::numeric_limits<double>::min());
 }
 
 std::unique_ptr<Object> Height_Field::copy() const

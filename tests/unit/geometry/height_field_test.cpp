@@ -231,6 +231,19 @@ TEST_F(HeightFieldTest, SmoothNormalsAverageTheFourTrianglesAroundAVertex)
     EXPECT_NEAR(n.y, blend.y, 1e-12);
 }
 
+// Flattened by 1e-300, the moved normal's length overflows: the normal is still the unit
+// vector along it (straight up the squashed axis), never NaN.
+TEST_F(HeightFieldTest, AnExtremeScaleStillGivesAUnitNormal)
+{
+    auto field = grid_space_field(targa_picture(8, 8, [](int x, int) { return x * x; }), true);
+    field->scale({1.0, 1e-300, 1.0});
+    Vector n;
+    field->normal(n, {2.5, 1e-300, 2.0});
+    EXPECT_NEAR(n.x, 0.0, 1e-12);
+    EXPECT_NEAR(n.y, 1.0, 1e-12);
+    EXPECT_NEAR(n.z, 0.0, 1e-12);
+}
+
 // A plateau of height 4 from x = 5 on (h = 0 before x = 4; cell column 4 rises 4 per
 // unit), or the same along z.
 int plateau_x(int x, int)
