@@ -154,7 +154,7 @@ bool read_bump_map_item(Normal_Pattern& pattern, Picture& picture)
     return read_colour_choice(picture) || read_mapping_item(picture);
 }
 
-// The file specification after the statement's "{", for a picture that uses its colours.
+// The picture kind and file name after the statement's "{", for a picture that uses its colours.
 std::shared_ptr<Picture> read_colour_picture()
 {
     std::shared_ptr<Picture> picture = parse_map_file(MAP_FILE_KINDS, Map_File_Use::IMAGE_MAPPING);

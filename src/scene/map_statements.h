@@ -1,4 +1,4 @@
-// The picture statements: the picture file specification that opens image_map,
+// The picture statements: the picture kind and file name that open image_map,
 // bump_map, material_map and height_field, and the image_map and bump_map statements.
 #pragma once
 
@@ -13,12 +13,12 @@ namespace zorvex {
 // The picture kinds image maps, bump maps and material maps read (pot is refused there).
 constexpr int MAP_FILE_KINDS = GIF_FILE | DUMP_FILE | IFF_FILE | TGA_FILE | PNG_FILE;
 
-// What a picture file specification is read for. Maps accept the old orientation form
+// What a picture kind and file name are read for. Maps accept the old orientation form
 // before the picture kind; a height field does not, and has its picture read with the
 // samples it needs.
 enum class Map_File_Use { IMAGE_MAPPING, HEIGHT_FIELD };
 
-// Reads a picture file specification, the next tokens: for image mapping first any
+// Reads a picture kind and file name, the next tokens: for image mapping first any
 // number of old orientation items (a float sets map_type, a vector the gradient, each
 // after the warning "Should use map_type keyword and/or eliminate orientation."); then a
 // picture kind (gif, pot, dump, iff, tga, or the word png, which is no reserved word) and

@@ -161,7 +161,7 @@ std::shared_ptr<Texture> read_tiles()
     return tiles;
 }
 
-// material_map { file specification, once, interpolate and map_type items, texture
+// material_map { picture kind and file, once, interpolate and map_type items, texture
 // bodies }: the palette index (or red x 255) of the picture chooses one of the textures,
 // kept in the order written.
 std::shared_ptr<Texture> read_material_map()
