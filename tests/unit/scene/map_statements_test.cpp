@@ -1,4 +1,4 @@
-// The picture file specification and the image_map, bump_map and material_map
+// The picture kind and file name, and the image_map, bump_map and material_map
 // statements, read from small scene texts over Targa files the tests write.
 #include "scene/map_statements.h"
 
