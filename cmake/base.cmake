@@ -2,7 +2,7 @@
 list(APPEND ZORVEX_SOURCES
   src/base/error_location.cpp
   src/base/library_files.cpp
-  src/base/options.cpp
+  src/base/option_record.cpp
   src/base/program_exit.cpp
   src/base/report_streams.cpp
   src/base/statistics.cpp

@@ -6,13 +6,13 @@ list(APPEND ZORVEX_SOURCES
   src/control/echo_options.cpp
   src/control/option_defaults.cpp
   src/control/option_files.cpp
-  src/control/options.cpp
+  src/control/option_words.cpp
   src/control/run_output.cpp
   src/control/statistics_report.cpp
   src/control/usage.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/control/echo_options_test.cpp
-  tests/unit/control/options_test.cpp
+  tests/unit/control/option_words_test.cpp
   tests/unit/control/statistics_report_test.cpp
 )

@@ -7,14 +7,18 @@ list(APPEND ZORVEX_SOURCES
   src/render/frame.cpp
   src/render/frame_slabs.cpp
   src/render/light_source.cpp
+  src/render/message_capture.cpp
   src/render/progress_lines.cpp
+  src/render/reflection.cpp
   src/render/render_loop.cpp
   src/render/row_pipeline.cpp
-  src/render/reflection.cpp
+  src/render/row_scheduler.cpp
   src/render/shading.cpp
   src/render/shading_state.cpp
   src/render/shadows.cpp
+  src/render/supersample_speculation.cpp
   src/render/surface_layers.cpp
+  src/render/thread_failure.cpp
   src/render/trace.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "base/options.h"
+#include "base/option_record.h"
 
 namespace zorvex {
 

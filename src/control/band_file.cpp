@@ -12,7 +12,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"

@@ -1,8 +1,9 @@
 // The "Options in effect" line printed before the scene is read.
 #include <cstdio>
 
+#include "base/option_record.h"
 #include "base/report_streams.h"
-#include "control/options.h"
+#include "control/echo_options.h"
 #include "render/frame.h"
 
 namespace zorvex {

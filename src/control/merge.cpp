@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "control/band_file.h"

@@ -1,6 +1,7 @@
 // Resetting every setting and counter at the start of a run.
+#include "control/option_defaults.h"
+#include "base/option_record.h"
 #include "base/statistics.h"
-#include "control/options.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
 

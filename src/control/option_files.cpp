@@ -7,7 +7,8 @@
 #include "base/library_files.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "control/options.h"
+#include "control/option_files.h"
+#include "control/option_words.h"
 #include "platform/console.h"
 
 namespace zorvex {

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "base/report_streams.h"
-#include "control/driver.h"
+#include "control/run_output.h"
 
 namespace zorvex {
 

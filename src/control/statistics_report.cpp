@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
 #include "control/driver.h"

@@ -3,7 +3,7 @@
 
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "control/options.h"
+#include "control/usage.h"
 #include "platform/keyboard.h"
 
 namespace zorvex {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
 #include "platform/console.h"

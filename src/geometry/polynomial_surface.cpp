@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
 #include "geometry/polynomial_solvers.h"

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "platform/stop_signals.h"
 

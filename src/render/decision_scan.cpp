@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "render/frame.h"
 #include "render/progress_lines.h"
 #include "render/render_loop.h"

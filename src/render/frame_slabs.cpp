@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "render/frame.h"
 #include "render/light_source.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/report_streams.h"
 #include "base/status_file.h"
 #include "platform/console.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"

@@ -12,7 +12,7 @@
 
 namespace zorvex {
 
-thread_local Shading_State Shading;
+thread_local Shading_State_Record Shading;
 
 namespace {
 
@@ -64,10 +64,6 @@ void init_shading_state()
     }
     Shading.area_samples.assign(largest_grid, Colour{});
 }
-
-}  // namespace zorvex
-
-namespace zorvex {
 
 std::uint64_t pixel_random_seed(int x, int y, Sample_Kind kind)
 {

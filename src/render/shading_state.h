@@ -33,7 +33,7 @@ struct Light_Shading_State {
 // Shading). init_shading_state prepares the main thread's record before the first row and
 // every tracing thread starts from a copy of it; the scene records (frame, objects,
 // textures, lights) are only read from then on.
-struct Shading_State {
+struct Shading_State_Record {
     // The random generator of crand and area-light jitter. seed_pixel_random seeds it
     // before each pixel's centre sample and again before its supersamples; add_diffuse
     // (crand) and the area-light sampling draw from it.
@@ -49,7 +49,7 @@ struct Shading_State {
     std::vector<Colour> area_samples;
 };
 
-extern thread_local Shading_State Shading;
+extern thread_local Shading_State_Record Shading;
 
 // The kinds of sample a pixel draws random numbers for, each with a stream of its own.
 enum class Sample_Kind : std::uint32_t { CENTRE = 1, SUPERSAMPLES = 2 };

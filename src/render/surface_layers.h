@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/colour.h"
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/vectors.h"
 #include "texture/finish.h"
 #include "texture/textures.h"

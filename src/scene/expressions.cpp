@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "scene/declared_values.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"

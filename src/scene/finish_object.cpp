@@ -1,6 +1,6 @@
 // finish_object and add_to_frame, declared in scene/object_statements.h.
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "geometry/height_field.h"
 #include "render/frame.h"
 #include "render/light_source.h"

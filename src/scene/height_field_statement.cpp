@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "geometry/height_field.h"
 #include "imagefile/picture_readers.h"
 #include "scene/expressions.h"

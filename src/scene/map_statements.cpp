@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "imagefile/picture_readers.h"
 #include "scene/expressions.h"
 #include "scene/parser.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "geometry/height_field.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"

@@ -1,7 +1,7 @@
 #include "scene/parser.h"
 
 #include "base/error_location.h"
-#include "base/options.h"
+#include "base/option_record.h"
 #include "geometry/bicubic_patch.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"

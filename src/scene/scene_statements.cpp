@@ -1,6 +1,6 @@
 #include "scene/scene_statements.h"
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "geometry/istack.h"
 #include "render/frame.h"
 #include "scene/camera_statement.h"

@@ -1,6 +1,6 @@
 #include "scene/texture_statement.h"
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/finish_statement.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/library_files.h"
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "platform/keyboard.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "texture/noise.h"
 
 namespace zorvex {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/colour.h"
-#include "base/options.h"
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "control/driver.h"
 #include "fuzz/scene_input.h"

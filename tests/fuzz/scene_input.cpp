@@ -4,7 +4,8 @@
 
 #include "base/library_files.h"
 #include "base/program_exit.h"
-#include "control/options.h"
+#include "control/option_defaults.h"
+#include "control/option_words.h"
 #include "fuzz/fuzz_input.h"
 #include "scene/parser.h"
 #include "scene/tokenizer.h"

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "base/report_streams.h"
-#include "control/options.h"
+#include "control/echo_options.h"
+#include "control/option_defaults.h"
+#include "control/option_words.h"
 #include "unit/control/stream_capture.h"
 
 namespace zorvex {

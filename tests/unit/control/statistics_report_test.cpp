@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/option_record.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
 #include "control/driver.h"
-#include "control/options.h"
+#include "control/option_defaults.h"
 #include "render/frame.h"
 #include "unit/control/stream_capture.h"
 

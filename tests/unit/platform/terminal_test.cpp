@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/report_streams.h"
-#include "control/options.h"
+#include "control/option_defaults.h"
 #include "control/statistics_report.h"
 #include "unit/control/stream_capture.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/colour.h"
-#include "base/options.h"
+#include "base/option_record.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 #include "render/frame.h"
@@ -49,7 +49,7 @@ class Shading_Test : public Shape_Test {
     void TearDown() override
     {
         Frame = Frame_Record{};
-        Shading = Shading_State{};
+        Shading = Shading_State_Record{};
         Options = Options_Record{};
         Shape_Test::TearDown();
     }

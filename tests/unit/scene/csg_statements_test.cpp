@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "control/options.h"
 #include "geometry/csg.h"
 #include "geometry/sphere.h"
 #include "render/frame.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
-#include "control/options.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 #include "render/frame.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "control/options.h"
 #include "scene/declared_values.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "control/options.h"
 #include "scene/reserved_words.h"
 #include "scene/tokenizer.h"
 #include "unit/control/stream_capture.h"

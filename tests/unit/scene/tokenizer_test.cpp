@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "control/options.h"
 #include "scene/reserved_words.h"
 #include "scene/symbol_table.h"
 #include "unit/control/stream_capture.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/options.h"
+#include "base/option_record.h"
 #include "platform/console.h"
 
 namespace zorvex {

@@ -1,5 +1,7 @@
-#include "control/options.h"
+#include "control/option_words.h"
 #include "base/library_files.h"
+#include "control/option_defaults.h"
+#include "control/option_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "base/options.h"
+#include "base/option_record.h"
 
 namespace zorvex {
 

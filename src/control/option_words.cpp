@@ -1,4 +1,4 @@
-#include "control/options.h"
+#include "control/option_words.h"
 
 #include <algorithm>
 #include <cctype>

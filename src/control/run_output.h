@@ -1,0 +1,41 @@
+// The run's record (its output file, timing and resume state), and closing the output
+// file so that finished rows reach the disk.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "imagefile/output_file.h"
+#include "imagefile/resume_record.h"
+
+namespace zorvex {
+
+struct Run_Record {
+    // The run's output file handle; null until created and whenever no file is written.
+    std::unique_ptr<Output_File_Handle> Output_File;
+    std::time_t Start_Time = 0;
+    double Elapsed_Seconds = 0.0;  // 0 until the render has finished
+    // Set when writing or closing the output file failed (the message is then printed):
+    // the run ends with status 1.
+    bool Output_Failed = false;
+    // True while the render loop runs: a key stop then also prints the statistics.
+    bool Rendering = false;
+    // The hash of the scene file and every file it read, for the resume record.
+    std::uint64_t Scene_Hash = 0;
+    // +C with antialiasing: the resume record's row, when one matched the file.
+    bool Resumes = false;
+    Resume_Row Resume_From;
+    // When the resume record may be rewritten next, and the row it would name now.
+    std::chrono::steady_clock::time_point Next_Resume_Record;
+    Resume_Row Last_Resume_Row;
+};
+
+extern Run_Record Run;
+
+// Closes the output file when one is open, so that finished rows reach the disk.
+// Answers 1, or 0 when closing failed (after "Error writing output file").
+int close_output_file();
+
+}  // namespace zorvex
