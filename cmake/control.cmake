@@ -1,6 +1,7 @@
 # Control: driver, option words and files, usage, the statistics report.
 list(APPEND ZORVEX_SOURCES
   src/control/band_file.cpp
+  src/control/continue_trace.cpp
   src/control/driver.cpp
   src/control/merge.cpp
   src/control/echo_options.cpp

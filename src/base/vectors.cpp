@@ -91,11 +91,6 @@ void transform_normal(Vector& result, const Vector& normal, const Transform& t)
     result = multiply_transposed(normal, t.inverse);
 }
 
-void inverse_transform_normal(Vector& result, const Vector& normal, const Transform& t)
-{
-    result = multiply_transposed(normal, t.matrix);
-}
-
 void compute_scaling_transform(Transform& t, const Vector& factors)
 {
     matrix_identity(t.matrix);

@@ -106,7 +106,6 @@ void transform_direction(Vector& result, const Vector& direction, const Transfor
 void inverse_transform_direction(Vector& result, const Vector& direction, const Transform& t);
 // The normal times the transpose of the inverse; the result is not normalised.
 void transform_normal(Vector& result, const Vector& normal, const Transform& t);
-void inverse_transform_normal(Vector& result, const Vector& normal, const Transform& t);
 
 void compute_scaling_transform(Transform& t, const Vector& factors);
 

@@ -11,6 +11,7 @@
 #include "base/statistics.h"
 #include "base/status_file.h"
 #include "control/band_file.h"
+#include "control/continue_trace.h"
 #include "control/echo_options.h"
 #include "control/merge.h"
 #include "control/option_defaults.h"

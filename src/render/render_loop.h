@@ -2,11 +2,9 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "base/colour.h"
 #include "base/vectors.h"
-#include "imagefile/output_file.h"
 #include "imagefile/resume_record.h"
 
 namespace zorvex {
@@ -57,18 +55,6 @@ void init_render_buffers();
 // not depend on the thread count.
 void render_image(const Row_Sink& rows, const Resume_Row* resume_from = nullptr,
                   const Resume_Sink& resume_rows = Resume_Sink());
-// Continue trace, in two steps so that the caller may keep fewer rows than the file
-// holds. read_back_rows reads back the whole rows of the file (opened in read mode),
-// closes it and answers their image row numbers in file order; a row cut short is
-// reported ("Error reading aborted data file"). continue_after_rows then cuts the file back
-// to its first `rows` whole rows, sets First_Row to the row after them (the file's first
-// row, Y_Origin, when there is none) and reopens the file for appending; a file that
-// cannot be cut or reopened ends the run with "Error opening output file".
-std::vector<int> read_back_rows(Output_File_Handle& file);
-void continue_after_rows(Output_File_Handle& file, const std::vector<int>& line_numbers, std::size_t rows);
-// Both steps, keeping every whole row.
-void read_partial_image(Output_File_Handle& file);
-
 // The threads +MT asks for: its number, or with +MT0 every CPU the process may run on.
 int render_thread_count();
 

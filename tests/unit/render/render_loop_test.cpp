@@ -16,6 +16,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
+#include "control/continue_trace.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "imagefile/dump_output.h"
@@ -508,7 +509,8 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         std::fflush(Streams.Error);
         const std::size_t errors_before = error_size;
         init_render_buffers();
-        read_partial_image(*targa);
+        const std::vector<int> line_numbers = read_back_rows(*targa);
+        continue_after_rows(*targa, line_numbers, line_numbers.size());
         EXPECT_EQ(Options.First_Row, c.resumed_row);
         EXPECT_EQ(errors().substr(errors_before), c.cut_short ? "Error reading aborted data file\n" : "");
         render_image(writer());
@@ -534,7 +536,8 @@ TEST_F(Continue_Trace_Test, FailedReopenEndsTheRunInEveryFormat)
         std::fflush(Streams.Error);
         const std::size_t errors_before = error_size;
         try {
-            read_partial_image(*handle);
+            const std::vector<int> line_numbers = read_back_rows(*handle);
+            continue_after_rows(*handle, line_numbers, line_numbers.size());
             ADD_FAILURE() << "the run went on";
         } catch (const Program_Exit& exit) {
             EXPECT_EQ(exit.status, 1);

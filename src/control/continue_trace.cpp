@@ -1,0 +1,56 @@
+#include "control/continue_trace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "base/colour.h"
+#include "base/option_record.h"
+#include "base/program_exit.h"
+#include "base/report_streams.h"
+#include "render/frame.h"
+
+namespace zorvex {
+
+namespace {
+
+// Reopening the file for the rows still to come failed.
+[[noreturn]] void fail_reopening()
+{
+    std::fprintf(Streams.Error, "Error opening output file\n");
+    end_run(EXIT_STATUS_ERROR);
+}
+
+void reopen_for_appending(Output_File_Handle& file)
+{
+    const std::string name = file.File_Name;
+    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size,
+                  OUTPUT_MODE_APPEND) != 1)
+        fail_reopening();
+}
+
+}  // namespace
+
+std::vector<int> read_back_rows(Output_File_Handle& file)
+{
+    std::vector<Colour> row(static_cast<std::size_t>(std::max(Frame.Image_Width, 0)) + 1);
+    std::vector<int> line_numbers;
+    int line_number = 0;
+    int result;
+    while ((result = file.read_line(row.data(), line_number)) == 1) line_numbers.push_back(line_number);
+    file.close();
+    if (result != 0) std::fprintf(Streams.Error, "Error reading aborted data file\n");
+    return line_numbers;
+}
+
+void continue_after_rows(Output_File_Handle& file, const std::vector<int>& line_numbers, std::size_t rows)
+{
+    // A file without a whole row resumes where it begins, whatever this run's options say.
+    Options.First_Row = rows > 0 ? line_numbers[rows - 1] + 1 : file.Y_Origin;
+    // What follows the kept rows (a row cut short, rows to be traced again) is cut off, so
+    // that the rows traced from here follow them and the file ends complete.
+    if (!file.keep_rows(static_cast<int>(rows))) fail_reopening();
+    reopen_for_appending(file);
+}
+
+}  // namespace zorvex
