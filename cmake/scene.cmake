@@ -22,6 +22,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/quadric_statement.cpp
   src/scene/reserved_words.cpp
   src/scene/scene_errors.cpp
+  src/scene/scene_language.cpp
   src/scene/scene_statements.cpp
   src/scene/solid_statements.cpp
   src/scene/symbol_table.cpp

@@ -20,6 +20,7 @@
 #include "render/frame.h"
 #include "render/render_loop.h"
 #include "render/shading_state.h"
+#include "scene/scene_language.h"
 
 namespace zorvex {
 
@@ -290,8 +291,8 @@ Band_Settings band_settings()
         {"quality", number(Options.Quality_Level)},
         {"bounding slabs", number(Options.Use_Bounding_Slabs)},
         {"clock", exact(Options.Clock_Value)},
-        {"case sensitivity", number(Options.Case_Sensitivity)},
-        {"language version", exact(Options.Language_Version)},
+        {"case sensitivity", number(Language.Case_Sensitivity)},
+        {"language version", exact(Language.Version)},
         {"scene", scene},
     };
 }

@@ -8,6 +8,7 @@
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/scene_language.h"
 #include "scene/tokenizer.h"
 
 namespace zorvex {
@@ -106,7 +107,7 @@ double read_float_factor()
             case CLOCK_TOKEN:
                 return Options.Clock_Value;
             case VERSION_TOKEN:
-                return Options.Language_Version;
+                return Language.Version;
             case FLOAT_TOKEN:
                 return Token.Value;
             case FLOAT_ID_TOKEN:
@@ -144,7 +145,7 @@ double read_float_term()
 
 double read_float()
 {
-    if (Options.Language_Version < VERSION_WITH_OPERATORS) {
+    if (Language.Version < VERSION_WITH_OPERATORS) {
         return finite_value(read_float_factor());
     }
     double value = read_float_term();
@@ -274,7 +275,7 @@ void read_vector_expression(Vector& result)
 void read_vector(Vector& result)
 {
     Expressions.Vector_Seen = 0;
-    if (Options.Language_Version < VERSION_WITH_OPERATORS) {
+    if (Language.Version < VERSION_WITH_OPERATORS) {
         read_vector_factor(result);
         return;
     }

@@ -11,6 +11,7 @@
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/scene_language.h"
 #include "scene/tokenizer.h"
 
 namespace zorvex {
@@ -84,7 +85,7 @@ std::unique_ptr<Object> read_height_field()
 void read_water_level(Height_Field& field)
 {
     double level = read_float();
-    if (Options.Language_Version < 2.0) level /= 256.0;
+    if (Language.Version < 2.0) level /= 256.0;
     if (!(level >= 0.0 && level <= 1.0)) scene_error("Water level out of range");
     field.bounding_box->corner1.y = level * 65536.0;
 }

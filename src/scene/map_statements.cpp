@@ -9,6 +9,7 @@
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/scene_language.h"
 #include "scene/token_numbers.h"
 #include "scene/tokenizer.h"
 #include "scene/word_hash.h"
@@ -36,7 +37,8 @@ constexpr Token_Number PICTURE_KINDS[] = {
 // case rule of reserved words.
 bool is_png_word()
 {
-    return Token.Symbol > 0 && words_match(Token.Text, "png", Options.Case_Sensitivity != CASE_SENSITIVE_YES);
+    return Token.Symbol > 0 &&
+           words_match(Token.Text, "png", Language.Case_Sensitivity != CASE_SENSITIVE_YES);
 }
 
 // The file_type of the current token as a picture kind; 0 for any other token.

@@ -20,6 +20,7 @@
 #include "scene/quadric_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/scene_language.h"
 #include "scene/solid_statements.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
@@ -116,7 +117,7 @@ void read_quick_colour_modifier(Object& object)
 {
     Colour colour;
     read_colour(colour);
-    if (Options.Language_Version < 1.5 && object.texture != nullptr &&
+    if (Language.Version < 1.5 && object.texture != nullptr &&
         object.texture->texture_type == PLAIN_TEXTURE && object.texture->pigment != nullptr) {
         object.texture->pigment->quick_colour = colour;
         return;

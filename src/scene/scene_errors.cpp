@@ -7,6 +7,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "scene/reserved_words.h"
+#include "scene/scene_language.h"
 #include "scene/tokenizer.h"
 
 namespace zorvex {
@@ -86,7 +87,7 @@ void no_matching_close_brace(int statement_token)
 
 void scene_warning(double since, const char* format, ...)
 {
-    if (Options.Language_Version < since) return;
+    if (Language.Version < since) return;
     print_warning_header(Streams.Output);
     std::va_list arguments;
     va_start(arguments, format);
@@ -96,7 +97,7 @@ void scene_warning(double since, const char* format, ...)
 
 void misplaced_warning(int found, int statement)
 {
-    if (Options.Language_Version < MISPLACED_WARNING_VERSION) return;
+    if (Language.Version < MISPLACED_WARNING_VERSION) return;
     print_warning_header(Streams.Error);
     std::fprintf(Streams.Error, "Found %s that should be in %s statement", token_name(found),
                  token_name(statement));

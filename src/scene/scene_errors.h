@@ -27,7 +27,7 @@ void print_error_header();
 // "\nWarning in file %s line %d\n" with the current token's file and 1-based line.
 void print_warning_header(std::FILE* stream);
 
-// Only when Options.Language_Version >= since: "\nWarning in file %s line %d\n" and the
+// Only when Language.Version >= since: "\nWarning in file %s line %d\n" and the
 // message on Streams.Output; parsing goes on.
 [[gnu::format(printf, 2, 3)]] void scene_warning(double since, const char* format, ...);
 // From version 1.5 on: "Found <found> that should be in <statement> statement" under a

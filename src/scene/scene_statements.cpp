@@ -14,6 +14,7 @@
 #include "scene/pigment_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/scene_language.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
 
@@ -277,7 +278,7 @@ void read_max_trace_level_statement()
 
 void read_version_statement()
 {
-    Options.Language_Version = read_float();
+    Language.Version = read_float();
 }
 
 }  // namespace zorvex

@@ -10,6 +10,7 @@
 #include "scene/pigment_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/scene_language.h"
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
 
@@ -131,7 +132,7 @@ void read_plain_texture_items(std::shared_ptr<Texture>& texture)
     }
     push_back_token();
     if (texture->texture_type == PLAIN_TEXTURE && Parser.Not_In_Default &&
-        Options.Language_Version >= TEXTURE_CHECKS_VERSION && texture->pigment->pattern_type == NO_PATTERN) {
+        Language.Version >= TEXTURE_CHECKS_VERSION && texture->pigment->pattern_type == NO_PATTERN) {
         expected_token(PIGMENT_ID_TOKEN);
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
+#include "scene/scene_language.h"
 #include "scene/symbol_table.h"
 #include "scene/word_hash.h"
 
@@ -229,7 +230,7 @@ bool read_case_directive(std::string_view word)
                                                     {"case_sensitive_opt", CASE_SENSITIVE_OPT}};
     for (const Case_Directive& directive : DIRECTIVES) {
         if (words_match(word, directive.word, true)) {
-            Options.Case_Sensitivity = directive.mode;
+            Language.Case_Sensitivity = directive.mode;
             return true;
         }
     }
@@ -253,10 +254,10 @@ int read_word(int first)
     const std::string_view word(Token.Text, static_cast<std::size_t>(Tokenizer.Text_Length));
     if (read_case_directive(word)) return -1;
 
-    const int reserved = find_reserved_word(word, Options.Case_Sensitivity != CASE_SENSITIVE_YES);
+    const int reserved = find_reserved_word(word, Language.Case_Sensitivity != CASE_SENSITIVE_YES);
     if (reserved >= 0) return reserved;
 
-    int symbol = find_symbol(word, Options.Case_Sensitivity == CASE_SENSITIVE_NO);
+    int symbol = find_symbol(word, Language.Case_Sensitivity == CASE_SENSITIVE_NO);
     if (symbol == 0) {
         if (symbol_count() + 1 >= Options.Max_Symbols) {
             std::fputs("\nToo many symbols. Use +ms### option to raise Max_Symbols\n", Streams.Error);
@@ -431,6 +432,7 @@ void open_scene_stream(std::FILE* stream, const std::string& name)
     close_open_files();
     Tokenizer.Files[0] = Include_File_Record{stream, keep_name(name), 0};
     Token = Token_Record{};
+    Language = {Options.Case_Sensitivity, Options.Language_Version};
     // A failure to make the table is reported at the scene file's first line.
     Token.Source_Name = Tokenizer.Files[0].Name;
     if (Options.Max_Symbols > MAX_SYMBOL_TABLE_SIZE) out_of_memory("symbol table");

@@ -12,6 +12,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "scene/reserved_words.h"
+#include "scene/scene_language.h"
 #include "scene/tokenizer.h"
 #include "unit/control/stream_capture.h"
 
@@ -113,7 +114,7 @@ TEST_F(SceneErrors, WarningsSpeakFromTheirVersionOn)
     };
     for (const Case& c : cases) {
         set_current_token(SPHERE_TOKEN, "");
-        Options.Language_Version = c.version;
+        Language.Version = c.version;
         const Report_Result result = report(c.call);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, c.out);

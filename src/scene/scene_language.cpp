@@ -1,0 +1,7 @@
+#include "scene/scene_language.h"
+
+namespace zorvex {
+
+Scene_Language_Record Language;
+
+}  // namespace zorvex
