@@ -285,7 +285,7 @@ Band_Settings band_settings()
         {"size", number(Frame.Image_Width) + "x" + number(Frame.Image_Height)},
         {"rows", number(Options.First_Row) + " " + number(Options.Last_Row)},
         {"columns", number(Options.First_Column) + " " + number(Options.Last_Column)},
-        {"antialiasing", (flags & OPT_ANTIALIAS) ? exact(Frame.Colour_Threshold) : "off"},
+        {"antialiasing", (flags & OPT_ANTIALIAS) ? exact(Options.Colour_Threshold) : "off"},
         {"jitter", (flags & OPT_JITTER) ? exact(Options.Jitter_Amount) : "off"},
         {"supersample depth", number(Options.Supersample_Depth)},
         {"quality", number(Options.Quality_Level)},

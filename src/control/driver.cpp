@@ -104,7 +104,7 @@ std::string resume_name()
 Resume_Settings resume_settings()
 {
     return {Frame.Image_Width,     Frame.Image_Height,        Options.First_Column,
-            Options.Last_Column,   Frame.Colour_Threshold,    (Options.Option_Flags & OPT_JITTER) ? 1 : 0,
+            Options.Last_Column,   Options.Colour_Threshold,  (Options.Option_Flags & OPT_JITTER) ? 1 : 0,
             Options.Jitter_Amount, Options.Supersample_Depth, Run.Scene_Hash};
 }
 

@@ -24,7 +24,7 @@ Render_Area make_render_area(const Resume_Row* resume_from)
     area.first_column = std::clamp(Options.First_Column, 0, width);
     area.last_column = std::min(Options.Last_Column, width);
     area.entries = static_cast<std::size_t>(width) + 1;
-    area.threshold = Frame.Colour_Threshold;
+    area.threshold = Options.Colour_Threshold;
     return area;
 }
 

@@ -31,7 +31,6 @@ struct Frame_Record {
     // -MB; kept even when rays do not use it (frame_uses_slabs). It borrows the objects.
     Bounding_Slabs Slabs;
     double Outside_IOR = 1.0;
-    double Colour_Threshold = 0.3;
     double Fog_Distance = 0.0;
     Colour Fog_Colour;
     Colour Backdrop_Colour;  // not reset by the parser

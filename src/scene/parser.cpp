@@ -43,7 +43,6 @@ void start_parse()
     Frame.Light_Sources.clear();  // borrowed pointers into the objects: cleared first
     Frame.Objects.clear();
     Frame.Outside_IOR = 1.0;
-    Frame.Colour_Threshold = Options.Colour_Threshold;
     Frame.Fog_Distance = 0.0;
     Frame.Fog_Colour = Colour{};
 }

@@ -385,7 +385,7 @@ TEST_F(Render_Loop_Test, SupersampledPixelsAtThresholds)
         set_image(4, 3);
         Options.Option_Flags |= OPT_ANTIALIAS;
         Options.First_Column = c.first_column;
-        Frame.Colour_Threshold = c.threshold;
+        Options.Colour_Threshold = c.threshold;
         init_render_buffers();
         render_image(recorder());
         EXPECT_EQ(Statistics.Pixels_Supersampled, c.expected);
