@@ -9,6 +9,7 @@ import importlib.util
 import os
 import pathlib
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -18,6 +19,7 @@ SCENE = ROOT / "tests" / "fixtures" / "threads" / "glass.zorv"
 
 
 def load_farm():
+    sys.dont_write_bytecode = True  # no __pycache__ in scripts/
     loader = importlib.machinery.SourceFileLoader("zorvex_farm", str(ROOT / "scripts" / "zorvex-farm"))
     spec = importlib.util.spec_from_loader(loader.name, loader)
     module = importlib.util.module_from_spec(spec)
