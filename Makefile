@@ -4,7 +4,7 @@ RELEASE_DIR := build
 SANITIZE_DIR := build-sanitize
 TSAN_DIR := build-tsan
 
-.PHONY: all release sanitize tsan demo test bench fuzz clean format format-check
+.PHONY: all release sanitize tsan demo test bench fuzz clean format format-check declarations-check
 
 all: release
 
@@ -26,7 +26,7 @@ demo: release
 	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.png +FP +W320 +H240 +A0.2 -V
 	@echo "Wrote scenes/demo.tga and scenes/demo.png"
 
-test: format-check release sanitize tsan
+test: format-check declarations-check release sanitize tsan
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
@@ -47,6 +47,10 @@ format:
 
 format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# Every function a header under src/ declares is defined in the header or its source.
+declarations-check:
+	@python3 tests/check_declarations.py
 
 clean:
 	rm -rf $(RELEASE_DIR) $(SANITIZE_DIR) $(TSAN_DIR) build-fuzz

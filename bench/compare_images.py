@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """Prints the mean absolute difference per channel (0-255) between two images.
 
-Usage: compare_images.py IMAGE_A IMAGE_B
-
 Each image is an uncompressed Targa (type 2, 24 or 32 bits per pixel, either row order)
 or a binary PPM (P6, maxval 255). The output is one line: the mean absolute difference of
 red, green and blue over all pixels, then the mean of the three, then the share of
@@ -10,6 +8,7 @@ pixels whose largest channel difference is above 16, for example
 "red 1.23 green 1.10 blue 0.98 mean 1.10 differing 0.8%".
 Images of different sizes are an error (status 1).
 """
+import argparse
 import sys
 from pathlib import Path
 
@@ -92,12 +91,13 @@ def compare(first: bytes, second: bytes) -> str:
 
 
 def main() -> int:
-    if len(sys.argv) != 3:
-        print("usage: compare_images.py IMAGE_A IMAGE_B", file=sys.stderr)
-        return 1
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("image_a", type=Path)
+    parser.add_argument("image_b", type=Path)
+    arguments = parser.parse_args()
     try:
-        width_a, height_a, first = read_image(Path(sys.argv[1]))
-        width_b, height_b, second = read_image(Path(sys.argv[2]))
+        width_a, height_a, first = read_image(arguments.image_a)
+        width_b, height_b, second = read_image(arguments.image_b)
     except (OSError, ValueError, ImageError) as error:
         print(f"cannot compare: {error}", file=sys.stderr)
         return 1

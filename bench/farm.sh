@@ -10,6 +10,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/script_options.sh"
+script_options 1 "$@"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-3}
 work=$(mktemp -d /tmp/zorvex-farm-bench.XXXXXX)

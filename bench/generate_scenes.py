@@ -16,10 +16,12 @@ scene NAME.dat, listed in peer_scenes.tsv: lattice, mirrors, torus_mesh.
 
 And the height field scenes of terrain_scenes.py: terrain.zorv and terrain_4096.zorv.
 """
+import argparse
 import random
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # the modules below leave no __pycache__ in bench/
 from peer_scenes import write_peer_scenes
 from terrain_scenes import write_terrain_scenes
 
@@ -130,7 +132,10 @@ def write_patches(path: Path, patch_type: int) -> None:
 
 
 def main() -> None:
-    directory = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("directory", nargs="?", type=Path, default=Path("."),
+                        help="where the scenes are written (default: the current directory)")
+    directory = parser.parse_args().directory
     directory.mkdir(parents=True, exist_ok=True)
     write_spheres(directory / "spheres.zorv")
     write_identifiers(directory / "identifiers.zorv")

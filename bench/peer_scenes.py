@@ -20,6 +20,7 @@ How the descriptions map onto the two formats:
   -shade_phong and PHONG PLASTIC, a white highlight); Zorvex's reflection is tachyon's
   SPECULAR (the mirrored share). Both lights are points without attenuation.
 """
+import argparse
 import math
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -270,3 +271,9 @@ def write_peer_scenes(directory: Path) -> None:
             write_zorvex(scene, directory / f"{scene.name}.zorv")
             write_tachyon(scene, directory / f"{scene.name}.dat")
             table.write(f"{scene.name}\t{scene.raydepth}\t{scene.label}\n")
+
+
+if __name__ == "__main__":
+    # Run on its own, the module only answers --help.
+    argparse.ArgumentParser(description=__doc__ + "\nbench/generate_scenes.py writes these scenes.",
+                            formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()

@@ -4,9 +4,14 @@
 # plane whose pigment is an image map of the picture, less the same render with a plain
 # pigment. The pictures are written by bench/write_pictures.py into a scratch directory
 # (kept in $BENCH_KEEP when that is set). PICTURE_SIZE changes the size.
+#
+#   bash bench/pictures.sh
+#   PICTURE_SIZE=1024 BENCH_KEEP=/tmp/pictures bash bench/pictures.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/script_options.sh"
+script_options 0 "$@"
 zorvex=${ZORVEX:-$root/build/zorvex}
 size=${PICTURE_SIZE:-4096}
 [ -x "$zorvex" ] || make -C "$root" release

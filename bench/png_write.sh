@@ -3,9 +3,13 @@
 # same render with no file (-F) and as a Targa file: the median of 5 runs after a warm-up.
 # Uses build/zorvex (or the binary named by $ZORVEX); builds the release binary when it
 # is missing.
+#
+#   bash bench/png_write.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/script_options.sh"
+script_options 0 "$@"
 zorvex=${ZORVEX:-$root/build/zorvex}
 [ -x "$zorvex" ] || make -C "$root" release
 work=$(mktemp -d)

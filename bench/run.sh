@@ -11,9 +11,14 @@
 # the same scenes antialiased (+A0.1) by Zorvex on one and on all threads.
 # With BENCH_KEEP=DIR the scenes and images are written to DIR and kept; a program whose
 # warm-up run takes more than BENCH_SLOW seconds (default 60) is timed by that run alone.
+#
+#   bash bench/run.sh        (or make bench)
+#   ZORVEX=/path/to/zorvex BENCH_KEEP=/tmp/bench bash bench/run.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/script_options.sh"
+script_options 0 "$@"
 zorvex=${ZORVEX:-$root/build/zorvex}
 [ -x "$zorvex" ] || make -C "$root" release
 

@@ -5,6 +5,7 @@ terrain.zorv       the terrain with smooth normals, seen from above one edge, 64
 terrain_4096.png   4096 x 4096 16-bit grey heights, for timing the build of the grid.
 terrain_4096.zorv  that height field alone, smooth (parsed at +W1 +H1 -F).
 """
+import argparse
 import math
 import struct
 import sys
@@ -62,3 +63,9 @@ height_field { png "terrain.png" smooth
 }
 """)
     (directory / "terrain_4096.zorv").write_text('height_field { png "terrain_4096.png" smooth }\n')
+
+
+if __name__ == "__main__":
+    # Run on its own, the module only answers --help.
+    argparse.ArgumentParser(description=__doc__ + "\nbench/generate_scenes.py writes these scenes.",
+                            formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()

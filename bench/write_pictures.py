@@ -3,6 +3,7 @@
 picture.gif, picture.iff (24 planes), picture.tga (type 2, 24 bits), picture.dump and
 picture.png (RGB, 8 bits). Python's standard library only. Every row holds the same
 pattern, so that the files are written fast; the readers decode every pixel anyway."""
+import argparse
 import os
 import struct
 import sys
@@ -90,8 +91,11 @@ def write_png(path, size):
 
 
 def main():
-    directory = sys.argv[1]
-    size = int(sys.argv[2]) if len(sys.argv) > 2 else 4096
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("directory", help="where the pictures are written")
+    parser.add_argument("size", nargs="?", type=int, default=4096, help="pixels on a side (default 4096)")
+    arguments = parser.parse_args()
+    directory, size = arguments.directory, arguments.size
     os.makedirs(directory, exist_ok=True)
     write_gif(os.path.join(directory, "picture.gif"), size)
     write_iff(os.path.join(directory, "picture.iff"), size)

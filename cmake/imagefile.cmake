@@ -5,9 +5,9 @@ list(APPEND ZORVEX_SOURCES
   src/imagefile/gif_reader.cpp
   src/imagefile/iff_reader.cpp
   src/imagefile/output_streams.cpp
-  src/imagefile/picture_readers.cpp
-  src/imagefile/picture_reading.cpp
-  src/imagefile/picture_stream.cpp
+  src/imagefile/picture_byte_stream.cpp
+  src/imagefile/picture_file_dispatch.cpp
+  src/imagefile/picture_reader_support.cpp
   src/imagefile/png_image_data.cpp
   src/imagefile/png_output.cpp
   src/imagefile/png_reader.cpp

@@ -6,6 +6,7 @@ uncompressed Targa files, top row first.
   palette.tga  2 x 2 palette picture of three colours: red, yellow over yellow, blue
   ridges.tga   8 x 8 grey: diagonal ridges, two pixels bright, two dark
 """
+import argparse
 import os
 import struct
 
@@ -30,7 +31,14 @@ def write(name, data):
 
 RED, WHITE, BLUE, YELLOW = (255, 0, 0), (255, 255, 255), (0, 0, 255), (255, 220, 0)
 
-write("flag.tga", header(2, 0, 3, 2, 24) + bgr([RED, WHITE, BLUE, BLUE, WHITE, RED]))
-write("palette.tga", header(1, 3, 2, 2, 8) + bgr([RED, YELLOW, BLUE]) + bytes([0, 1, 1, 2]))
-write("ridges.tga", header(3, 0, 8, 8, 8) +
-      bytes(255 if (x + y) % 4 < 2 else 0 for y in range(8) for x in range(8)))
+
+def main():
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
+    write("flag.tga", header(2, 0, 3, 2, 24) + bgr([RED, WHITE, BLUE, BLUE, WHITE, RED]))
+    write("palette.tga", header(1, 3, 2, 2, 8) + bgr([RED, YELLOW, BLUE]) + bytes([0, 1, 1, 2]))
+    write("ridges.tga", header(3, 0, 8, 8, 8) +
+          bytes(255 if (x + y) % 4 < 2 else 0 for y in range(8) for x in range(8)))
+
+
+if __name__ == "__main__":
+    main()

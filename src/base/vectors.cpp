@@ -10,12 +10,6 @@ Transform::Transform()
     matrix_identity(inverse);
 }
 
-void matrix_zero(Matrix& result)
-{
-    for (auto& row : result.m)
-        for (double& e : row) e = 0.0;
-}
-
 void matrix_identity(Matrix& result)
 {
     for (int i = 0; i < 4; i++)

@@ -93,7 +93,6 @@ struct Ray {
     bool primary = false;
 };
 
-void matrix_zero(Matrix& result);
 void matrix_identity(Matrix& result);
 // result = a x b; result may be a or b.
 void matrix_multiply(Matrix& result, const Matrix& a, const Matrix& b);

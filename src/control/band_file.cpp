@@ -28,6 +28,8 @@ namespace {
 
 constexpr char BAND_MAGIC[] = "Zorvex band file 1\n";
 constexpr char HEADER_END[] = "end of header\n";
+// scripts/zorvex-farm looks for this closing line and band_file_name's names too;
+// tests/farm_band_format_test.py fails when it no longer finds the files written here.
 constexpr char BAND_END[] = "end of band file\n";
 constexpr std::size_t BAND_END_LENGTH = sizeof BAND_END - 1;
 // A header line is never longer (a setting's value is a few numbers).

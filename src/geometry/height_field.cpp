@@ -8,6 +8,8 @@
 
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "base/statistics.h"
+#include "geometry/height_field_walk.h"
 
 namespace zorvex {
 
@@ -366,6 +368,23 @@ void Height_Field::transform(const Transform& t)
 void Height_Field::invert()
 {
     inverted = 1 - inverted;
+}
+
+int Height_Field::all_intersections(const Ray& ray, Istack& stack) const
+{
+    return in_csg ? height_field_all_hits(ray, stack) : height_field_all_intersections(ray, stack);
+}
+
+int Height_Field::height_field_all_intersections(const Ray& ray, Istack& stack) const
+{
+    Statistics.Height_Field_Tests++;
+    return walk_height_field(*this, ray, stack, true);
+}
+
+int Height_Field::height_field_all_hits(const Ray& ray, Istack& stack) const
+{
+    Statistics.Height_Field_Tests++;
+    return walk_height_field(*this, ray, stack, false);
 }
 
 }  // namespace zorvex

@@ -1,13 +1,10 @@
-// The height field's ray intersection: the ray is moved into grid space, clipped to the
-// grid's box, and its projection on the x-z plane is walked in two levels, first the
-// blocks (skipping those whose height range the ray does not reach inside them), then
-// the cells of each remaining block, whose two triangles are tested.
+#include "geometry/height_field_walk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "base/statistics.h"
-#include "geometry/height_field.h"
 #include "geometry/istack.h"
 
 namespace zorvex {
@@ -322,21 +319,9 @@ class Height_Field_Walk {
 
 }  // namespace
 
-int Height_Field::all_intersections(const Ray& ray, Istack& stack) const
+int walk_height_field(const Height_Field& field, const Ray& ray, Istack& stack, bool first_hit_only)
 {
-    return in_csg ? height_field_all_hits(ray, stack) : height_field_all_intersections(ray, stack);
-}
-
-int Height_Field::height_field_all_intersections(const Ray& ray, Istack& stack) const
-{
-    Statistics.Height_Field_Tests++;
-    return Height_Field_Walk(*this, ray, stack, true).run();
-}
-
-int Height_Field::height_field_all_hits(const Ray& ray, Istack& stack) const
-{
-    Statistics.Height_Field_Tests++;
-    return Height_Field_Walk(*this, ray, stack, false).run();
+    return Height_Field_Walk(field, ray, stack, first_hit_only).run();
 }
 
 }  // namespace zorvex

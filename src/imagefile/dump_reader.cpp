@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "imagefile/picture_reading.h"
+#include "imagefile/picture_reader_support.h"
 
 namespace zorvex {
 
-int read_dump_record(Picture_Stream& file, int width, std::vector<std::uint8_t>& colours, int& line_number)
+int read_dump_record(Picture_Byte_Stream& file, int width, std::vector<std::uint8_t>& colours,
+                     int& line_number)
 {
     const int low = file.byte();
     if (low < 0) return 0;
@@ -20,7 +21,7 @@ int read_dump_record(Picture_Stream& file, int width, std::vector<std::uint8_t>&
 void read_dump_picture(Picture& picture, const std::string& file_name)
 {
     const char* name = file_name.c_str();
-    Picture_Stream file;
+    Picture_Byte_Stream file;
     std::uint8_t size[4];
     if (!file.open(file_name) || !file.read(size, sizeof size))
         picture_error("Cannot open dump file %s\n", name);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imagefile/picture.h"
-#include "imagefile/picture_stream.h"
+#include "imagefile/picture_byte_stream.h"
 
 namespace zorvex {
 
@@ -19,6 +19,7 @@ void read_dump_picture(Picture& picture, const std::string& file_name);
 // One line record: the line number and the width red, width green and width blue bytes
 // (colours holds the three one after another). Answers 1 for a whole record, 0 when
 // the file ends before the record's first byte, -1 when it ends inside the record.
-int read_dump_record(Picture_Stream& file, int width, std::vector<std::uint8_t>& colours, int& line_number);
+int read_dump_record(Picture_Byte_Stream& file, int width, std::vector<std::uint8_t>& colours,
+                     int& line_number);
 
 }  // namespace zorvex

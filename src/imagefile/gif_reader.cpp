@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/error_location.h"
-#include "imagefile/picture_reading.h"
-#include "imagefile/picture_stream.h"
+#include "imagefile/picture_byte_stream.h"
+#include "imagefile/picture_reader_support.h"
 
 namespace zorvex {
 
@@ -46,7 +46,7 @@ class Gif_Reader {
 
     Picture& Target;  // the picture being filled
     const std::string& File_Name;
-    Picture_Stream File;
+    Picture_Byte_Stream File;
 
     int Code_Size = 0;   // bits of the next code
     int Clear_Code = 0;  // 2^minimum code size

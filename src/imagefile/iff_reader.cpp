@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "imagefile/picture_reading.h"
-#include "imagefile/picture_stream.h"
+#include "imagefile/picture_byte_stream.h"
+#include "imagefile/picture_reader_support.h"
 
 namespace zorvex {
 
@@ -46,7 +46,7 @@ class Iff_Reader {
 
     Picture& Target;  // the picture being filled
     const std::string& File_Name;
-    Picture_Stream File;
+    Picture_Byte_Stream File;
 
     bool Bmhd_Seen = false;
     int Width = 0;

@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "imagefile/picture_reading.h"
-#include "imagefile/picture_stream.h"
+#include "imagefile/picture_byte_stream.h"
+#include "imagefile/picture_reader_support.h"
 
 namespace zorvex {
 
@@ -156,7 +156,7 @@ bool allocate_png_picture(Picture& picture, const Png_Layout& layout, bool for_h
 void read_png_picture(Picture& picture, const std::string& file_name, bool for_height_field)
 {
     const char* name = file_name.c_str();
-    Picture_Stream file;
+    Picture_Byte_Stream file;
     if (!file.open(file_name)) picture_error("Cannot open PNG file %s\n", name);
     Png_Handles handles;
     handles.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fault, png_quiet_warning);

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "imagefile/picture_reading.h"
-#include "imagefile/picture_stream.h"
+#include "imagefile/picture_byte_stream.h"
+#include "imagefile/picture_reader_support.h"
 #include "imagefile/targa.h"
 
 namespace zorvex {
@@ -60,7 +60,7 @@ class Targa_Reader {
     Picture& Target;  // the picture being filled
     const std::string& File_Name;
     const char* Name;  // File_Name for the messages
-    Picture_Stream File;
+    Picture_Byte_Stream File;
 
     int Image_Type = 0;
     int Map_Length = 0;

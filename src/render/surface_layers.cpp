@@ -5,6 +5,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "texture/pigment.h"
+#include "texture/pigment_colour.h"
 
 namespace zorvex {
 

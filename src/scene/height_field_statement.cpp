@@ -5,7 +5,7 @@
 
 #include "base/option_record.h"
 #include "geometry/height_field.h"
-#include "imagefile/picture_readers.h"
+#include "imagefile/picture_file_dispatch.h"
 #include "scene/expressions.h"
 #include "scene/object_statements.h"
 #include "scene/parser.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/option_record.h"
-#include "imagefile/picture_readers.h"
+#include "imagefile/picture_file_dispatch.h"
 #include "scene/expressions.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"

@@ -96,12 +96,6 @@ int add_symbol(std::string_view name)
     return symbol;
 }
 
-const char* symbol_name(int symbol)
-{
-    if (symbol < 1 || symbol > symbol_count()) return "";
-    return Symbols.Names[static_cast<std::size_t>(symbol)].c_str();
-}
-
 void set_symbol_kind(int symbol, int kind_token)
 {
     if (symbol < 1 || symbol > symbol_count()) return;

@@ -27,8 +27,6 @@ int find_symbol(std::string_view name, bool ignore_case);
 // Stores a copy of the name as symbol symbol_count() + 1 and answers its number; the
 // caller has checked the Max_Symbols limit. Its token starts as "undeclared identifier".
 int add_symbol(std::string_view name);
-// The name of a symbol 1 ... symbol_count().
-const char* symbol_name(int symbol);
 
 // The parser's hook: after storing a declared value under a symbol, it records the
 // identifier token of the value's kind (FLOAT_ID_TOKEN ...). From the next token on,

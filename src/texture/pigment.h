@@ -56,14 +56,6 @@ std::unique_ptr<Pigment> copy_pigment(const Pigment* pigment);
 // Appends the transform to the pigment's; nothing for a null pigment.
 void transform_pigment(Pigment* pigment, const Transform& t);
 
-// Adds the pigment's colour at the point to colour (callers pass black). A pigment with
-// no pattern, an image map (outside its picture) and painted2 set it instead. The
-// pigment has been post-processed.
-void pigment_colour(Colour& colour, const Pigment& pigment, const Vector& point);
-// Sets colour from the pigment's colour map at value times the frequency plus the
-// phase, taken modulo 1.00001 into 0..1.00001 (black for a pigment without a map).
-void colour_from_map(Colour& colour, const Pigment& pigment, double value);
-
 // Run once per pigment of an object's texture after its statement: a missing pigment is
 // the report's error; a pigment without a pattern type becomes black (counted in the
 // report); a solid colour loses its transform and turbulence; a pattern without a colour

@@ -1,4 +1,4 @@
-// Pattern evaluation: pigment_colour and colour_from_map, declared in texture/pigment.h.
+#include "texture/pigment_colour.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,7 +6,6 @@
 #include "platform/console.h"
 #include "texture/image_mapping.h"
 #include "texture/noise.h"
-#include "texture/pigment.h"
 
 namespace zorvex {
 

@@ -4,6 +4,8 @@
 #
 #   tests/cluster/with_cluster.sh tests/cluster/farm_slurm_test.sh <build dir> <fixtures dir>
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/script_options.sh"
+script_options 2 "$@"
 
 build=$1
 fixtures=$2

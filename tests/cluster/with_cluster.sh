@@ -11,6 +11,9 @@
 # started here (not root, packages missing and not installable, daemons not coming up).
 set -uo pipefail
 
+source "$(dirname "$0")/../../scripts/script_options.sh"
+script_options 1 "${@:1:1}"  # the rest is the command's
+
 SKIP=77
 skip() {
   echo "Slurm cluster test skipped: $*"

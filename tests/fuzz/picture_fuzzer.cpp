@@ -3,7 +3,7 @@
 // value) chooses the reader.
 #include "base/program_exit.h"
 #include "fuzz/fuzz_input.h"
-#include "imagefile/picture_readers.h"
+#include "imagefile/picture_file_dispatch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,7 +5,12 @@
 # harness finds is kept in <build dir>/artifacts/; new inputs it reached go to
 # <build dir>/corpus/<harness>/. The scene harnesses mutate with the scene words
 # (tests/fixtures/fuzz/scene.dict).
+#
+#   make fuzz FUZZ_SECONDS=60      (or: FUZZ_SECONDS=60 bash tests/fuzz/run_fuzzers.sh)
+#   FUZZ_HARNESSES="gif png" FUZZ_DIR=build-fuzz JOBS=4 bash tests/fuzz/run_fuzzers.sh
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/script_options.sh"
+script_options 0 "$@"
 cd "$(dirname "$0")/../.."
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}

@@ -4,6 +4,7 @@ small valid files of each kind and layout. The scene fuzzer's seeds are scene fi
 pictures they name (those below, and height-field pictures large enough to show a
 surface) are written beside them, and scene.dict, the scene words as a libFuzzer
 dictionary, beside the seed directories."""
+import argparse
 import os
 import re
 import struct
@@ -122,6 +123,7 @@ def write_scene_dictionary():
 
 
 def main():
+    argparse.ArgumentParser(description=__doc__).parse_args()
     # The 2 x 2 stream with a code-width step and a clear code, and one with the slot
     # being filled, after a graphic control extension.
     save_pictures("gif", [("step.gif", gif(2, 2, [0x11, 0x2D, 0x05]))])

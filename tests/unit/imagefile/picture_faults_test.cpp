@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "imagefile/picture_readers.h"
-#include "imagefile/picture_reading.h"
+#include "imagefile/picture_file_dispatch.h"
+#include "imagefile/picture_reader_support.h"
 #include "unit/imagefile/gif_files.h"
 #include "unit/imagefile/iff_files.h"
 #include "unit/imagefile/picture_files.h"

@@ -14,7 +14,7 @@
 
 #include "base/program_exit.h"
 #include "base/report_streams.h"
-#include "imagefile/picture_readers.h"
+#include "imagefile/picture_file_dispatch.h"
 #include "unit/control/stream_capture.h"
 
 namespace zorvex {

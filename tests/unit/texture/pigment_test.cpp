@@ -8,6 +8,7 @@
 #include <string>
 
 #include "texture/noise.h"
+#include "texture/pigment_colour.h"
 #include "unit/texture/console_capture.h"
 #include "unit/texture/test_pictures.h"
 

@@ -11,7 +11,7 @@
 
 namespace zorvex {
 
-class Picture_Stream {
+class Picture_Byte_Stream {
    public:
     // Opens the file with mode "rb" through the library paths; answers false when it
     // cannot be opened.

@@ -1,4 +1,5 @@
-// Reading a picture file of any kind.
+// Reading a picture file of any kind: the one entry point that picks the reader by the
+// picture's file type.
 #pragma once
 
 #include <string>

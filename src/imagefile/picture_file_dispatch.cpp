@@ -1,4 +1,4 @@
-#include "imagefile/picture_readers.h"
+#include "imagefile/picture_file_dispatch.h"
 
 #include "imagefile/dump_reader.h"
 #include "imagefile/gif_reader.h"

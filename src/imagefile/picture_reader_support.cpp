@@ -1,4 +1,4 @@
-#include "imagefile/picture_reading.h"
+#include "imagefile/picture_reader_support.h"
 
 #include <cstdarg>
 #include <new>

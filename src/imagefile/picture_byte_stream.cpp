@@ -1,4 +1,4 @@
-#include "imagefile/picture_stream.h"
+#include "imagefile/picture_byte_stream.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +16,7 @@ constexpr std::size_t PICTURE_BUFFER_SIZE = 64 * 1024;
 
 }  // namespace
 
-bool Picture_Stream::open(const std::string& name)
+bool Picture_Byte_Stream::open(const std::string& name)
 {
     File.reset(open_library_file(name, "rb"));
     Buffer.resize(PICTURE_BUFFER_SIZE);
@@ -24,7 +24,7 @@ bool Picture_Stream::open(const std::string& name)
     return File != nullptr;
 }
 
-std::uint64_t Picture_Stream::bytes_left() const
+std::uint64_t Picture_Byte_Stream::bytes_left() const
 {
     struct stat status;
     const long position = std::ftell(File.get());
@@ -35,14 +35,14 @@ std::uint64_t Picture_Stream::bytes_left() const
     return size > read ? size - read : 0;
 }
 
-bool Picture_Stream::refill()
+bool Picture_Byte_Stream::refill()
 {
     Position = 0;
     Filled = std::fread(Buffer.data(), 1, Buffer.size(), File.get());
     return Filled > 0;
 }
 
-bool Picture_Stream::read(std::uint8_t* bytes, std::size_t count)
+bool Picture_Byte_Stream::read(std::uint8_t* bytes, std::size_t count)
 {
     while (count > 0) {
         if (Position == Filled && !refill()) return false;
@@ -55,7 +55,7 @@ bool Picture_Stream::read(std::uint8_t* bytes, std::size_t count)
     return true;
 }
 
-bool Picture_Stream::skip(std::uint64_t count)
+bool Picture_Byte_Stream::skip(std::uint64_t count)
 {
     while (count > 0) {
         if (Position == Filled && !refill()) return false;
