@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # zorvex-farm on a one-node Slurm cluster: four bands give the bytes of one zorvex run,
-# also when a band is cancelled (retried by the merge job). Run it on a cluster:
+# also when a band is cancelled (retried by the merge job); a six-frame animation gives
+# the frames of six zorvex runs, also when a frame task is cancelled (retried by the
+# finish job), and its video holds six frames. Run it on a cluster:
 #
 #   tests/cluster/with_cluster.sh tests/cluster/farm_slurm_test.sh <build dir> <fixtures dir>
 set -uo pipefail
@@ -48,4 +50,33 @@ status=$?
 grep -q "Band file $scratch/w3/band-2-of-4.zvb is incomplete" farm3.out || fail "no message: $(cat farm3.out)"
 [ ! -e farm3.tga ] || fail "an image was written although a band is missing"
 [ "$(ls w3/merge-*.status | wc -l)" -eq 2 ] || fail "not one retry: $(ls w3)"
-echo "zorvex-farm on Slurm: the same bytes as zorvex, also with a cancelled band; a band failing twice ends the merge"
+
+# A six-frame animation: each frame the bytes of zorvex with +K of its clock; a frame task
+# cancelled while the node takes no jobs is submitted again by the finish job.
+frame_options=("+I$fixtures/animation/moving_sphere.zorv" +W64 +H48 +A0.1 +FP)
+clocks=(0.0 0.2 0.4 0.6 0.8 1.0)
+for frame in 0 1 2 3 4 5; do
+  "$build/zorvex" "${frame_options[@]}" "+K${clocks[$frame]}" +Oone-$frame.png >/dev/null 2>&1 || fail "zorvex frame $frame"
+done
+video=()
+command -v ffmpeg >/dev/null && video=(--video "$scratch/ball.mp4")
+scontrol update nodename=localhost state=drain reason=farm-test || fail "cannot drain the node"
+"$build/zorvex-farm" --frames 0:5 --clock 0:1 --slurm --wait "${video[@]}" --work w4 -- "${frame_options[@]}" \
+  +Oball.png >frames.out 2>&1 &
+farm=$!
+for _ in $(seq 100); do grep -q "^Finish job" frames.out && break; sleep 0.1; done
+array=$(sed -n 's/^Frame jobs: //p' frames.out)
+[ -n "$array" ] || fail "no frame job id: $(cat frames.out)"
+scancel "${array}_3" || fail "scancel ${array}_3"
+scontrol update nodename=localhost state=resume || fail "cannot resume the node"
+wait "$farm" || fail "zorvex-farm --frames --slurm --wait: status $?: $(cat frames.out)"
+for frame in 0 1 2 3 4 5; do
+  cmp -s one-$frame.png ball-000$frame.png || fail "frame $frame differs from zorvex's"
+done
+grep -q "frames 3 are missing; submitting them again" w4/finish-*.log || fail "frame 3 was not submitted again"
+if [ ${#video[@]} -gt 0 ]; then
+  count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 ball.mp4)
+  [ "$count" = 6 ] || fail "the video has '$count' frames, not 6"
+fi
+
+echo "zorvex-farm on Slurm: the same bytes as zorvex, also with a cancelled band or frame; a band failing twice ends the merge"
