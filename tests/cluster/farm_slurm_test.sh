@@ -29,15 +29,25 @@ grep -q "Pixels Supersampled" farm1.out || fail "no statistics report: $(cat far
 
 # A band cancelled while the node takes no jobs: the merge job submits it again, with a
 # new merge job, and the image is the same.
-scontrol update nodename=localhost state=drain reason=farm-test || fail "cannot drain the node"
-"$build/zorvex-farm" --slurm --bands 4 --wait --work w2 -- "${options[@]}" +Ofarm2.tga >farm2.out 2>&1 &
-farm=$!
-for _ in $(seq 100); do grep -q "^Merge job" farm2.out && break; sleep 0.1; done
-array=$(sed -n 's/^Band jobs: //p' farm2.out)
-[ -n "$array" ] || fail "no band job id: $(cat farm2.out)"
-scancel "${array}_2" || fail "scancel ${array}_2"
-scontrol update nodename=localhost state=resume || fail "cannot resume the node"
-wait "$farm" || fail "zorvex-farm after a cancelled band: status $?: $(cat farm2.out)"
+# Runs zorvex-farm (the arguments after the first three) with the node drained, cancels
+# array task <task> of the job the line "<jobs line>: <id>" names, resumes the node and
+# waits for the farm; its output goes to <out>.
+farm_with_a_cancelled_task() {
+  local out=$1 jobs_line=$2 task=$3 farm array
+  shift 3
+  scontrol update nodename=localhost state=drain reason=farm-test || fail "cannot drain the node"
+  "$build/zorvex-farm" "$@" >"$out" 2>&1 &
+  farm=$!
+  # The merge or finish job's line comes after the array's.
+  for _ in $(seq 100); do grep -q "^[A-Z][a-z]* job: " "$out" && break; sleep 0.1; done
+  array=$(sed -n "s/^$jobs_line: //p" "$out")
+  [ -n "$array" ] || fail "no job id: $(cat "$out")"
+  scancel "${array}_$task" || fail "scancel ${array}_$task"
+  scontrol update nodename=localhost state=resume || fail "cannot resume the node"
+  wait "$farm" || fail "zorvex-farm $* after a cancelled task: status $?: $(cat "$out")"
+}
+
+farm_with_a_cancelled_task farm2.out "Band jobs" 2 --slurm --bands 4 --wait --work w2 -- "${options[@]}" +Ofarm2.tga
 cmp -s one.tga farm2.tga || fail "the image after a retried band differs from zorvex's"
 grep -q "submitting them again" w2/merge-*.log || fail "band 2 was not submitted again"
 
@@ -60,16 +70,8 @@ for frame in 0 1 2 3 4 5; do
 done
 video=()
 command -v ffmpeg >/dev/null && video=(--video "$scratch/ball.mp4")
-scontrol update nodename=localhost state=drain reason=farm-test || fail "cannot drain the node"
-"$build/zorvex-farm" --frames 0:5 --clock 0:1 --slurm --wait "${video[@]}" --work w4 -- "${frame_options[@]}" \
-  +Oball.png >frames.out 2>&1 &
-farm=$!
-for _ in $(seq 100); do grep -q "^Finish job" frames.out && break; sleep 0.1; done
-array=$(sed -n 's/^Frame jobs: //p' frames.out)
-[ -n "$array" ] || fail "no frame job id: $(cat frames.out)"
-scancel "${array}_3" || fail "scancel ${array}_3"
-scontrol update nodename=localhost state=resume || fail "cannot resume the node"
-wait "$farm" || fail "zorvex-farm --frames --slurm --wait: status $?: $(cat frames.out)"
+farm_with_a_cancelled_task frames.out "Frame jobs" 3 --frames 0:5 --clock 0:1 --slurm --wait "${video[@]}" \
+  --work w4 -- "${frame_options[@]}" +Oball.png
 for frame in 0 1 2 3 4 5; do
   cmp -s one-$frame.png ball-000$frame.png || fail "frame $frame differs from zorvex's"
 done
