@@ -1,7 +1,10 @@
 // Animations: zorvex-farm --frames renders each frame as one zorvex run with +K of the
 // frame's clock, keeps the frames made with the same options and scene, renders again
 // the missing, cut, stale ones, continues a stopped one, and encodes a video with ffmpeg.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -202,6 +205,20 @@ TEST(Animation, BadInputIsRefusedAndLeavesNothingUnderAFinalName)
         EXPECT_TRUE(contains(run.err, c.message)) << run.err;
         EXPECT_FALSE(dir.exists("ball-0000.png"));
     }
+}
+
+TEST(Animation, ASecondRunInTheSameWorkDirectoryIsRefused)
+{
+    Scratch_Dir dir;
+    write_scene(dir);
+    std::filesystem::create_directory(dir.file("zorvex-farm.work"));
+    const int lock = open(dir.file("zorvex-farm.work/frames.lock").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const Run_Result run = animate(dir, {}, Png_Options);
+    close(lock);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "zorvex-farm: another zorvex-farm is rendering frames in ")) << run.err;
+    EXPECT_FALSE(dir.exists("ball-0000.png.part"));
 }
 
 // An encoder that fails, or none: the frames stay, no video is left, status 1.
