@@ -1,10 +1,11 @@
-# Thin wrapper over CMake: make (release build), make demo, make test, make bench, make fuzz.
+# Thin wrapper over CMake: make (release build), make demo, make docs-animation, make test, make bench,
+# make fuzz.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build
 SANITIZE_DIR := build-sanitize
 TSAN_DIR := build-tsan
 
-.PHONY: all release sanitize tsan demo test bench fuzz clean format format-check declarations-check
+.PHONY: all release sanitize tsan demo docs-animation test bench fuzz clean format format-check declarations-check
 
 all: release
 
@@ -25,6 +26,14 @@ demo: release
 	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.tga +W320 +H240 +A0.2 -V
 	cd scenes && ../$(RELEASE_DIR)/zorvex +Idemo.zorv +Odemo.png +FP +W320 +H240 +A0.2 -V
 	@echo "Wrote scenes/demo.tga and scenes/demo.png"
+
+# The animated GIF of docs/animation.md: scenes/bounce.zorv as 24 frames through zorvex-farm
+# and ffmpeg (frames and work directory in build/docs-animation); not part of make test.
+docs-animation: release
+	mkdir -p $(RELEASE_DIR)/docs-animation
+	cd $(RELEASE_DIR)/docs-animation && ../zorvex-farm --frames 0:23 --clock 0:1 --fps 12 \
+		--video $(CURDIR)/docs/images/bounce.gif -- +I$(CURDIR)/scenes/bounce.zorv +W160 +H120 +A0.2 +Obounce.png
+	@echo "Wrote docs/images/bounce.gif"
 
 test: format-check declarations-check release sanitize tsan
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -1,5 +1,6 @@
 # End-to-end tests: scenes run through build/zorvex.
 list(APPEND ZORVEX_E2E_TESTS
+  tests/e2e/animation_test.cpp
   tests/e2e/bad_input_test.cpp
   tests/e2e/blob_test.cpp
   tests/e2e/bounding_slabs_test.cpp
