@@ -1,11 +1,14 @@
-# Thin wrapper over CMake: make (release build), make demo, make docs-animation, make test, make bench,
-# make fuzz.
+# Thin wrapper over CMake: make (release build), make demo, make gallery, make docs-animation,
+# make test, make bench, make fuzz, make install, make uninstall.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build
 SANITIZE_DIR := build-sanitize
 TSAN_DIR := build-tsan
+# Where make install puts zorvex (bin, share/man, share/doc/zorvex, share/zorvex); DESTDIR
+# (for packaging) is put in front of every path.
+PREFIX ?= /usr/local
 
-.PHONY: all release sanitize tsan demo docs-animation test bench fuzz clean format format-check declarations-check
+.PHONY: all release sanitize tsan demo gallery docs-animation test slurm-notice bench fuzz install uninstall clean format format-check declarations-check
 
 all: release
 
@@ -35,10 +38,33 @@ docs-animation: release
 		--video $(CURDIR)/docs/images/bounce.gif -- +I$(CURDIR)/scenes/bounce.zorv +W160 +H120 +A0.2 +Obounce.png
 	@echo "Wrote docs/images/bounce.gif"
 
-test: format-check declarations-check release sanitize tsan
+# The gallery of docs/gallery.md: each scene of scenes/gallery rendered into
+# docs/images/gallery (small PNGs, committed).
+gallery: release
+	bash scenes/gallery/render.sh $(RELEASE_DIR)/zorvex docs/images/gallery
+
+install: release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+# Removes the files the last make install of this build wrote (its install manifest, which
+# names them without DESTDIR: give the same DESTDIR), then the directories that only
+# zorvex uses when they are left empty.
+uninstall:
+	@test -f $(RELEASE_DIR)/install_manifest.txt || { echo "$(RELEASE_DIR)/install_manifest.txt is missing: nothing to uninstall"; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(RELEASE_DIR)/install_manifest.txt | xargs -d '\n' rm -f
+	for dir in "$(DESTDIR)$(PREFIX)/share/doc/zorvex" "$(DESTDIR)$(PREFIX)/share/zorvex"; do \
+	  [ ! -d "$$dir" ] || find "$$dir" -depth -type d -empty -delete; done
+	rm -f $(RELEASE_DIR)/install_manifest.txt
+
+test: slurm-notice format-check declarations-check release sanitize tsan
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The one line make test starts with: what the farm test may install, and how to skip it.
+slurm-notice:
+	@if [ -n "$$ZORVEX_SKIP_SLURM" ]; then echo "make test: ZORVEX_SKIP_SLURM is set, the Slurm farm test is skipped"; \
+	elif [ "$$(id -u)" -eq 0 ]; then echo "make test: running as root, the Slurm farm test installs slurmctld, slurmd, slurm-client and munge with apt-get when they are missing (ZORVEX_SKIP_SLURM=1 skips it)"; fi
 
 bench: release
 	bash bench/run.sh

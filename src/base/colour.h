@@ -12,6 +12,15 @@ struct Colour {
     double filter = 0.0;
 };
 
+// The colour of a surface point as a pigment gives it: a Colour and transmit, the part
+// of the light that passes through the surface untinted (a PNG image map's 1 - alpha).
+// The light that passes is filter x colour + transmit in each of red, green and blue;
+// the surface itself shows with the opacity 1 - filter - transmit. Rendered pixels,
+// band files and resume records keep plain Colours.
+struct Surface_Colour : Colour {
+    double transmit = 0.0;
+};
+
 }  // namespace zorvex
 
 namespace zorvex {
@@ -24,6 +33,19 @@ inline void add_colour(Colour& result, const Colour& a, const Colour& b)
 inline void scale_colour(Colour& result, const Colour& c, double k)
 {
     result = {c.red * k, c.green * k, c.blue * k, c.filter * k};
+}
+
+// The same for surface colours, transmit included.
+inline void add_colour(Surface_Colour& result, const Surface_Colour& a, const Surface_Colour& b)
+{
+    add_colour(static_cast<Colour&>(result), a, b);
+    result.transmit = a.transmit + b.transmit;
+}
+
+inline void scale_colour(Surface_Colour& result, const Surface_Colour& c, double k)
+{
+    scale_colour(static_cast<Colour&>(result), c, k);
+    result.transmit = c.transmit * k;
 }
 
 // Each of the four components limited to 0..1; a component that is not a number becomes 0.

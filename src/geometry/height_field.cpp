@@ -58,7 +58,7 @@ void release_picture_row(Picture& picture, int p)
     } else {
         release_row(picture.rows, row);
     }
-    release_row(picture.filter_rows, row);
+    release_row(picture.transmit_rows, row);
 }
 
 // The height of vertex (x, z): from the picture inside the grid, else repeated from the

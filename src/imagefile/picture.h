@@ -29,12 +29,14 @@ constexpr int BILINEAR_INTERPOLATION = 2;
 constexpr int NORMALISED_DISTANCE_INTERPOLATION = 4;
 
 // A palette entry: red, green and blue 0..255; filter 0 when read, set by the image
-// map's filter items to (int)(value x 255).
+// map's filter items to (int)(value x 255); transmit 255 - alpha for the entries a PNG
+// file's transparency chunk gives an alpha, 0 for every other entry.
 struct Picture_Colour {
     std::uint16_t red = 0;
     std::uint16_t green = 0;
     std::uint16_t blue = 0;
     std::uint16_t filter = 0;
+    std::uint16_t transmit = 0;
 };
 
 // Set up by the parser (the first five fields and gradient), filled by a reader, then
@@ -59,9 +61,10 @@ struct Picture {
     // indices. True-colour pictures: pixel_height x 3 rows; for row r the red row is at
     // 3r, green at 3r + 1, blue at 3r + 2, each pixel_width bytes.
     std::vector<std::vector<std::uint8_t>> rows;
-    // RGBA pictures only: pixel_height rows of pixel_width filter values, 255 - alpha
-    // (filter = 1 - alpha), read and interpolated with the colours. Empty otherwise.
-    std::vector<std::vector<std::uint8_t>> filter_rows;
+    // True-colour PNG pictures with alpha only: pixel_height rows of pixel_width transmit
+    // values, 255 - alpha (transmit = 1 - alpha), read and interpolated with the colours.
+    // Empty otherwise.
+    std::vector<std::vector<std::uint8_t>> transmit_rows;
     // Grey pictures read for a height field only: pixel_height rows of pixel_width
     // 16-bit samples (16-bit files as they are, 8-bit files g x 256). Empty otherwise.
     std::vector<std::vector<std::uint16_t>> sample_rows;

@@ -45,6 +45,8 @@ struct Png_Layout {
     std::size_t row_bytes = 0;
     int palette_size = 0;
     png_color palette_colours[PNG_PALETTE_SIZE] = {};
+    int alpha_count = 0;  // palette entries given an alpha by the transparency chunk
+    png_byte palette_alpha[PNG_PALETTE_SIZE] = {};
 };
 
 // Reads the header and settles the transformations. Only trivially destructible locals
@@ -63,6 +65,16 @@ bool read_png_header(Png_Handles& handles, std::FILE* file, Png_Layout& layout)
         png_colorp colours = nullptr;
         if (!png_get_PLTE(handles.png, handles.info, &colours, &layout.palette_size)) return false;
         std::copy_n(colours, std::min(layout.palette_size, PNG_PALETTE_SIZE), layout.palette_colours);
+        png_bytep alpha = nullptr;
+        if (png_get_tRNS(handles.png, handles.info, &alpha, &layout.alpha_count, nullptr) && alpha) {
+            layout.alpha_count = std::clamp(layout.alpha_count, 0, PNG_PALETTE_SIZE);
+            std::copy_n(alpha, layout.alpha_count, layout.palette_alpha);
+        } else {
+            layout.alpha_count = 0;
+        }
+    } else if (png_get_valid(handles.png, handles.info, PNG_INFO_tRNS)) {
+        // A grey or RGB file's one transparent colour becomes an alpha channel.
+        png_set_tRNS_to_alpha(handles.png);
     }
     if (bit_depth < 8) {
         if (layout.palette)
@@ -99,7 +111,8 @@ bool store_png_row(Picture& picture, const Png_Layout& layout, const std::uint8_
         const std::uint8_t* pixel = bytes + x * pixel_bytes;  // high byte first in 16-bit files
         for (std::size_t c = 0; c < 3; ++c) picture.rows[3 * r + c][x] = pixel[grey ? 0 : c * step];
         if (alpha)
-            picture.filter_rows[r][x] = static_cast<std::uint8_t>(255 - pixel[(layout.channels - 1) * step]);
+            picture.transmit_rows[r][x] =
+                static_cast<std::uint8_t>(255 - pixel[(layout.channels - 1) * step]);
         if (!picture.sample_rows.empty()) {
             picture.sample_rows[r][x] =
                 static_cast<std::uint16_t>(step == 2 ? (pixel[0] << 8) | pixel[1] : pixel[0] << 8);
@@ -141,7 +154,7 @@ bool allocate_png_picture(Picture& picture, const Png_Layout& layout, bool for_h
     if (!allocate_picture(picture, layout.width, layout.height, layout.palette ? 1 : 3)) return false;
     try {
         if (!layout.palette && layout.channels % 2 == 0)
-            picture.filter_rows.assign(height, std::vector<std::uint8_t>(width));
+            picture.transmit_rows.assign(height, std::vector<std::uint8_t>(width));
         if (!layout.palette && layout.channels <= 2 && for_height_field)
             picture.sample_rows.assign(height, std::vector<std::uint16_t>(width));
         buffer.resize(layout.row_bytes * (layout.passes > 1 ? height : 1));
@@ -174,6 +187,9 @@ void read_png_picture(Picture& picture, const std::string& file_name, bool for_h
             rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
         }
         set_palette(picture, rgb.data(), layout.palette_size);
+        for (int i = 0; i < std::min(layout.alpha_count, layout.palette_size); ++i)
+            picture.palette[static_cast<std::size_t>(i)].transmit =
+                static_cast<std::uint16_t>(255 - layout.palette_alpha[i]);
     }
     std::vector<std::uint8_t> buffer;
     if (!allocate_png_picture(picture, layout, for_height_field, buffer))

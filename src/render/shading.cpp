@@ -127,18 +127,19 @@ void shade_lights(const Finish& finish, const Vector& point, const Ray& ray, con
 }
 
 // Adds one layer's light to colour. Under QUALITY_NO_LIGHTING the layer shows its
-// pigment colour and lets nothing through (its filter becomes 0).
-void shade_layer(const Ray& ray, const Finish& finish, const Intersection& hit, Colour& layer_colour,
+// pigment colour and lets nothing through (its filter and transmit become 0).
+void shade_layer(const Ray& ray, const Finish& finish, const Intersection& hit, Surface_Colour& layer_colour,
                  const Colour& transparency, Colour& colour, const Vector& normal)
 {
     if (quality(QUALITY_NO_LIGHTING)) {
         layer_colour.filter = 0.0;
+        layer_colour.transmit = 0.0;
         colour.red += layer_colour.red * transparency.filter;
         colour.green += layer_colour.green * transparency.filter;
         colour.blue += layer_colour.blue * transparency.filter;
         return;
     }
-    const double opacity = (1.0 - layer_colour.filter) * transparency.filter;
+    const double opacity = (1.0 - layer_colour.filter - layer_colour.transmit) * transparency.filter;
     const double ambient = finish.ambient * opacity;
     Colour accumulator;
     if (ambient != 0.0) scale_colour(accumulator, layer_colour, ambient);
@@ -174,8 +175,8 @@ void determine_surface_colour(const Intersection& hit, Colour& colour, const Ray
     if (quality(QUALITY_NORMALS) && top->normal_pattern)
         perturb_normal(normal, *top->normal_pattern, hit.point);
     if (dot(normal, ray.direction) > 0.0) normal = -normal;  // it faces the viewer
-    const Colour transparency =
-        visit_layers(*top, hit.point, [&](const Texture& layer, Colour& layer_colour, const Colour& passed) {
+    const Colour transparency = visit_layers(
+        *top, hit.point, [&](const Texture& layer, Surface_Colour& layer_colour, const Colour& passed) {
             shade_layer(ray, layer_finish(layer), hit, layer_colour, passed, colour, normal);
         });
 

@@ -40,11 +40,11 @@ const Finish& layer_finish(const Texture& layer)
     return layer.finish ? *layer.finish : DEFAULT_FINISH;
 }
 
-void layer_colour(Colour& colour, const Texture& top, const Texture& layer, const Vector& point)
+void layer_colour(Surface_Colour& colour, const Texture& top, const Texture& layer, const Vector& point)
 {
-    colour = Colour{};
+    colour = Surface_Colour{};
     if (quality(QUALITY_QUICK_COLOUR)) {
-        if (top.pigment) colour = top.pigment->quick_colour;
+        if (top.pigment) static_cast<Colour&>(colour) = top.pigment->quick_colour;
     } else if (layer.pigment) {
         pigment_colour(colour, *layer.pigment, point);
     }

@@ -44,13 +44,24 @@ const Finish& layer_finish(const Texture& layer);
 // The colour of a plain layer at the point: under QUALITY_QUICK_COLOUR the quick colour
 // of the top layer's pigment (for every layer), otherwise the layer's own pigment
 // evaluated from black. Black for a layer without a pigment.
-void layer_colour(Colour& colour, const Texture& top, const Texture& layer, const Vector& point);
+void layer_colour(Surface_Colour& colour, const Texture& top, const Texture& layer, const Vector& point);
 
-// transparency = transparency x colour, all four components.
-inline void filter_through(Colour& transparency, const Colour& colour)
+// The transparency accumulator past one more layer. The light the layers pass is
+// red x filter (and likewise green and blue) of the accumulator, and a layer passes
+// filter x colour + transmit of each. Without transmit: transparency x colour, all four
+// components. With it the accumulator's filter takes filter + transmit, the amount that
+// passes, and its colour the tint of that light.
+inline void filter_through(Colour& transparency, const Surface_Colour& colour)
 {
-    transparency = {transparency.red * colour.red, transparency.green * colour.green,
-                    transparency.blue * colour.blue, transparency.filter * colour.filter};
+    const double passing = colour.filter + colour.transmit;
+    if (colour.transmit <= 0.0 || passing == 0.0) {
+        transparency = {transparency.red * colour.red, transparency.green * colour.green,
+                        transparency.blue * colour.blue, transparency.filter * colour.filter};
+        return;
+    }
+    auto tint = [&](double c) { return (colour.filter * c + colour.transmit) / passing; };
+    transparency = {transparency.red * tint(colour.red), transparency.green * tint(colour.green),
+                    transparency.blue * tint(colour.blue), transparency.filter * passing};
 }
 
 // Walks the layers from the resolved top layer down while the light passing the layers
@@ -66,7 +77,7 @@ Colour visit_layers(const Texture& top, const Vector& point, Visit visit)
          layer = layer->next_layer.get()) {
         const Texture* plain = resolve_texture(layer, point);
         if (plain == nullptr) break;
-        Colour colour;
+        Surface_Colour colour;
         layer_colour(colour, top, *plain, point);
         visit(*plain, colour, transparency);
         filter_through(transparency, colour);

@@ -157,7 +157,7 @@ int pixel_index(double coordinate, int size)
 
 // Adds the colour of the pixel that holds (u, v) and answers its palette index (-1 for
 // true colour).
-int read_pixel(const Picture& picture, double u, double v, Colour& colour)
+int read_pixel(const Picture& picture, double u, double v, Surface_Colour& colour)
 {
     const Picture_Position at = wrapped_position(picture, u, v);
     const int column = pixel_index(at.u, picture.pixel_width);
@@ -173,14 +173,17 @@ int read_pixel(const Picture& picture, double u, double v, Colour& colour)
             colour.red += entry.red / 255.0;
             colour.green += entry.green / 255.0;
             colour.blue += entry.blue / 255.0;
-            colour.filter += entry.filter / 255.0;
+            // The entry's filter acts on the opaque part of the pixel, alpha.
+            const double transmit = entry.transmit / 255.0;
+            colour.filter += entry.filter / 255.0 * (1.0 - transmit);
+            colour.transmit += transmit;
         }
     } else {
         colour.red += picture.rows[3 * r][c] / 255.0;
         colour.green += picture.rows[3 * r + 1][c] / 255.0;
         colour.blue += picture.rows[3 * r + 2][c] / 255.0;
-        if (!picture.filter_rows.empty()) {
-            colour.filter += picture.filter_rows[r][c] / 255.0;
+        if (!picture.transmit_rows.empty()) {
+            colour.transmit += picture.transmit_rows[r][c] / 255.0;
         }
     }
     if (pattern_debugging()) {
@@ -199,12 +202,12 @@ struct Weighted_Pixel {
 // Adds the weighted sum of the four pixels around (iu, iv), divided by the sum of the
 // weights, and answers the index found the same way, plus 0.5 and truncated.
 int add_weighted_pixels(const Picture& picture, int iu, int iv, const Weighted_Pixel (&pixels)[4],
-                        double weight_sum, Colour& colour)
+                        double weight_sum, Surface_Colour& colour)
 {
-    Colour sum;
+    Surface_Colour sum;
     double index = 0.0;
     for (const Weighted_Pixel& pixel : pixels) {
-        Colour sample;
+        Surface_Colour sample;
         const int sample_index = read_pixel(picture, iu + pixel.du, iv + pixel.dv, sample);
         scale_colour(sample, sample, pixel.weight);
         add_colour(sum, sum, sample);
@@ -217,7 +220,7 @@ int add_weighted_pixels(const Picture& picture, int iu, int iv, const Weighted_P
 
 // Row iv - 1 carries the full weight at fv = 0 and row iv at fv = 1; likewise column iu
 // at fu = 0 and column iu + 1 at fu = 1.
-int bilinear_pixel(const Picture& picture, int iu, int iv, double fu, double fv, Colour& colour)
+int bilinear_pixel(const Picture& picture, int iu, int iv, double fu, double fv, Surface_Colour& colour)
 {
     const Weighted_Pixel pixels[4] = {
         {1, 0, fu * fv},
@@ -230,7 +233,8 @@ int bilinear_pixel(const Picture& picture, int iu, int iv, double fu, double fv,
 
 // Each pixel weighs by the inverse square of its distance, the pixel (iu, iv - 1)
 // standing at (0, 0) and the others one step along u, v or both.
-int normalised_distance_pixel(const Picture& picture, int iu, int iv, double fu, double fv, Colour& colour)
+int normalised_distance_pixel(const Picture& picture, int iu, int iv, double fu, double fv,
+                              Surface_Colour& colour)
 {
     if (fu == 0.0 && fv == 0.0) {
         return truncate_to_int(read_pixel(picture, iu, iv - 1, colour) + 0.5);
@@ -270,7 +274,7 @@ std::optional<Picture_Position> map_to_picture(const Vector& point, const Pictur
     return position;
 }
 
-int sample_picture(const Picture& picture, double u, double v, Colour& colour)
+int sample_picture(const Picture& picture, double u, double v, Surface_Colour& colour)
 {
     if (picture.interpolation != BILINEAR_INTERPOLATION &&
         picture.interpolation != NORMALISED_DISTANCE_INTERPOLATION) {

@@ -33,10 +33,11 @@ Picture_Position wrapped_position(const Picture& picture, double u, double v);
 
 // Adds the picture's colour at (u, v) to colour, by the picture's interpolation (values
 // other than bilinear and normalised distance read the nearest pixel): red, green and
-// blue, and the filter of palette entries and of RGBA pictures. Answers the palette
-// index there: -1 for a true-colour picture read without interpolation, and with
-// interpolation the interpolated index plus 0.5, truncated.
-int sample_picture(const Picture& picture, double u, double v, Colour& colour);
+// blue, and the transmit of PNG alpha, 1 - alpha. A palette entry's filter acts on the
+// opaque part: it adds filter x alpha. Answers the palette index there: -1 for a
+// true-colour picture read without interpolation, and with interpolation the
+// interpolated index plus 0.5, truncated.
+int sample_picture(const Picture& picture, double u, double v, Surface_Colour& colour);
 
 // Whether the picture's pixels are palette indices.
 inline bool has_palette(const Picture& picture)

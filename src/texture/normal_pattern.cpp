@@ -115,7 +115,7 @@ void wrinkles(Vector& normal, const Normal_Pattern& pattern, const Vector& p)
 double bump_height(const Normal_Pattern& pattern, const Picture_Position& at)
 {
     const Picture& picture = *pattern.picture;
-    Colour colour;
+    Surface_Colour colour;
     const int index = sample_picture(picture, at.u, at.v, colour);
     if (has_palette(picture) && picture.use_colour == 0) {
         return index * pattern.amount;

@@ -187,11 +187,11 @@ void hexagon_colour(Colour& colour, const Pigment& pigment, const Vector& p)
 
 // The picture's colour at the point. Where the picture gives the point no position the
 // surface is white and fully transparent, so it shows what lies behind it.
-void image_map_colour(Colour& colour, const Pigment& pigment, const Vector& p)
+void image_map_colour(Surface_Colour& colour, const Pigment& pigment, const Vector& p)
 {
     const std::optional<Picture_Position> position = map_to_picture(p, *pigment.picture);
     if (!position) {
-        colour = Colour{1.0, 1.0, 1.0, 1.0};
+        colour = Surface_Colour{{1.0, 1.0, 1.0, 1.0}};
         return;
     }
     sample_picture(*pigment.picture, position->u, position->v, colour);
@@ -222,7 +222,7 @@ void painted2_colour(Colour& colour, const Pigment& pigment, const Vector& p)
 }
 
 // Every pattern but the solid colour and none, at a point already in pattern space.
-void pattern_colour(Colour& colour, const Pigment& pigment, const Vector& p)
+void pattern_colour(Surface_Colour& colour, const Pigment& pigment, const Vector& p)
 {
     switch (pigment.pattern_type) {
         case BOZO_PATTERN:
@@ -278,10 +278,10 @@ void pattern_colour(Colour& colour, const Pigment& pigment, const Vector& p)
 
 }  // namespace
 
-void pigment_colour(Colour& colour, const Pigment& pigment, const Vector& point)
+void pigment_colour(Surface_Colour& colour, const Pigment& pigment, const Vector& point)
 {
     if (pigment.pattern_type == NO_PATTERN) {
-        colour = Colour{};
+        colour = Surface_Colour{};
         return;
     }
     if (pigment.pattern_type == COLOUR_PATTERN) {

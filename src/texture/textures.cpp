@@ -70,7 +70,7 @@ int material_index_at(const Picture& picture, const Vector& p)
     if (!at) {
         return 0;
     }
-    Colour colour;
+    Surface_Colour colour;
     const int index = sample_picture(picture, at->u, at->v, colour);
     return has_palette(picture) ? index : truncate_to_int(colour.red * 255.0);
 }

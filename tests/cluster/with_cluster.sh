@@ -8,7 +8,8 @@
 # scancel and sinfo talk to it. Everything (munge key and socket, configuration, state,
 # spool, logs) lives in one temporary directory, removed afterwards. The script exits with
 # the command's status, or with 77 and one line saying why when the cluster cannot be
-# started here (not root, packages missing and not installable, daemons not coming up).
+# started here (ZORVEX_SKIP_SLURM set, not root, packages missing and not installable,
+# daemons not coming up).
 set -uo pipefail
 
 source "$(dirname "$0")/../../scripts/script_options.sh"
@@ -21,6 +22,7 @@ skip() {
 }
 
 [ $# -gt 0 ] || { echo "usage: $0 <command> [arguments...]" >&2; exit 2; }
+[ -z "${ZORVEX_SKIP_SLURM:-}" ] || skip "ZORVEX_SKIP_SLURM is set"
 [ "$(id -u)" -eq 0 ] || skip "it needs root to run munged, slurmctld and slurmd"
 
 packages_present() {

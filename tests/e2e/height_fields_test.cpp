@@ -142,9 +142,10 @@ TEST(Height_Fields, TheGuidesExampleRenders)
     ASSERT_FALSE(examples.empty());
     for (const std::string& example : examples) {
         Scratch_Dir dir;
-        dir.write("terrain.tga", terrain_targa());
         dir.write("example.zorv", example);
-        const Run_Result result = run_zorvex(dir, {"+Iexample.zorv", "+W16", "+H12", "-F"});
+        // The example reads its picture from scenes/pictures.
+        const Run_Result result = run_zorvex(
+            dir, {"+Iexample.zorv", "+W16", "+H12", "-F", "+L" + std::string(ZORVEX_SOURCE_DIR) + "/scenes"});
         EXPECT_EQ(result.status, 0) << example << result.err;
         EXPECT_FALSE(contains(result.err, "Warning")) << example << result.err;
     }

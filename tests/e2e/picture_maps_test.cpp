@@ -130,8 +130,8 @@ TEST(PictureMaps, BumpMapTiltsTheLighting)
 }
 
 // The guide's examples read the pictures of scenes/pictures through the library path.
-// An RGBA PNG: its alpha becomes the filter, so where the picture is transparent white the
-// blue plane behind shows through; opaque pixels hide it.
+// An RGBA PNG: where the picture is transparent (alpha 0) the blue plane behind shows
+// through; opaque pixels hide it.
 TEST(PictureMaps, PngAlphaLetsWhatLiesBehindThrough)
 {
     const std::string rgba = std::string("\xFF\x00\x00\xFF", 4) + std::string("\xFF\xFF\xFF\x00", 4) +
@@ -142,6 +142,30 @@ TEST(PictureMaps, PngAlphaLetsWhatLiesBehindThrough)
                   {RED, RED, BLUE, BLUE,  //
                    RED, RED, BLUE, BLUE,  //
                    BLUE, BLUE, GREEN, GREEN, BLUE, BLUE, GREEN, GREEN});
+}
+
+// Transparent is transparent whatever the colour bytes say: a plane of black (and green)
+// PNG pixels with alpha 0 in front of a red ball shows the ball unchanged, alpha 255 hides
+// it, and alpha 128 lets 127/255 of it through with the black pixel's own light (none) on
+// top, not tinted by the black.
+TEST(PictureMaps, PngAlphaZeroShowsTheBallBehindWhateverTheColourBytes)
+{
+    const std::string rgba = std::string("\x00\x00\x00\x00", 4) + std::string("\x00\x00\x00\xFF", 4) +
+                             std::string("\x00\x00\x00\x80", 4) + std::string("\x00\xFF\x00\x00", 4);
+    const std::vector<Rgb_Bytes> pixels =
+        render("plane { <0, 0, -1>, 0 pigment { image_map { png \"map.png\" } } " + FLAT + " }\n" +
+                   "sphere { <0.5, 0.5, 4>, 3 pigment { colour red 1 } " + FLAT + " }\n" +
+                   "light_source { <0.5, 0.5, -10> colour red 1 green 1 blue 1 }\n",
+               png_rgba(2, 2, rgba), "map.png");
+    ASSERT_EQ(pixels.size(), 16u);
+    const Rgb_Bytes half = pixels[8];
+    EXPECT_NEAR(half.red, 127, 1);
+    EXPECT_EQ(half.green, 0);
+    EXPECT_EQ(half.blue, 0);
+    expect_pixels(pixels, {RED, RED, BLACK, BLACK,  //
+                           RED, RED, BLACK, BLACK,  //
+                           half, half, RED, RED,    //
+                           half, half, RED, RED});
 }
 
 TEST(PictureMaps, TheGuidesExamplesRender)

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct Png_Image {
     int bit_depth = 8;
     int interlace = PNG_INTERLACE_NONE;
     std::vector<png_color> palette;
+    // The transparency chunk: alphas of the first palette entries, or the one transparent
+    // colour of a grey (its gray) or RGB image; none when both are empty.
+    std::vector<png_byte> palette_alpha;
+    std::optional<png_color_16> transparent_colour;
     // Each row as it is stored: packed samples, 16-bit ones high byte first.
     std::vector<std::vector<png_byte>> rows;
 };
@@ -37,6 +42,11 @@ inline bool write_png(const std::string& file_name, const Png_Image& image)
                      PNG_FILTER_TYPE_DEFAULT);
         if (!image.palette.empty())
             png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+        if (!image.palette_alpha.empty() || image.transparent_colour) {
+            png_color_16 colour = image.transparent_colour.value_or(png_color_16{});
+            png_set_tRNS(png, info, image.palette_alpha.empty() ? nullptr : image.palette_alpha.data(),
+                         static_cast<int>(image.palette_alpha.size()), &colour);
+        }
         png_set_rows(png, info, rows.data());
         png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
         written = true;

@@ -45,7 +45,38 @@ TEST_F(Png_Reader_Test, PaletteImageIsPalettePicture)
     EXPECT_EQ(picture.palette[3].green, 41);
     EXPECT_EQ(picture.palette[3].blue, 42);
     EXPECT_EQ(picture.palette[3].filter, 0);
-    EXPECT_TRUE(picture.filter_rows.empty());
+    EXPECT_TRUE(picture.transmit_rows.empty());
+}
+
+// A transparency chunk gives a palette's first entries their alpha as transmit, and the one
+// transparent colour of an RGB image a transmit of 255 where the pixel has that colour.
+TEST_F(Png_Reader_Test, TransparencyChunkGivesTransmit)
+{
+    Png_Image palette;
+    palette.colour_type = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    palette.palette_alpha = {0, 128};
+    palette.rows = {{0, 1}, {2, 0}};
+    Picture picture;
+    Read_Outcome outcome = read_png(picture, palette);
+    ASSERT_EQ(outcome.status, 0) << outcome.error;
+    ASSERT_EQ(picture.palette.size(), 3u);
+    EXPECT_EQ(picture.palette[0].transmit, 255);
+    EXPECT_EQ(picture.palette[1].transmit, 127);
+    EXPECT_EQ(picture.palette[2].transmit, 0);
+    EXPECT_EQ(picture.palette[0].filter, 0);
+
+    Png_Image rgb;
+    rgb.transparent_colour = png_color_16{0, 5, 6, 7, 0};
+    rgb.rows = {{5, 6, 7, 5, 6, 8}, {0, 0, 0, 5, 6, 7}};
+    Picture true_colour;
+    outcome = read_png(true_colour, rgb);
+    ASSERT_EQ(outcome.status, 0) << outcome.error;
+    std::vector<int> transmits;
+    for (const auto& row : true_colour.transmit_rows)
+        transmits.insert(transmits.end(), row.begin(), row.end());
+    EXPECT_EQ(transmits, (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel_colours(true_colour), (std::vector<Rgb>{{5, 6, 7}, {5, 6, 8}, {0, 0, 0}, {5, 6, 7}}));
 }
 
 TEST_F(Png_Reader_Test, GreyAndColourImagesAreTrueColour)
@@ -56,7 +87,7 @@ TEST_F(Png_Reader_Test, GreyAndColourImagesAreTrueColour)
         int bit_depth;
         std::vector<std::vector<png_byte>> rows;  // 2 x 2 pixels
         std::vector<Rgb> expected;
-        std::vector<int> filters;  // empty: no filter rows
+        std::vector<int> transmits;  // empty: no transmit rows
     };
     const std::vector<Case> cases = {
         {"grey 8",
@@ -89,7 +120,7 @@ TEST_F(Png_Reader_Test, GreyAndColourImagesAreTrueColour)
          {{1, 99, 2, 99, 3, 99, 4, 0, 5, 0, 6, 0}, {7, 255, 8, 255, 9, 255, 10, 1, 11, 1, 12, 1}},
          {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}},
          {}},
-        {"RGBA gives filter 255 - alpha",
+        {"RGBA gives transmit 255 - alpha",
          PNG_COLOR_TYPE_RGB_ALPHA,
          8,
          {{1, 2, 3, 255, 4, 5, 6, 0}, {7, 8, 9, 100, 10, 11, 12, 1}},
@@ -114,9 +145,10 @@ TEST_F(Png_Reader_Test, GreyAndColourImagesAreTrueColour)
         EXPECT_EQ(picture.colour_count, 0);
         EXPECT_TRUE(picture.palette.empty());
         EXPECT_EQ(pixel_colours(picture), test.expected);
-        std::vector<int> filters;
-        for (const auto& row : picture.filter_rows) filters.insert(filters.end(), row.begin(), row.end());
-        EXPECT_EQ(filters, test.filters);
+        std::vector<int> transmits;
+        for (const auto& row : picture.transmit_rows)
+            transmits.insert(transmits.end(), row.begin(), row.end());
+        EXPECT_EQ(transmits, test.transmits);
         EXPECT_TRUE(picture.sample_rows.empty());
     }
 }

@@ -135,7 +135,7 @@ TEST(MapToPicture, WildPointsStayOnThePicture)
                                          std::to_string(interpolation) + " at " + std::to_string(p.x);
                 EXPECT_TRUE(position->u >= 0.0 && position->u <= 3.0) << what << " u " << position->u;
                 EXPECT_TRUE(position->v >= 0.0 && position->v <= 3.0) << what << " v " << position->v;
-                Colour colour;
+                Surface_Colour colour;
                 sample_picture(*picture, position->u, position->v, colour);
                 EXPECT_TRUE(std::isfinite(colour.red) && std::isfinite(colour.green)) << what;
             }
@@ -158,7 +158,7 @@ TEST(SamplePicture, NearestPixelWithTheEdgesClamped)
         {"wrapped once from beyond", 3.5, 4.1, 0, 1},
     };
     for (const Case& c : cases) {
-        Colour colour{0.5, 0.5, 0.5, 0.25};
+        Surface_Colour colour{{0.5, 0.5, 0.5, 0.25}};
         EXPECT_EQ(sample_picture(*picture, c.u, c.v, colour), -1) << c.name;
         EXPECT_NEAR(colour.red, 0.5 + 100.0 * c.column / 255.0, 1e-15) << c.name;
         EXPECT_NEAR(colour.green, 0.5 + 100.0 * c.row / 255.0, 1e-15) << c.name;
@@ -171,7 +171,7 @@ TEST(SamplePicture, NearestPixelWithTheEdgesClamped)
     });
     const auto position = map_to_picture({0.25, 0.75, 0}, *hundred);
     ASSERT_TRUE(position.has_value());
-    Colour colour;
+    Surface_Colour colour;
     sample_picture(*hundred, position->u, position->v, colour);
     EXPECT_NEAR(colour.red * 255.0, 25.0, 1e-12);
     EXPECT_NEAR(colour.green * 255.0, 24.0, 1e-12);
@@ -181,7 +181,7 @@ TEST(SamplePicture, PaletteEntriesGiveColourFilterAndIndex)
 {
     auto picture = palette_picture(3, 3, 9, [](int column, int row) { return column + 3 * row; });
     picture->palette[5].filter = 510;  // filter 2: the 16-bit field holds more than 255
-    Colour colour;
+    Surface_Colour colour;
     EXPECT_EQ(sample_picture(*picture, 2.5, 1.5, colour), 5);
     EXPECT_NEAR(colour.red, 5 / 255.0, 1e-15);
     EXPECT_NEAR(colour.green, 10 / 255.0, 1e-15);
@@ -219,7 +219,7 @@ TEST(SamplePicture, Interpolation)
     for (const Case& c : cases) {
         auto picture = three_square();
         picture->interpolation = c.interpolation;
-        Colour colour;
+        Surface_Colour colour;
         const int index = sample_picture(*picture, c.u, c.v, colour);
         EXPECT_NEAR(colour.red * 255.0, c.red, 1e-9) << c.name;
         EXPECT_NEAR(colour.green * 255.0, c.green, 1e-9) << c.name;
@@ -228,23 +228,36 @@ TEST(SamplePicture, Interpolation)
 
         auto palette = palette_picture(3, 3, 9, [](int column, int row) { return column + 3 * row; });
         palette->interpolation = c.interpolation;
-        Colour palette_colour;
+        Surface_Colour palette_colour;
         EXPECT_EQ(sample_picture(*palette, c.u, c.v, palette_colour), c.index) << c.name;
     }
 }
 
-TEST(SamplePicture, RgbaFilterIsInterpolatedWithTheColours)
+TEST(SamplePicture, PngAlphaIsATransmitInterpolatedWithTheColours)
 {
     auto picture = true_colour_picture(2, 1, [](int, int) { return Test_Rgb{255, 255, 255}; });
-    picture->filter_rows = {{0, 255}};
+    picture->transmit_rows = {{0, 255}};
     picture->interpolation = BILINEAR_INTERPOLATION;
-    Colour colour;
+    Surface_Colour colour;
     sample_picture(*picture, 0.25, 0.0, colour);
-    EXPECT_NEAR(colour.filter, 0.25, 1e-15);
+    EXPECT_NEAR(colour.transmit, 0.25, 1e-15);
+    EXPECT_EQ(colour.filter, 0.0);
     picture->interpolation = NO_INTERPOLATION;
-    colour = Colour{};
+    colour = Surface_Colour{};
     sample_picture(*picture, 1.5, 0.5, colour);
-    EXPECT_EQ(colour.filter, 1.0);
+    EXPECT_EQ(colour.transmit, 1.0);
+}
+
+// A palette entry's filter acts on the opaque part of the pixel only.
+TEST(SamplePicture, PaletteFilterActsOnTheOpaquePart)
+{
+    auto palette = palette_picture(1, 1, 1, [](int, int) { return 0; });
+    palette->palette[0].filter = 255;
+    palette->palette[0].transmit = 51;  // alpha 204
+    Surface_Colour colour;
+    sample_picture(*palette, 0.5, 0.5, colour);
+    EXPECT_NEAR(colour.transmit, 0.2, 1e-15);
+    EXPECT_NEAR(colour.filter, 0.8, 1e-15);
 }
 
 TEST(MapToPicture, DebugLines)
@@ -252,7 +265,7 @@ TEST(MapToPicture, DebugLines)
     auto picture = hundred_square(PLANAR_MAP);
     const std::string text = debug_console_text([&] {
         const auto position = map_to_picture({0.25, 0.75, 0}, *picture);
-        Colour colour;
+        Surface_Colour colour;
         sample_picture(*picture, position->u, position->v, colour);
     });
     EXPECT_EQ(text,

@@ -57,8 +57,9 @@ class PigmentTest : public testing::Test {
     static Colour colour_at(Pigment& pigment, const Vector& point, Colour start = BLACK)
     {
         post_process_pigment(&pigment);
-        pigment_colour(start, pigment, point);
-        return start;
+        Surface_Colour colour{start};
+        pigment_colour(colour, pigment, point);
+        return colour;
     }
 };
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# make install as a packager runs it: the build's install rules into a scratch DESTDIR
+# under the prefix /usr/local. Checks that every file lands where the man pages and the
+# README say, that the install manifest lists exactly the files installed, and that the
+# installed zorvex and zorvex-farm render the installed demo scene.
+#
+#   tests/install/install_layout.sh <build directory>
+set -uo pipefail
+
+build=$1
+scratch=$(mktemp -d /tmp/zorvex-install.XXXXXX)
+manifest="$build/install_manifest.txt"
+# cmake --install always writes the manifest into the build directory: keep the one of a
+# real make install for make uninstall.
+[ -f "$manifest" ] && cp "$manifest" "$scratch/kept_manifest"
+finish() {
+  if [ -f "$scratch/kept_manifest" ]; then cp "$scratch/kept_manifest" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$scratch"
+}
+trap finish EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+dest="$scratch/dest"
+DESTDIR="$dest" cmake --install "$build" --prefix /usr/local >"$scratch/install.log" 2>&1 ||
+  { cat "$scratch/install.log"; fail "cmake --install failed"; exit 1; }
+root="$dest/usr/local"
+
+for program in bin/zorvex bin/zorvex-farm; do
+  [ -x "$root/$program" ] || fail "$program is not installed as a program"
+done
+for file in share/man/man1/zorvex.1 share/man/man1/zorvex-farm.1 \
+  share/doc/zorvex/README.md share/doc/zorvex/options.md share/doc/zorvex/scene-language.md \
+  share/doc/zorvex/pictures.md share/doc/zorvex/farm.md share/doc/zorvex/gallery.md \
+  share/doc/zorvex/images/demo.png share/zorvex/demo.zorv share/zorvex/pictures/flag.tga \
+  share/zorvex/gallery/shapes.zorv; do
+  [ -f "$root/$file" ] || fail "$file is not installed"
+done
+[ -e "$root/share/zorvex/pictures/make_pictures.py" ] && fail "the picture script is installed"
+
+# The manifest names every installed file and nothing else.
+(cd "$dest" && find . -type f | sed 's|^\.||' | sort) >"$scratch/found"
+sort "$manifest" >"$scratch/listed"  # the manifest names the files without DESTDIR
+diff "$scratch/found" "$scratch/listed" >/dev/null || fail "the manifest differs from the files: $(diff "$scratch/found" "$scratch/listed" | head -5)"
+
+# The installed programs render the installed demo, its pictures found through +L.
+mkdir "$scratch/run"
+cd "$scratch/run" || exit 1
+"$root/bin/zorvex" +I"$root/share/zorvex/demo.zorv" +L"$root/share/zorvex" +W16 +H12 -V +Odemo.tga \
+  >zorvex.log 2>&1 || { cat zorvex.log; fail "the installed zorvex did not render the demo"; }
+"$root/bin/zorvex-farm" --bands 2 --work farm.work -- +I"$root/share/zorvex/demo.zorv" +W16 +H12 -V \
+  +Ofarm.tga >farm.log 2>&1 || { cat farm.log; fail "the installed zorvex-farm did not render the demo"; }
+cmp -s demo.tga farm.tga || fail "the farm's picture differs from zorvex's"
+
+[ $failures -eq 0 ] && echo "install layout: every file in place"
+exit $((failures > 0))
