@@ -11,6 +11,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/script_options.sh"
+script_options 1 "$@"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-1}
 frames=${FRAMES:-48}

@@ -2,9 +2,11 @@
 # Renders every gallery scene into a small PNG: render.sh <zorvex> <picture directory>.
 # The scenes read their pictures from scenes/pictures through +L.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/script_options.sh"
+script_options 2 "$@"
 zorvex=$(realpath "$1")
 out=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 for scene in "$here"/*.zorv; do
   name=$(basename "$scene" .zorv)

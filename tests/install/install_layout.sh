@@ -6,6 +6,8 @@
 #
 #   tests/install/install_layout.sh <build directory>
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/script_options.sh"
+script_options 1 "$@"
 
 build=$1
 scratch=$(mktemp -d /tmp/zorvex-install.XXXXXX)
