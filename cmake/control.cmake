@@ -8,6 +8,7 @@ list(APPEND ZORVEX_SOURCES
   src/control/option_files.cpp
   src/control/options.cpp
   src/control/run_output.cpp
+  src/control/run_preview.cpp
   src/control/statistics_report.cpp
   src/control/usage.cpp
 )

@@ -13,6 +13,7 @@
 #include "control/band_file.h"
 #include "control/merge.h"
 #include "control/options.h"
+#include "control/run_preview.h"
 #include "control/statistics_report.h"
 #include "imagefile/dump_output.h"
 #include "imagefile/png_output.h"
@@ -205,6 +206,7 @@ void run_sequence(int argc, char** argv)
     resolve_row_column_limits();
 
     if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
+    if (Options.Option_Flags & OPT_DISPLAY) start_run_preview();
     echo_options();
 
     forget_opened_library_files();
@@ -246,7 +248,8 @@ void run_sequence(int argc, char** argv)
 
     Run.Rendering = true;
     set_render_phase(true);
-    const Row_Sink rows = (Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink();
+    Row_Sink rows = (Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink();
+    rows = with_preview(std::move(rows));
     if (Options.Merge_Bands)
         merge_band_files(bands, rows);
     else
@@ -308,6 +311,7 @@ int run_program(int argc, char** argv)
     }
     close_output_file();
     if (Run.Output_Failed) status = EXIT_STATUS_ERROR;
+    end_preview(status);
     std::fflush(stdout);
     std::fflush(stderr);
     restore_keyboard();
