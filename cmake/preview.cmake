@@ -27,3 +27,18 @@ add_custom_command(
 # flags it was compiled with (they change the classes' layout).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# The page in a real headless Chromium (tests/preview/browser_test.mjs; status 77:
+# skipped, with the reason in one line, when chromium or playwright-core is missing).
+# The sanitizer builds trace slower, so they render a smaller picture that takes as long.
+if(ZORVEX_TSAN)
+  set(ZORVEX_PREVIEW_SIZE 320 240)
+elseif(ZORVEX_SANITIZE)
+  set(ZORVEX_PREVIEW_SIZE 640 480)
+else()
+  set(ZORVEX_PREVIEW_SIZE 1280 960)
+endif()
+add_test(NAME preview_in_browser
+  COMMAND node ${CMAKE_SOURCE_DIR}/tests/preview/browser_test.mjs $<TARGET_FILE:zorvex> ${CMAKE_SOURCE_DIR}/scenes
+          ${ZORVEX_PREVIEW_SIZE} ${CMAKE_BINARY_DIR}/preview-screenshot.png)
+set_tests_properties(preview_in_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400 RUN_SERIAL TRUE)
