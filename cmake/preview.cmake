@@ -42,3 +42,8 @@ add_test(NAME preview_in_browser
   COMMAND node ${CMAKE_SOURCE_DIR}/tests/preview/browser_test.mjs $<TARGET_FILE:zorvex> ${CMAKE_SOURCE_DIR}/scenes
           ${ZORVEX_PREVIEW_SIZE} ${CMAKE_BINARY_DIR}/preview-screenshot.png)
 set_tests_properties(preview_in_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400 RUN_SERIAL TRUE)
+
+# A few thousand random and truncated requests (tests/preview/request_fuzz.mjs).
+add_test(NAME preview_request_fuzz
+  COMMAND node ${CMAKE_SOURCE_DIR}/tests/preview/request_fuzz.mjs $<TARGET_FILE:zorvex> ${CMAKE_SOURCE_DIR}/scenes)
+set_tests_properties(preview_request_fuzz PROPERTIES TIMEOUT 300)
