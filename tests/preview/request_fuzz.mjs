@@ -66,7 +66,9 @@ for (let done = 0; done < REQUESTS; done += AT_ONCE) {
     statuses[status] = (statuses[status] || 0) + 1;
   }
 }
-const page = await fetch(url);
+const page = await fetch(url).catch((error) => {
+  throw new Error("the page is no longer served: " + error.message + "\n" + stderr.slice(-3000));
+});
 assert.equal(page.status, 200);
 assert.match(await page.text(), /<title>Zorvex preview<\/title>/);
 run.kill("SIGINT");
