@@ -99,6 +99,10 @@ struct Options_Record {
     int Band_Index = 0;
     int Band_Count = 0;
     bool Merge_Bands = false;
+    // The live preview (+D) listens on this address and port (+GA, +GP); empty and -1
+    // when not given: 127.0.0.1 and a free port.
+    std::string Preview_Address;
+    int Preview_Port = -1;
     // Set by a bare +I or +O word: the very next command-line argument is that name.
     bool Input_Name_Follows = false;
     bool Output_Name_Follows = false;

@@ -17,6 +17,7 @@
 #include "control/option_defaults.h"
 #include "control/option_files.h"
 #include "control/option_words.h"
+#include "control/run_preview.h"
 #include "control/statistics_report.h"
 #include "control/usage.h"
 #include "imagefile/dump_output.h"
@@ -210,6 +211,7 @@ void run_sequence(int argc, char** argv)
     resolve_row_column_limits();
 
     if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
+    if (Options.Option_Flags & OPT_DISPLAY) start_run_preview();
     echo_options();
 
     forget_opened_library_files();
@@ -251,7 +253,8 @@ void run_sequence(int argc, char** argv)
 
     Run.Rendering = true;
     set_render_phase(true);
-    const Row_Sink rows = (Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink();
+    Row_Sink rows = (Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink();
+    rows = with_preview(std::move(rows));
     if (Options.Merge_Bands)
         merge_band_files(bands, rows);
     else
@@ -313,6 +316,7 @@ int run_program(int argc, char** argv)
     }
     close_output_file();
     if (Run.Output_Failed) status = EXIT_STATUS_ERROR;
+    end_preview(status);
     std::fflush(stdout);
     std::fflush(stderr);
     restore_keyboard();

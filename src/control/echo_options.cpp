@@ -15,6 +15,8 @@ void echo_options()
     std::fprintf(out, "\nZorvex Options in effect: ");
     if (flags & OPT_CONTINUE) std::fprintf(out, "+c ");
     if (flags & OPT_DISPLAY) std::fprintf(out, "+d%c%c ", Options.Display_Type, Options.Display_Palette);
+    if (!Options.Preview_Address.empty()) std::fprintf(out, "+ga%s ", Options.Preview_Address.c_str());
+    if (Options.Preview_Port >= 0) std::fprintf(out, "+gp%d ", Options.Preview_Port);
     if (flags & OPT_VERBOSE) std::fprintf(out, "+v%c ", Options.Verbose_Style);
     if (flags & OPT_STATUS_FILE) std::fprintf(out, "+@%s ", Options.Status_File_Name.c_str());
     if (flags & OPT_DISK_OUTPUT) std::fprintf(out, "+f%c ", Options.Output_Format);

@@ -204,8 +204,22 @@ void apply_band_option(char second, bool sign, const std::string& value)
         Options.Work_Directory = value.empty() ? std::string(".") : checked_file_name(value);
 }
 
+// +GA<address> and +GP<port>: where the preview listens. No number leaves the port as
+// it is; one outside 0 to 65535 is refused.
+void apply_preview_option(char second, const std::string& value)
+{
+    if (second == 'A') {
+        Options.Preview_Address = value;
+        return;
+    }
+    long port;
+    if (!read_long(value, port)) return;
+    if (port < 0 || port > 65535) illegal_setting("GP");
+    Options.Preview_Port = static_cast<int>(port);
+}
+
 // The options whose letter is followed by a second one: SC, SR, MB, MS, MT, EC, ER, MV,
-// BD, BN, BM.
+// BD, BN, BM, GA, GP.
 void apply_two_letter_option(char first, char second, bool sign, const std::string& value)
 {
     switch (first) {
@@ -223,6 +237,9 @@ void apply_two_letter_option(char first, char second, bool sign, const std::stri
             return;
         case 'B':
             apply_band_option(second, sign, value);
+            return;
+        case 'G':
+            apply_preview_option(second, value);
             return;
         case 'M':
             if (second == 'B') {
@@ -252,6 +269,8 @@ bool is_two_letter_option(char first, char second)
             return second == 'B' || second == 'S' || second == 'T' || second == 'V';
         case 'B':
             return second == 'D' || second == 'N' || second == 'M';
+        case 'G':
+            return second == 'A' || second == 'P';
         default:
             return false;
     }

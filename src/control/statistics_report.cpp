@@ -154,6 +154,8 @@ void print_rendering_time(std::FILE* stream)
                  rest);
 }
 
+}  // namespace
+
 void write_report(std::FILE* stream)
 {
     const Statistics_Record& s = Statistics;
@@ -210,6 +212,8 @@ void write_report(std::FILE* stream)
     print_rendering_time(stream);
     print_bottom_rule(stream);
 }
+
+namespace {
 
 constexpr const char* BANNER_NOTICE[] = {
     "  Copyright the Zorvex authors.",

@@ -11,5 +11,7 @@ namespace zorvex {
 void show_banner();
 // To stdout, or to the status file (replacing it) when +@ is on.
 void report_statistics();
+// The report itself, to the stream (the preview's page takes a copy).
+void write_report(std::FILE* stream);
 
 }  // namespace zorvex

@@ -113,6 +113,23 @@ void wait_for_key()
     discard_key();
 }
 
+void pause_until_key_or_signal()
+{
+    if (!enter_raw_mode() || stop_signal_received()) return;
+    set_render_phase(true);  // the first signal now only asks the pause to end
+    pollfd fds{Keyboard.Fd, POLLIN, 0};
+    constexpr int SIGNAL_LOOK_MS = 100;  // how often the pause looks for a signal
+    while (!stop_signal_received()) {
+        const int ready = poll(&fds, 1, SIGNAL_LOOK_MS);
+        if (ready > 0) {
+            discard_key();
+            break;
+        }
+        if (ready < 0 && errno != EINTR) break;
+    }
+    set_render_phase(false);
+}
+
 void restore_terminal_from_signal()
 {
     if (Keyboard.Raw) tcsetattr(Keyboard.Fd, TCSANOW, &Keyboard.Saved);

@@ -12,6 +12,9 @@ bool key_waiting();
 void read_key();
 // Waits for one key when a keyboard is present; returns at once otherwise.
 void wait_for_key();
+// The +P pause at the end of a run: waits for a key or a SIGINT or SIGTERM (which then
+// ends only the pause) when a keyboard is present; returns at once otherwise.
+void pause_until_key_or_signal();
 // Gives the terminal back its own mode (line input with echo) if polling changed it.
 void restore_keyboard();
 // The same from a signal handler: only the async-signal-safe tcsetattr.

@@ -1,0 +1,51 @@
+# Preview (+D): the page, the event stream and the HTTP server of cpp-httplib.
+list(APPEND ZORVEX_SOURCES
+  src/preview/preview.cpp
+  src/preview/preview_events.cpp
+  src/preview/preview_feed.cpp
+  src/preview/preview_png.cpp
+  src/preview/preview_server.cpp
+  src/preview/preview_text.cpp
+  src/preview/preview_token.cpp
+  src/preview/stream_tee.cpp
+  src/preview/preview_page.cpp
+)
+list(APPEND ZORVEX_UNIT_TESTS
+  tests/unit/preview/preview_feed_test.cpp
+  tests/unit/preview/preview_text_test.cpp
+)
+
+# The page is built into the program: no file is read when it is served.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/generated/preview_page_bytes.inc
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/src/preview/page.html
+          -DOUTPUT=${CMAKE_BINARY_DIR}/generated/preview_page_bytes.inc -P ${CMAKE_SOURCE_DIR}/cmake/embed_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/preview/page.html ${CMAKE_SOURCE_DIR}/cmake/embed_page.cmake
+  COMMENT "Building the preview page into the program")
+set_source_files_properties(src/preview/preview_page.cpp PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/generated/preview_page_bytes.inc)
+
+# Debian's libcpp-httplib-dev: the header and its compiled library, with the build
+# flags it was compiled with (they change the classes' layout).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# The page in a real headless Chromium (tests/preview/browser_test.mjs; status 77:
+# skipped, with the reason in one line, when chromium or playwright-core is missing).
+# The sanitizer builds trace slower, so they render a smaller picture that takes as long.
+if(ZORVEX_TSAN)
+  set(ZORVEX_PREVIEW_SIZE 320 240)
+elseif(ZORVEX_SANITIZE)
+  set(ZORVEX_PREVIEW_SIZE 640 480)
+else()
+  set(ZORVEX_PREVIEW_SIZE 1280 960)
+endif()
+add_test(NAME preview_in_browser
+  COMMAND node ${CMAKE_SOURCE_DIR}/tests/preview/browser_test.mjs $<TARGET_FILE:zorvex> ${CMAKE_SOURCE_DIR}/scenes
+          ${ZORVEX_PREVIEW_SIZE} ${CMAKE_BINARY_DIR}/preview-screenshot.png)
+set_tests_properties(preview_in_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400 RUN_SERIAL TRUE)
+
+# A few thousand random and truncated requests (tests/preview/request_fuzz.mjs).
+add_test(NAME preview_request_fuzz
+  COMMAND node ${CMAKE_SOURCE_DIR}/tests/preview/request_fuzz.mjs $<TARGET_FILE:zorvex> ${CMAKE_SOURCE_DIR}/scenes)
+set_tests_properties(preview_request_fuzz PROPERTIES TIMEOUT 300)
