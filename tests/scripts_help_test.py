@@ -13,21 +13,35 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 
+DIRECTORIES = ("bench", "scenes", "scripts", "tests")
+
+
+def project_files():
+    """The project's own files under the script directories: those git tracks (packages
+    installed for the tests, such as tests/preview/node_modules, are not ours to run)."""
+    listed = subprocess.run(["git", "ls-files", "-z", "--", *DIRECTORIES], cwd=ROOT, capture_output=True)
+    if listed.returncode == 0:
+        return sorted(ROOT / name for name in listed.stdout.decode().split("\0") if name)
+    return sorted(path for directory in DIRECTORIES for path in (ROOT / directory).rglob("*")
+                  if "node_modules" not in path.parts)
+
+
 def scripts():
     found = []
-    for directory in ("bench", "scenes", "scripts", "tests"):
-        for path in sorted((ROOT / directory).rglob("*")):
-            if "fixtures" in path.relative_to(ROOT).parts or not path.is_file():
-                continue
-            if path.suffix in (".sh", ".py") or path.name == "zorvex-farm":
-                found.append(path)
+    for path in project_files():
+        if "fixtures" in path.relative_to(ROOT).parts or not path.is_file():
+            continue
+        if path.suffix in (".sh", ".py") or path.name == "zorvex-farm":
+            found.append(path)
     return found
 
 
 def tree_state():
-    """Each file under the script directories with its size and time of change."""
-    return {path: (path.stat().st_size, path.stat().st_mtime_ns)
-            for directory in ("bench", "scenes", "scripts", "tests") for path in (ROOT / directory).rglob("*")}
+    """Each project file under the script directories with its size and time of change,
+    and the names of the files beside the scripts."""
+    files = project_files()
+    beside = {entry for path in files for entry in path.parent.iterdir()}
+    return ({path: (path.stat().st_size, path.stat().st_mtime_ns) for path in files if path.exists()}, beside)
 
 
 def run(script, argument):
