@@ -16,6 +16,7 @@
 #include "scene/scene_errors.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
+#include "scene/transform_statement.h"
 
 namespace zorvex {
 
