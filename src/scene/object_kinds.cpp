@@ -74,11 +74,11 @@ constexpr bool kinds_are_consistent()
             return false;
         }
         for (const Object_Statement& statement : kind.statements) {
-            if (statement.read == nullptr) continue;
+            if (statement.word == NO_WORD) continue;
             int uses = 0;
             for (const Object_Kind& other : OBJECT_KINDS) {
                 for (const Object_Statement& candidate : other.statements)
-                    if (candidate.read != nullptr && candidate.word == statement.word) ++uses;
+                    if (candidate.word == statement.word) ++uses;
             }
             if (uses != 1) return false;
         }
@@ -98,7 +98,7 @@ Statement_Reader object_statement_reader(int word)
 {
     for (const Object_Kind& kind : OBJECT_KINDS) {
         for (const Object_Statement& statement : kind.statements)
-            if (statement.read != nullptr && statement.word == word) return statement.read;
+            if (statement.word == word && word != NO_WORD) return statement.read;
     }
     return nullptr;
 }

@@ -22,9 +22,12 @@ namespace zorvex {
 // brace, and returns the new object.
 using Statement_Reader = std::unique_ptr<Object> (*)();
 
+// The word of a row's unused places.
+constexpr int NO_WORD = -1;
+
 struct Object_Statement {
-    Token_Kind word = END_OF_FILE_TOKEN;
-    Statement_Reader read = nullptr;  // null in a row's unused places
+    int word = NO_WORD;  // a Token_Kind
+    Statement_Reader read = nullptr;
 };
 
 // CSG has the most statements: union, merge, intersection, difference and composite.
