@@ -10,6 +10,7 @@
 #include "scene/plane_statement.h"
 #include "scene/polynomial_statements.h"
 #include "scene/quadric_statement.h"
+#include "scene/reserved_words.h"
 #include "scene/solid_statements.h"
 #include "scene/sphere_statement.h"
 #include "scene/triangle_statements.h"

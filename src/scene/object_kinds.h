@@ -3,8 +3,8 @@
 // reader) and the kind's line in the statistics report (its name and the two counters
 // its intersection tests add to). read_object dispatches through the rows; the report
 // prints their lines in the rows' order, which is the report's fixed order. A new shape
-// is its geometry files, its statement reader and one row here (and its two counters in
-// Statistics_Record).
+// is its geometry files, its statement reader and one row here, besides its two counters
+// in Statistics_Record and its word in the reserved words.
 #pragma once
 
 #include <array>
@@ -14,7 +14,6 @@
 
 #include "base/statistics.h"
 #include "geometry/object_model.h"
-#include "scene/reserved_words.h"
 
 namespace zorvex {
 
