@@ -13,11 +13,13 @@ list(APPEND ZORVEX_SOURCES
   src/scene/light_statement.cpp
   src/scene/map_statements.cpp
   src/scene/normal_statement.cpp
+  src/scene/object_kinds.cpp
   src/scene/object_statements.cpp
   src/scene/parser.cpp
   src/scene/patch_statement.cpp
   src/scene/pattern_modifiers.cpp
   src/scene/pigment_statement.cpp
+  src/scene/plane_statement.cpp
   src/scene/polynomial_statements.cpp
   src/scene/quadric_statement.cpp
   src/scene/reserved_words.cpp
@@ -25,6 +27,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/scene_language.cpp
   src/scene/scene_statements.cpp
   src/scene/solid_statements.cpp
+  src/scene/sphere_statement.cpp
   src/scene/symbol_table.cpp
   src/scene/texture_statement.cpp
   src/scene/tokenizer.cpp

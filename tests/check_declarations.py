@@ -23,7 +23,7 @@ import sys
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof",
             "static_assert", "noexcept", "requires", "void", "bool", "char", "int", "long", "short",
             "unsigned", "signed", "float", "double", "auto", "const"}
-NAME_BEFORE_PAREN = re.compile(r"((?:\w+\s*::\s*)*)(operator\s*(?:\(\)|[^\s(]+)|~?\w+)\s*$")
+NAME_BEFORE_PAREN = re.compile(r"((?:\w+(?:\s*<[^<>]*>)?\s*::\s*)*)(operator\s*(?:\(\)|[^\s(]+)|~?\w+)\s*$")
 ATTRIBUTE = re.compile(r"\[\[.*?\]\]|\balignas\s*\([^()]*\)", re.S)
 ACCESS = re.compile(r"^\s*(?:(?:public|private|protected)\s*:\s*)+")
 TEMPLATE_HEAD = re.compile(r"^\s*template\s*<")
@@ -109,7 +109,8 @@ def function_in(head):
         close = matching_close(head, match.start(), "(", ")")
         if close < 0:
             return None
-        qualifiers = [part.strip() for part in name.group(1).split("::")]
+        # A class template's members are written Name<Parameters>::member.
+        qualifiers = [re.sub(r"<.*>", "", part).strip() for part in name.group(1).split("::")]
         qualifiers = [part for part in qualifiers if part not in SKIPPED_QUALIFIERS]
         qualifier = qualifiers[-1] if qualifiers else None
         function_name = re.sub(r"\s+", "", name.group(2))

@@ -11,6 +11,7 @@
 #include "control/driver.h"
 #include "platform/terminal.h"
 #include "render/frame.h"
+#include "scene/object_kinds.h"
 
 namespace zorvex {
 
@@ -180,17 +181,11 @@ void write_report(std::FILE* stream)
     print_framed(stream, "   Type             Tests    Succeeded   Percentage");
     print_separator(stream);
 
-    print_test_line(stream, "Sphere", s.Sphere_Tests, s.Sphere_Tests_Succeeded);
-    print_test_line(stream, "Plane", s.Plane_Tests, s.Plane_Tests_Succeeded);
-    print_test_line(stream, "Triangle", s.Triangle_Tests, s.Triangle_Tests_Succeeded);
-    print_test_line(stream, "Quadric", s.Quadric_Tests, s.Quadric_Tests_Succeeded);
-    print_test_line(stream, "Blob", s.Blob_Tests, s.Blob_Tests_Succeeded);
-    print_test_line(stream, "Box", s.Box_Tests, s.Box_Tests_Succeeded);
-    print_test_line(stream, "Cone\\Cyl.", s.Cone_Tests, s.Cone_Tests_Succeeded);
-    print_test_line(stream, "Disc", s.Disc_Tests, s.Disc_Tests_Succeeded);
-    print_test_line(stream, "Quartic\\Poly", s.Poly_Tests, s.Poly_Tests_Succeeded);
-    print_test_line(stream, "Bezier Patch", s.Bezier_Tests, s.Bezier_Tests_Succeeded);
-    print_test_line(stream, "Height Fld", s.Height_Field_Tests, s.Height_Field_Hits);
+    // The object kinds' lines in the kinds table's order, then the bounds and clips.
+    for (const Object_Kind& kind : object_kinds()) {
+        if (kind.report_name != nullptr)
+            print_test_line(stream, kind.report_name, s.*kind.tests, s.*kind.succeeded);
+    }
     print_test_line(stream, "Bounds", s.Bounds_Tests, s.Bounds_Tests_Succeeded);
     print_test_line(stream, "Clips", s.Clips_Tests, s.Clips_Tests_Succeeded);
 

@@ -473,11 +473,6 @@ void Bicubic_Patch::translate(const Vector& offset)
     prepare_patch();
 }
 
-void Bicubic_Patch::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
 void Bicubic_Patch::scale(const Vector& factors)
 {
     for (auto& row : control_points)

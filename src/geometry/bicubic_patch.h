@@ -82,10 +82,9 @@ class Bicubic_Patch final : public Object {
     // The type, steps, net and flatness; a type 1 copy shares the tree, which depends on
     // those alone, until the copy is moved.
     std::unique_ptr<Object> copy() const override;
-    // Each moves the sixteen points and runs prepare_patch. The extent stays the
-    // unbounded default.
+    // Each moves the sixteen points and runs prepare_patch (rotate comes to transform
+    // through Object's default). The extent stays the unbounded default.
     void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
     void scale(const Vector& factors) override;
     void transform(const Transform& t) override;
     // Does nothing (the parser warns).

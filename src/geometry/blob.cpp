@@ -244,21 +244,6 @@ std::unique_ptr<Object> Blob::copy() const
     return result;
 }
 
-void Blob::translate(const Vector& offset)
-{
-    transform(translation(offset));
-}
-
-void Blob::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Blob::scale(const Vector& factors)
-{
-    transform(scaling(factors));
-}
-
 void Blob::transform(const Transform& t)
 {
     if (!trans) trans = create_transform();

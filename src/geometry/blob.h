@@ -86,10 +86,8 @@ class Blob final : public Object {
     void normal(Vector& result, const Vector& point) const override;
     // A copy of the components, the threshold, the flags and trans.
     std::unique_ptr<Object> copy() const override;
-    // Each composes the move onto trans and transforms the extent with it.
-    void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
+    // Composes the change onto trans and transforms the extent with it (translate,
+    // rotate and scale come here through Object's defaults).
     void transform(const Transform& t) override;
     void invert() override;
     // A blob has no camera terms: this sizes the calling thread's interval scratch for

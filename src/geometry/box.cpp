@@ -184,11 +184,6 @@ void Box::translate(const Vector& offset)
     extent_low = corner1;
 }
 
-void Box::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
 void Box::scale(const Vector& factors)
 {
     if (trans) {

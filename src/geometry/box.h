@@ -27,12 +27,11 @@ class Box final : public Object {
     std::unique_ptr<Object> copy() const override;
     // Without trans: moves both corners. With trans: composes the translation.
     void translate(const Vector& offset) override;
-    // Gives the box a trans if it has none and composes the rotation.
-    void rotate(const Vector& angles) override;
     // Without trans: scales both corners and sorts them again per axis. With trans:
     // composes the scaling.
     void scale(const Vector& factors) override;
-    // Gives the box a trans if it has none, composes t, and bounds the moved corners.
+    // Gives the box a trans if it has none, composes t, and bounds the moved corners;
+    // rotate comes here through Object's default.
     void transform(const Transform& t) override;
     void invert() override;
     // A box with trans caches the camera location in object space.

@@ -241,21 +241,6 @@ std::unique_ptr<Object> Cone::copy() const
     return result;
 }
 
-void Cone::translate(const Vector& offset)
-{
-    transform(translation(offset));
-}
-
-void Cone::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Cone::scale(const Vector& factors)
-{
-    transform(scaling(factors));
-}
-
 void Cone::transform(const Transform& t)
 {
     compose_transforms(trans, t);

@@ -40,10 +40,8 @@ class Cone final : public Object {
     // (also for an open shape), else the side's.
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
-    // Each composes the change onto trans and bounds the moved shape again.
-    void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
+    // Composes the change onto trans and bounds the moved shape again (translate, rotate
+    // and scale come here through Object's defaults).
     void transform(const Transform& t) override;
     void invert() override;
     // Caches the camera location in object space.

@@ -4,6 +4,19 @@
 
 namespace zorvex {
 
+namespace {
+
+// The generic operation (translate_object, rotate_object ...) applied to every child in
+// list order, with its textures, bounds and clips; then the extent is recomputed.
+template <typename Argument>
+void change_children(Csg& csg, void (*change)(Object*, const Argument&), const Argument& argument)
+{
+    for (const auto& child : csg.child_list) change(child.get(), argument);
+    csg.compute_csg_extent();
+}
+
+}  // namespace
+
 Csg::Csg(Csg_Table initial_table) : Object(COMPOUND_FLAG), table(initial_table) {}
 
 std::unique_ptr<Csg> make_csg(Csg_Table table)
@@ -126,26 +139,22 @@ std::unique_ptr<Object> Csg::copy() const
 
 void Csg::translate(const Vector& offset)
 {
-    for (const auto& child : child_list) translate_object(child.get(), offset);
-    compute_csg_extent();
+    change_children(*this, translate_object, offset);
 }
 
 void Csg::rotate(const Vector& angles)
 {
-    for (const auto& child : child_list) rotate_object(child.get(), angles);
-    compute_csg_extent();
+    change_children(*this, rotate_object, angles);
 }
 
 void Csg::scale(const Vector& factors)
 {
-    for (const auto& child : child_list) scale_object(child.get(), factors);
-    compute_csg_extent();
+    change_children(*this, scale_object, factors);
 }
 
 void Csg::transform(const Transform& t)
 {
-    for (const auto& child : child_list) transform_object(child.get(), t);
-    compute_csg_extent();
+    change_children(*this, transform_object, t);
 }
 
 void Csg::invert()

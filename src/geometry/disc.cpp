@@ -110,21 +110,6 @@ std::unique_ptr<Object> Disc::copy() const
     return result;
 }
 
-void Disc::translate(const Vector& offset)
-{
-    transform(translation(offset));
-}
-
-void Disc::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Disc::scale(const Vector& factors)
-{
-    transform(scaling(factors));
-}
-
 void Disc::transform(const Transform& t)
 {
     compose_transforms(trans, t);

@@ -29,10 +29,8 @@ class Disc final : public Object {
     // The disc's normal in world space, unit length, wherever the point lies.
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
-    // Each composes the change onto trans and bounds the moved disc again.
-    void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
+    // Composes the change onto trans and bounds the moved disc again (translate, rotate
+    // and scale come here through Object's defaults).
     void transform(const Transform& t) override;
     void invert() override;
     // Caches the camera location in object space.

@@ -345,21 +345,6 @@ std::unique_ptr<Object> Height_Field::copy() const
     return result;
 }
 
-void Height_Field::translate(const Vector& offset)
-{
-    compose_transforms(*trans, translation(offset));
-}
-
-void Height_Field::rotate(const Vector& angles)
-{
-    compose_transforms(*trans, rotation(angles));
-}
-
-void Height_Field::scale(const Vector& factors)
-{
-    compose_transforms(*trans, scaling(factors));
-}
-
 void Height_Field::transform(const Transform& t)
 {
     compose_transforms(*trans, t);

@@ -77,10 +77,8 @@ class Height_Field final : public Object {
     void normal(Vector& result, const Vector& point) const override;
     // Copies trans and bounding_box; shares heights, blocks and normals.
     std::unique_ptr<Object> copy() const override;
-    // Each composes into trans; the extent and bounding_box (in grid space) stay.
-    void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
+    // Composes into trans (translate, rotate and scale come here through Object's
+    // defaults); the extent and bounding_box (in grid space) stay.
     void transform(const Transform& t) override;
     void invert() override;
 

@@ -11,6 +11,21 @@ Object::Object(std::uint32_t initial_flags) : type_flags(initial_flags) {}
 
 Object::~Object() = default;
 
+void Object::translate(const Vector& offset)
+{
+    transform(translation(offset));
+}
+
+void Object::rotate(const Vector& angles)
+{
+    transform(rotation(angles));
+}
+
+void Object::scale(const Vector& factors)
+{
+    transform(scaling(factors));
+}
+
 int intersect_object(Intersection& result, const Object* object, const Ray& ray)
 {
     if (object == nullptr || !ray_in_bounds(ray, object->bounded_by.get())) return 0;

@@ -54,10 +54,11 @@ class Object {
     // completed by copy_object.
     virtual std::unique_ptr<Object> copy() const = 0;
     // Move, turn (degrees about x, then y, then z) or scale the object; each keeps the
-    // extent up to date.
-    virtual void translate(const Vector& offset) = 0;
-    virtual void rotate(const Vector& angles) = 0;
-    virtual void scale(const Vector& factors) = 0;
+    // extent up to date. By default each hands the matching transform to transform;
+    // kinds with a cheaper or more exact way of their own override them.
+    virtual void translate(const Vector& offset);
+    virtual void rotate(const Vector& angles);
+    virtual void scale(const Vector& factors);
     // Applies a general affine transform.
     virtual void transform(const Transform& t) = 0;
     // Exchanges inside and outside.

@@ -87,11 +87,6 @@ void Plane::translate(const Vector& offset)
     distance -= dot(normal_vector, offset);
 }
 
-void Plane::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
 void Plane::scale(const Vector& factors)
 {
     const Vector scaled{normal_vector.x / factors.x, normal_vector.y / factors.y,

@@ -17,8 +17,8 @@ class Plane final : public Object {
     int inside(const Vector& point) const override;
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
+    // rotate comes to transform through Object's default.
     void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
     void scale(const Vector& factors) override;
     void transform(const Transform& t) override;
     void invert() override;

@@ -364,21 +364,6 @@ void Poly::transform(const Transform& t)
     compose_transforms(*trans, t);
 }
 
-void Poly::translate(const Vector& offset)
-{
-    transform(translation(offset));
-}
-
-void Poly::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Poly::scale(const Vector& factors)
-{
-    transform(scaling(factors));
-}
-
 void Poly::invert()
 {
     inverted = 1 - inverted;

@@ -48,10 +48,8 @@ class Poly final : public Object {
     void normal(Vector& result, const Vector& point) const override;
     // A copy of the order, all coefficients, both flags and trans.
     std::unique_ptr<Object> copy() const override;
-    // Each composes the move onto trans and moves the extent box with it.
-    void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
+    // Composes the change onto trans and moves the extent box with it (translate, rotate
+    // and scale come here through Object's defaults).
     void transform(const Transform& t) override;
     // Exchanges the answers of inside; the coefficients stay.
     void invert() override;

@@ -163,21 +163,6 @@ void Quadric::transform(const Transform& t)
     constant = q.m[3][3];
 }
 
-void Quadric::translate(const Vector& offset)
-{
-    transform(translation(offset));
-}
-
-void Quadric::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Quadric::scale(const Vector& factors)
-{
-    transform(scaling(factors));
-}
-
 void Quadric::invert()
 {
     square_terms = -square_terms;

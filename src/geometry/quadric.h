@@ -32,10 +32,8 @@ class Quadric final : public Object {
     void normal(Vector& result, const Vector& point) const override;
     // A copy of all ten coefficients and both flags.
     std::unique_ptr<Object> copy() const override;
-    // Each rewrites the coefficients through transform; the extent is left as it is.
-    void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
+    // Rewrites the coefficients (translate, rotate and scale come here through Object's
+    // defaults); the extent is left as it is.
     void transform(const Transform& t) override;
     // Negates all ten coefficients: polynomial and gradient change sign.
     void invert() override;

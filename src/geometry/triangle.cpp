@@ -205,11 +205,52 @@ void transform_vertex_normal(Vector& normal, const Transform& t)
     if (normal_length >= DEGENERATE_LENGTH) normal = normal / normal_length;
 }
 
+// The interpolation terms of a smooth triangle, from its vertices.
+void smooth_triangle_setup(Smooth_Triangle& triangle)
+{
+    const Triangle_Face& face = triangle.face;
+    const Vector opposite_edge = face.vertex3 - face.vertex2;
+    triangle.smooth_axis = largest_axis(opposite_edge);
+    triangle.smooth_length = component(opposite_edge, triangle.smooth_axis);
+
+    // q runs from vertex1 towards the line through vertex2 and vertex3, at right angles
+    // to it; perpendicular is q over vertex1's distance from that line.
+    const Vector along = normalize(face.vertex2 - face.vertex3);
+    const Vector u = face.vertex1 - face.vertex3;
+    const Vector q = normalize(along * dot(along, u) - u);
+    triangle.perpendicular = -q / dot(u, q);
+}
+
+// The vertex normals of a smooth triangle interpolated at a point of its face.
+Vector interpolated_normal(const Smooth_Triangle& triangle, const Vector& point)
+{
+    const Triangle_Face& face = triangle.face;
+    const Vector r = point - face.vertex1;
+    const double d = dot(r, triangle.perpendicular);
+    Vector interpolated;
+    if (d < VERTEX1_BAND) {
+        interpolated = triangle.normal1;  // unit length when it was given long enough
+    } else {
+        // f: where the line from vertex1 through the point meets the opposite edge,
+        // from vertex2 (0) to vertex3 (1).
+        const double f =
+            component(face.vertex1 + r / d - face.vertex2, triangle.smooth_axis) / triangle.smooth_length;
+        const Vector a = triangle.normal1 + (triangle.normal2 - triangle.normal1) * d;
+        const Vector b = triangle.normal1 + (triangle.normal3 - triangle.normal1) * d;
+        interpolated = a + (b - a) * f;
+    }
+    // Vertex normals that cancel out, or one that was too short to normalise, leave no
+    // direction: the face normal stands in.
+    const double interpolated_length = length(interpolated);
+    return interpolated_length >= DEGENERATE_LENGTH ? interpolated / interpolated_length : face.normal;
+}
+
 }  // namespace
 
-// ---- Triangle
-
-Triangle::Triangle() : Object(PATCH_FLAG) {}
+template <bool Smooth>
+Triangle_Kind<Smooth>::Triangle_Kind() : Object(Smooth ? PATCH_FLAG | BOTH_SIDES_LIT_FLAG : PATCH_FLAG)
+{
+}
 
 std::unique_ptr<Triangle> make_triangle(const Vector& vertex1, const Vector& vertex2, const Vector& vertex3)
 {
@@ -220,82 +261,6 @@ std::unique_ptr<Triangle> make_triangle(const Vector& vertex1, const Vector& ver
     triangle->triangle_setup();
     return triangle;
 }
-
-int Triangle::triangle_setup()
-{
-    bool exchanged;
-    if (!setup_face(face, exchanged)) {
-        set_empty_extent(*this);
-        return 0;
-    }
-    set_face_extent(*this, face);
-    return 1;
-}
-
-int Triangle::all_intersections(const Ray& ray, Istack& stack) const
-{
-    return face_all_intersections(face, ray, stack, this);
-}
-
-int Triangle::nearest_intersection(const Ray& ray, Intersection& result) const
-{
-    return face_nearest_intersection(face, ray, result, this);
-}
-
-int Triangle::inside(const Vector&) const
-{
-    return 0;
-}
-
-void Triangle::normal(Vector& result, const Vector&) const
-{
-    result = face.normal;
-}
-
-std::unique_ptr<Object> Triangle::copy() const
-{
-    auto result = std::make_unique<Triangle>();
-    result->face = face;
-    return result;
-}
-
-void Triangle::translate(const Vector& offset)
-{
-    if (face.degenerate) return;
-    translate_face(face, offset);
-    extent_low = extent_low + offset;
-    project_edges(face);
-}
-
-void Triangle::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Triangle::scale(const Vector& factors)
-{
-    if (face.degenerate) return;
-    scale_vertices(face, factors);
-    triangle_setup();
-}
-
-void Triangle::transform(const Transform& t)
-{
-    if (face.degenerate) return;
-    transform_vertices(face, t);
-    triangle_setup();
-}
-
-void Triangle::invert() {}
-
-void Triangle::cache_camera_terms(const Vector& camera_location)
-{
-    cache_face_camera_terms(face, camera_location);
-}
-
-// ---- Smooth triangle
-
-Smooth_Triangle::Smooth_Triangle() : Object(PATCH_FLAG | BOTH_SIDES_LIT_FLAG) {}
 
 std::unique_ptr<Smooth_Triangle> make_smooth_triangle(const Vector vertices[3], const Vector normals[3])
 {
@@ -310,116 +275,106 @@ std::unique_ptr<Smooth_Triangle> make_smooth_triangle(const Vector vertices[3], 
     return triangle;
 }
 
-int Smooth_Triangle::triangle_setup()
+template <bool Smooth>
+int Triangle_Kind<Smooth>::triangle_setup()
 {
     bool exchanged;
     if (!setup_face(face, exchanged)) {
         set_empty_extent(*this);
         return 0;
     }
-    if (exchanged) std::swap(normal1, normal2);
-    smooth_triangle_setup();
+    if constexpr (Smooth) {
+        if (exchanged) std::swap(this->normal1, this->normal2);
+        smooth_triangle_setup(*this);
+    }
     set_face_extent(*this, face);
     return 1;
 }
 
-void Smooth_Triangle::smooth_triangle_setup()
-{
-    const Vector opposite_edge = face.vertex3 - face.vertex2;
-    smooth_axis = largest_axis(opposite_edge);
-    smooth_length = component(opposite_edge, smooth_axis);
-
-    // q runs from vertex1 towards the line through vertex2 and vertex3, at right angles
-    // to it; perpendicular is q over vertex1's distance from that line.
-    const Vector along = normalize(face.vertex2 - face.vertex3);
-    const Vector u = face.vertex1 - face.vertex3;
-    const Vector q = normalize(along * dot(along, u) - u);
-    perpendicular = -q / dot(u, q);
-}
-
-int Smooth_Triangle::all_intersections(const Ray& ray, Istack& stack) const
+template <bool Smooth>
+int Triangle_Kind<Smooth>::all_intersections(const Ray& ray, Istack& stack) const
 {
     return face_all_intersections(face, ray, stack, this);
 }
 
-int Smooth_Triangle::nearest_intersection(const Ray& ray, Intersection& result) const
+template <bool Smooth>
+int Triangle_Kind<Smooth>::nearest_intersection(const Ray& ray, Intersection& result) const
 {
     return face_nearest_intersection(face, ray, result, this);
 }
 
-int Smooth_Triangle::inside(const Vector&) const
+template <bool Smooth>
+int Triangle_Kind<Smooth>::inside(const Vector&) const
 {
     return 0;
 }
 
-void Smooth_Triangle::normal(Vector& result, const Vector& point) const
+template <bool Smooth>
+void Triangle_Kind<Smooth>::normal(Vector& result, const Vector& point) const
 {
-    const Vector r = point - face.vertex1;
-    const double d = dot(r, perpendicular);
-    Vector interpolated;
-    if (d < VERTEX1_BAND) {
-        interpolated = normal1;  // unit length when it was given long enough
-    } else {
-        // f: where the line from vertex1 through the point meets the opposite edge,
-        // from vertex2 (0) to vertex3 (1).
-        const double f = component(face.vertex1 + r / d - face.vertex2, smooth_axis) / smooth_length;
-        const Vector a = normal1 + (normal2 - normal1) * d;
-        const Vector b = normal1 + (normal3 - normal1) * d;
-        interpolated = a + (b - a) * f;
-    }
-    // Vertex normals that cancel out, or one that was too short to normalise, leave no
-    // direction: the face normal stands in.
-    const double interpolated_length = length(interpolated);
-    result = interpolated_length >= DEGENERATE_LENGTH ? interpolated / interpolated_length : face.normal;
+    if constexpr (Smooth)
+        result = interpolated_normal(*this, point);
+    else
+        result = face.normal;
 }
 
-std::unique_ptr<Object> Smooth_Triangle::copy() const
+template <bool Smooth>
+std::unique_ptr<Object> Triangle_Kind<Smooth>::copy() const
 {
-    auto result = std::make_unique<Smooth_Triangle>();
+    auto result = std::make_unique<Triangle_Kind>();
     result->face = face;
-    result->normal1 = normal1;
-    result->normal2 = normal2;
-    result->normal3 = normal3;
-    result->perpendicular = perpendicular;
-    result->smooth_axis = smooth_axis;
-    result->smooth_length = smooth_length;
+    static_cast<Triangle_Terms<Smooth>&>(*result) = *this;
     return result;
 }
 
-void Smooth_Triangle::translate(const Vector& offset)
+template <bool Smooth>
+void Triangle_Kind<Smooth>::translate(const Vector& offset)
 {
     if (face.degenerate) return;
     translate_face(face, offset);
-    triangle_setup();
+    // A flat triangle moves its extent and edges as they are; a smooth one sets up its
+    // face and interpolation terms again.
+    if constexpr (Smooth) {
+        triangle_setup();
+    } else {
+        extent_low = extent_low + offset;
+        project_edges(face);
+    }
 }
 
-void Smooth_Triangle::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Smooth_Triangle::scale(const Vector& factors)
+template <bool Smooth>
+void Triangle_Kind<Smooth>::scale(const Vector& factors)
 {
     if (face.degenerate) return;
     scale_vertices(face, factors);
     triangle_setup();
 }
 
-void Smooth_Triangle::transform(const Transform& t)
+template <bool Smooth>
+void Triangle_Kind<Smooth>::transform(const Transform& t)
 {
     if (face.degenerate) return;
     transform_vertices(face, t);
-    transform_vertex_normal(normal1, t);
-    transform_vertex_normal(normal2, t);
-    transform_vertex_normal(normal3, t);
+    if constexpr (Smooth) {
+        transform_vertex_normal(this->normal1, t);
+        transform_vertex_normal(this->normal2, t);
+        transform_vertex_normal(this->normal3, t);
+    }
     triangle_setup();
 }
 
-void Smooth_Triangle::invert() {}
+template <bool Smooth>
+void Triangle_Kind<Smooth>::invert()
+{
+}
 
-void Smooth_Triangle::cache_camera_terms(const Vector& camera_location)
+template <bool Smooth>
+void Triangle_Kind<Smooth>::cache_camera_terms(const Vector& camera_location)
 {
     cache_face_camera_terms(face, camera_location);
 }
+
+template class Triangle_Kind<false>;
+template class Triangle_Kind<true>;
 
 }  // namespace zorvex

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "geometry/object_model.h"
 
@@ -47,9 +48,30 @@ struct Triangle_Face {
     Vector vertex1, vertex2, vertex3;
 };
 
-class Triangle final : public Object {
+// What a smooth triangle keeps beyond the face: the vertex normals and the terms that
+// interpolate them. A flat triangle keeps nothing more (Face_Only).
+struct Vertex_Normals {
+    // The unit vertex normals of vertex1, vertex2 and vertex3; one that was shorter than
+    // DEGENERATE_LENGTH when given is kept as it was.
+    Vector normal1, normal2, normal3;
+    // (P - vertex1) . perpendicular is 0 at vertex1 and 1 on the line through vertex2
+    // and vertex3.
+    Vector perpendicular;
+    int smooth_axis = 2;         // the largest component of vertex3 - vertex2
+    double smooth_length = 0.0;  // that component, signed
+};
+struct Face_Only {};
+template <bool Smooth>
+using Triangle_Terms = std::conditional_t<Smooth, Vertex_Normals, Face_Only>;
+
+// The two triangle kinds share one class template: Triangle (Smooth false) and
+// Smooth_Triangle (Smooth true), which also keeps the Vertex_Normals.
+template <bool Smooth>
+class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
    public:
-    Triangle();  // PATCH_FLAG; make_triangle gives the vertices
+    // PATCH_FLAG, and BOTH_SIDES_LIT_FLAG for the smooth triangle; make_triangle and
+    // make_smooth_triangle give the rest.
+    Triangle_Kind();
 
     // Pushes the one hit of a ray that meets the face between TRIANGLE_TOLERANCE and
     // MAX_DISTANCE at a point inside or on the edges, when the point passes the
@@ -59,13 +81,16 @@ class Triangle final : public Object {
     int nearest_intersection(const Ray& ray, Intersection& result) const override;
     // 0: a triangle has no inside.
     int inside(const Vector& point) const override;
-    // The face normal, wherever the point.
+    // Triangle: the face normal, wherever the point. Smooth triangle: the vertex normals
+    // interpolated across the face, unit length; the face normal where the interpolated
+    // normal is shorter than DEGENERATE_LENGTH.
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
-    // Each moves the vertices and rebuilds the plane, edges and extent; a degenerate
-    // triangle is left alone.
+    // Each moves the vertices and rebuilds the plane, edges and extent (rotate comes to
+    // transform through Object's default); a degenerate triangle is left alone. Scaling
+    // leaves a smooth triangle's vertex normals as they are; transform carries them
+    // through the transform's normal mapping (and normalises them again).
     void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
     void scale(const Vector& factors) override;
     void transform(const Transform& t) override;
     // Does nothing.
@@ -74,55 +99,19 @@ class Triangle final : public Object {
     void cache_camera_terms(const Vector& camera_location) override;
 
     // From the vertices: the plane, the dominant axis, the winding, the edges and the
-    // extent (padded by 1e-5 per axis). A degenerate triangle is marked and gets an
-    // empty extent. Answers 0 for a degenerate triangle.
+    // extent (padded by 1e-5 per axis); a smooth triangle exchanges normal1 and normal2
+    // with the vertices and computes its interpolation terms. A degenerate triangle is
+    // marked and gets an empty extent. Answers 0 for a degenerate triangle.
     int triangle_setup();
 
     Triangle_Face face;
 };
 
-class Smooth_Triangle final : public Object {
-   public:
-    Smooth_Triangle();  // PATCH_FLAG | BOTH_SIDES_LIT_FLAG; make_smooth_triangle gives the rest
-
-    // As the triangle's.
-    int all_intersections(const Ray& ray, Istack& stack) const override;
-    int nearest_intersection(const Ray& ray, Intersection& result) const override;
-    // 0: a smooth triangle has no inside.
-    int inside(const Vector& point) const override;
-    // The vertex normals interpolated across the face, unit length; the face normal
-    // where the interpolated normal is shorter than DEGENERATE_LENGTH.
-    void normal(Vector& result, const Vector& point) const override;
-    std::unique_ptr<Object> copy() const override;
-    // Each moves the vertices and runs triangle_setup; a degenerate triangle is left
-    // alone. Scaling leaves the vertex normals as they are; rotate and transform carry
-    // them through the transform's normal mapping (and normalise them again).
-    void translate(const Vector& offset) override;
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
-    void transform(const Transform& t) override;
-    // Does nothing.
-    void invert() override;
-    // Caches the face's camera_numerator.
-    void cache_camera_terms(const Vector& camera_location) override;
-
-    // The triangle's setup (exchanging normal1 and normal2 with the vertices), then the
-    // interpolation terms.
-    int triangle_setup();
-
-    Triangle_Face face;
-    // The unit vertex normals of vertex1, vertex2 and vertex3; one that was shorter than
-    // DEGENERATE_LENGTH when given is kept as it was.
-    Vector normal1, normal2, normal3;
-    // (P - vertex1) . perpendicular is 0 at vertex1 and 1 on the line through vertex2
-    // and vertex3.
-    Vector perpendicular;
-    int smooth_axis = 2;         // the largest component of vertex3 - vertex2
-    double smooth_length = 0.0;  // that component, signed
-
-   private:
-    void smooth_triangle_setup();
-};
+using Triangle = Triangle_Kind<false>;
+using Smooth_Triangle = Triangle_Kind<true>;
+// Both kinds are compiled once, in triangle.cpp.
+extern template class Triangle_Kind<false>;
+extern template class Triangle_Kind<true>;
 
 // A triangle through the three points, set up; its face is marked degenerate when the
 // points are (nearly) collinear.

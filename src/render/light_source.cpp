@@ -63,16 +63,6 @@ void Light_Source::translate(const Vector& offset)
     translate_object(looks_like_object.get(), offset);
 }
 
-void Light_Source::rotate(const Vector& angles)
-{
-    transform(rotation(angles));
-}
-
-void Light_Source::scale(const Vector& factors)
-{
-    transform(scaling(factors));
-}
-
 void Light_Source::transform(const Transform& t)
 {
     transform_point(location, location, t);

@@ -36,11 +36,9 @@ class Light_Source final : public Object {
     std::unique_ptr<Object> copy() const override;
     // Moves location and points_at; the axes are directions and stay as they are.
     void translate(const Vector& offset) override;
-    // Through transform: location and points_at turn about the origin, and so do the axes.
-    void rotate(const Vector& angles) override;
-    void scale(const Vector& factors) override;
     // location and points_at as points, axis1 and axis2 as directions (a translation
-    // moves the light but never stretches its area), and the looks_like object with them.
+    // moves the light but never stretches its area), and the looks_like object with them;
+    // rotate and scale come here through Object's defaults.
     void transform(const Transform& t) override;
     // Inverts the looks_like object, if any.
     void invert() override;

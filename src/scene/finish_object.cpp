@@ -1,10 +1,9 @@
-// finish_object and add_to_frame, declared in scene/object_statements.h.
+#include "scene/finish_object.h"
 
 #include "base/option_record.h"
 #include "geometry/height_field.h"
 #include "render/frame.h"
 #include "render/light_source.h"
-#include "scene/object_statements.h"
 #include "scene/parser.h"
 #include "scene/scene_errors.h"
 #include "texture/textures.h"

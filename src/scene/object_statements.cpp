@@ -1,31 +1,18 @@
 #include "scene/object_statements.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "base/option_record.h"
 #include "geometry/height_field.h"
-#include "geometry/plane.h"
-#include "geometry/sphere.h"
-#include "scene/blob_statement.h"
 #include "scene/bounds_and_clips.h"
-#include "scene/csg_statements.h"
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
 #include "scene/height_field_statement.h"
-#include "scene/light_statement.h"
+#include "scene/object_kinds.h"
 #include "scene/parser.h"
-#include "scene/patch_statement.h"
-#include "scene/polynomial_statements.h"
-#include "scene/quadric_statement.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/scene_language.h"
-#include "scene/solid_statements.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
-#include "scene/triangle_statements.h"
 #include "texture/textures.h"
 
 namespace zorvex {
@@ -41,63 +28,6 @@ std::unique_ptr<Object> copy_declared_object()
         expected_token(OBJECT_ID_TOKEN);
     }
     return copy_object(declared);
-}
-
-// sphere { centre, radius modifiers }
-std::unique_ptr<Object> read_sphere()
-{
-    open_brace(SPHERE_TOKEN);
-    if (std::unique_ptr<Object> reused = reuse_declared_object()) {
-        return reused;
-    }
-    Vector centre;
-    read_vector(centre);
-    skip_comma();
-    double radius = read_float();
-    std::unique_ptr<Object> sphere = make_sphere(centre, radius);
-    read_object_modifiers(*sphere);
-    return sphere;
-}
-
-// Divides the normal by its length. A zero normal, or one with a component that is not
-// a finite number, has no direction: the answer is false (dividing would give a plane
-// of NaNs). Components whose squares overflow or vanish are scaled down or up first.
-bool normalise_plane_normal(Vector& normal)
-{
-    double normal_length = length(normal);
-    if (normal_length > 0.0 && std::isfinite(normal_length)) {
-        normal = normal / normal_length;
-        return true;
-    }
-    if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) {
-        return false;
-    }
-    double largest = std::max({std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)});
-    if (largest == 0.0) {
-        return false;
-    }
-    Vector scaled = normal / largest;
-    normal = scaled / length(scaled);
-    return true;
-}
-
-// plane { normal, distance modifiers }
-std::unique_ptr<Object> read_plane()
-{
-    open_brace(PLANE_TOKEN);
-    if (std::unique_ptr<Object> reused = reuse_declared_object()) {
-        return reused;
-    }
-    Vector normal;
-    read_vector(normal);
-    skip_comma();
-    double distance = read_float();
-    if (!normalise_plane_normal(normal)) {
-        scene_error("Plane normal must have a non-zero length");
-    }
-    std::unique_ptr<Object> plane = make_plane(normal, -distance);
-    read_object_modifiers(*plane);
-    return plane;
 }
 
 // object { object-statement modifiers }
@@ -130,47 +60,10 @@ void read_quick_colour_modifier(Object& object)
 std::unique_ptr<Object> read_object()
 {
     next_token();
+    if (const Statement_Reader read = object_statement_reader(Token.Kind)) {
+        return read();
+    }
     switch (Token.Kind) {
-        case SPHERE_TOKEN:
-            return read_sphere();
-        case PLANE_TOKEN:
-            return read_plane();
-        case UNION_TOKEN:
-        case MERGE_TOKEN:
-        case INTERSECTION_TOKEN:
-        case DIFFERENCE_TOKEN:
-        case COMPOSITE_TOKEN:
-            return read_csg_statement();
-        case QUADRIC_TOKEN:
-            return read_quadric();
-        case BLOB_TOKEN:
-            return read_blob();
-        case POLY_TOKEN:
-            return read_poly();
-        case CUBIC_TOKEN:
-            return read_cubic();
-        case QUARTIC_TOKEN:
-            return read_quartic();
-        case TORUS_TOKEN:
-            return read_torus();
-        case TRIANGLE_TOKEN:
-            return read_triangle();
-        case SMOOTH_TRIANGLE_TOKEN:
-            return read_smooth_triangle();
-        case BICUBIC_PATCH_TOKEN:
-            return read_bicubic_patch();
-        case BOX_TOKEN:
-            return read_box();
-        case DISC_TOKEN:
-            return read_disc();
-        case CONE_TOKEN:
-            return read_cone();
-        case CYLINDER_TOKEN:
-            return read_cylinder();
-        case HEIGHT_FIELD_TOKEN:
-            return read_height_field();
-        case LIGHT_SOURCE_TOKEN:
-            return read_light_source();
         case OBJECT_TOKEN:
             return read_object_statement();
         case OBJECT_ID_TOKEN:

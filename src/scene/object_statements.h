@@ -1,12 +1,10 @@
-// The object statements of the scene language: shapes, object { }, declared objects and
-// the light_source statement's place among them; the modifiers that follow any object;
-// the transform statement; and the finishing of a top-level object before it joins the
-// frame.
+// The object statements of the scene language: read_object, which reads a statement of
+// any object kind (see scene/object_kinds.h), object { } or a declared object; and the
+// modifiers that follow any object.
 #pragma once
 
 #include <memory>
 
-#include "base/vectors.h"
 #include "geometry/object_model.h"
 
 namespace zorvex {
@@ -25,18 +23,5 @@ std::unique_ptr<Object> reuse_declared_object();
 // statement's closing brace. A bounded_by list replaces the object's extent with the
 // extent of the list's first object.
 void read_object_modifiers(Object& object);
-
-// transform { rotate/scale/translate items ... [transform identifier] }: the composed
-// transform, starting from identity.
-std::unique_ptr<Transform> read_transform_statement();
-
-// Post-processing of a top-level object (parent null), recursively through compound
-// objects: inherited and default textures, the frame's light list, BOTH_SIDES_LIT_FLAG,
-// texture post-processing.
-void finish_object(Object& object, Object* parent);
-
-// Adds a finished top-level object to Frame.Objects, dissolving an unbounded, unclipped
-// union into its children while bounding slabs are in use.
-void add_to_frame(std::unique_ptr<Object> object);
 
 }  // namespace zorvex

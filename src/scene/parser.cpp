@@ -8,6 +8,7 @@
 #include "render/light_source.h"
 #include "scene/camera_statement.h"
 #include "scene/expressions.h"
+#include "scene/finish_object.h"
 #include "scene/object_statements.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"

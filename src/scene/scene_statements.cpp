@@ -17,6 +17,7 @@
 #include "scene/scene_language.h"
 #include "scene/texture_statement.h"
 #include "scene/tokenizer.h"
+#include "scene/transform_statement.h"
 
 namespace zorvex {
 

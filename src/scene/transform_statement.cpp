@@ -2,7 +2,6 @@
 
 #include "scene/declared_values.h"
 #include "scene/expressions.h"
-#include "scene/object_statements.h"
 #include "scene/parser.h"
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"

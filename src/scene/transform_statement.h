@@ -1,10 +1,16 @@
-// Reading transforms: the transform statement (declared in scene/object_statements.h)
-// and the transform identifier that the transform modifier names.
+// Reading transforms: the transform statement and the transform identifier that the
+// transform modifier names.
 #pragma once
+
+#include <memory>
 
 #include "base/vectors.h"
 
 namespace zorvex {
+
+// transform { rotate/scale/translate items ... [transform identifier] }: the composed
+// transform, starting from identity.
+std::unique_ptr<Transform> read_transform_statement();
 
 // Reads the next token, which must be a transform identifier, and answers its declared
 // transform (owned by the declared-value table).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,56 @@ TEST_F(Statistics_Report_Test, CompleteRenderOfSpheres)
         BOTTOM_RULE,
     };
     EXPECT_EQ(lines_of(report()), expected);
+}
+
+// Each kind's line names it and shows its own two counters, in the report's fixed order
+// (whatever the order the counters are filled in), and a kind without tests has no line.
+TEST_F(Statistics_Report_Test, ShapeLinesInTheirFixedOrder)
+{
+    using S = Statistics_Record;
+    const struct {
+        long S::*tests;
+        long S::*succeeded;
+        long count;
+    } filled[] = {
+        {&S::Clips_Tests, &S::Clips_Tests_Succeeded, 13},
+        {&S::Height_Field_Tests, &S::Height_Field_Hits, 12},
+        {&S::Bezier_Tests, &S::Bezier_Tests_Succeeded, 11},
+        {&S::Poly_Tests, &S::Poly_Tests_Succeeded, 10},
+        {&S::Disc_Tests, &S::Disc_Tests_Succeeded, 9},
+        {&S::Cone_Tests, &S::Cone_Tests_Succeeded, 8},
+        {&S::Box_Tests, &S::Box_Tests_Succeeded, 7},
+        {&S::Quadric_Tests, &S::Quadric_Tests_Succeeded, 5},
+        {&S::Triangle_Tests, &S::Triangle_Tests_Succeeded, 4},
+        {&S::Plane_Tests, &S::Plane_Tests_Succeeded, 3},
+        {&S::Sphere_Tests, &S::Sphere_Tests_Succeeded, 2},
+    };
+    for (const auto& counters : filled) {
+        Statistics.*counters.tests = counters.count;
+        Statistics.*counters.succeeded = 1;
+    }
+    // The blob and the bounds had no tests: successes alone make no line.
+    Statistics.Blob_Tests_Succeeded = 6;
+    Statistics.Bounds_Tests_Succeeded = 6;
+
+    const std::vector<std::string> expected = {
+        framed("  Sphere                2           1       50.00"),
+        framed("  Plane                 3           1       33.33"),
+        framed("  Triangle              4           1       25.00"),
+        framed("  Quadric               5           1       20.00"),
+        framed("  Box                   7           1       14.29"),
+        framed("  Cone\\Cyl.             8           1       12.50"),
+        framed("  Disc                  9           1       11.11"),
+        framed("  Quartic\\Poly         10           1       10.00"),
+        framed("  Bezier Patch         11           1        9.09"),
+        framed("  Height Fld           12           1        8.33"),
+        framed("  Clips                13           1        7.69"),
+        SEPARATOR,
+    };
+    const std::vector<std::string> all = lines_of(report());
+    const auto first = std::find(all.begin(), all.end(), expected.front());
+    ASSERT_LE(expected.size(), static_cast<std::size_t>(all.end() - first));
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
 }
 
 TEST_F(Statistics_Report_Test, EveryCounterLineIsSeventyFourColumns)

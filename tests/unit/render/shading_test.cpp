@@ -9,6 +9,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "render/shading_state.h"
+#include "scene/finish_object.h"
 #include "scene/object_statements.h"
 #include "texture/normal_pattern.h"
 #include "unit/control/stream_capture.h"

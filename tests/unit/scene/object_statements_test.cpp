@@ -18,6 +18,7 @@
 #include "geometry/sphere.h"
 #include "render/frame.h"
 #include "render/light_source.h"
+#include "scene/finish_object.h"
 #include "scene/parser.h"
 #include "scene/tokenizer.h"
 #include "texture/textures.h"

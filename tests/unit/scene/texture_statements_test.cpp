@@ -9,6 +9,7 @@
 
 #include "geometry/object_model.h"
 #include "scene/declared_values.h"
+#include "scene/finish_object.h"
 #include "scene/object_statements.h"
 #include "scene/parser.h"
 #include "scene/scene_statements.h"
