@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <new>
 
 #include "base/library_files.h"
@@ -198,6 +199,25 @@ void write_output_row(const Colour* row, int line_number)
     end_run(EXIT_STATUS_ERROR);
 }
 
+// Parses the scene into the frame and sets Run.Scene_Hash. The scene file, the bulk of
+// the bytes, is hashed on a thread of its own while the parser reads it; the files the
+// parse opened after it (include files, pictures) are added afterwards in their order.
+// When the parse ends the run, leaving the function waits for the hash thread.
+void parse_and_hash_scene()
+{
+    forget_opened_library_files();
+    open_scene_file(Options.Input_File_Name);
+    std::vector<std::string> scene_file{opened_library_files().front()};
+    std::future<std::uint64_t> scene_file_hash =
+        std::async(std::launch::async, [&scene_file] { return hash_of_files(scene_file); });
+    std::fprintf(Streams.Error, "Parsing...");
+    write_status("w", "Parsing...\n");
+    parse_scene();
+    close_scene_file();
+    const std::vector<std::string>& opened = opened_library_files();
+    Run.Scene_Hash = hash_of_files({opened.begin() + 1, opened.end()}, scene_file_hash.get());
+}
+
 void run_sequence(int argc, char** argv)
 {
     show_banner();
@@ -212,13 +232,7 @@ void run_sequence(int argc, char** argv)
     if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
     echo_options();
 
-    forget_opened_library_files();
-    open_scene_file(Options.Input_File_Name);
-    std::fprintf(Streams.Error, "Parsing...");
-    write_status("w", "Parsing...\n");
-    parse_scene();
-    close_scene_file();
-    Run.Scene_Hash = hash_of_files(opened_library_files());
+    parse_and_hash_scene();
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
     if (Options.Band_Count > 0) {
         init_render_buffers();
