@@ -65,8 +65,9 @@ Include_File_Record& current_file()
     return Tokenizer.Files[static_cast<std::size_t>(Tokenizer.Include_Depth)];
 }
 
-// Reads the file's next block; false at the end of the file.
-bool read_block(Include_File_Record& file)
+// Reads the file's next block; false at the end of the file. Kept out of line so that
+// read_char, the tokenizer's inner step, stays small enough to be inlined.
+[[gnu::noinline]] bool read_block(Include_File_Record& file)
 {
     if (file.Block == nullptr) file.Block = std::make_unique<char[]>(READ_BLOCK_SIZE);
     const std::size_t count = std::fread(file.Block.get(), 1, READ_BLOCK_SIZE, file.Stream);
@@ -75,7 +76,7 @@ bool read_block(Include_File_Record& file)
     return count > 0;
 }
 
-int read_char()
+[[gnu::always_inline]] inline int read_char()
 {
     Include_File_Record& file = current_file();
     if (file.Next == file.End && !read_block(file)) return EOF;
