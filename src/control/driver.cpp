@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <future>
 #include <new>
+#include <thread>
 
 #include "base/library_files.h"
 #include "base/program_exit.h"
@@ -202,14 +203,18 @@ void write_output_row(const Colour* row, int line_number)
 // Parses the scene into the frame and sets Run.Scene_Hash. The scene file, the bulk of
 // the bytes, is hashed on a thread of its own while the parser reads it; the files the
 // parse opened after it (include files, pictures) are added afterwards in their order.
-// When the parse ends the run, leaving the function waits for the hash thread.
+// The hash thread is detached and holds only its own copy of the name: when the parse
+// ends the run (an error, or a stop signal, which ends the process at once) nothing
+// waits for it or is left holding it.
 void parse_and_hash_scene()
 {
     forget_opened_library_files();
     open_scene_file(Options.Input_File_Name);
-    std::vector<std::string> scene_file{opened_library_files().front()};
-    std::future<std::uint64_t> scene_file_hash =
-        std::async(std::launch::async, [&scene_file] { return hash_of_files(scene_file); });
+    std::promise<std::uint64_t> hash_promise;
+    std::future<std::uint64_t> scene_file_hash = hash_promise.get_future();
+    std::thread([scene_file = opened_library_files().front(), hash = std::move(hash_promise)]() mutable {
+        hash.set_value(hash_of_files({scene_file}));
+    }).detach();
     std::fprintf(Streams.Error, "Parsing...");
     write_status("w", "Parsing...\n");
     parse_scene();
