@@ -24,6 +24,7 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/imagefile/output_formats_test.cpp
   tests/unit/imagefile/picture_faults_test.cpp
   tests/unit/imagefile/png_reader_test.cpp
+  tests/unit/imagefile/resume_record_test.cpp
   tests/unit/imagefile/targa_reader_test.cpp
   tests/unit/imagefile/targa_test.cpp
 )

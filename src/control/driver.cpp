@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <new>
+#include <thread>
 
 #include "base/library_files.h"
 #include "base/program_exit.h"
@@ -199,6 +201,29 @@ void write_output_row(const Colour* row, int line_number)
     end_run(EXIT_STATUS_ERROR);
 }
 
+// Parses the scene into the frame and sets Run.Scene_Hash. The scene file, the bulk of
+// the bytes, is hashed on a thread of its own while the parser reads it; the files the
+// parse opened after it (include files, pictures) are added afterwards in their order.
+// The hash thread is detached and holds only its own copy of the name: when the parse
+// ends the run (an error, or a stop signal, which ends the process at once) nothing
+// waits for it or is left holding it.
+void parse_and_hash_scene()
+{
+    forget_opened_library_files();
+    open_scene_file(Options.Input_File_Name);
+    std::promise<std::uint64_t> hash_promise;
+    std::future<std::uint64_t> scene_file_hash = hash_promise.get_future();
+    std::thread([scene_file = opened_library_files().front(), hash = std::move(hash_promise)]() mutable {
+        hash.set_value(hash_of_files({scene_file}));
+    }).detach();
+    std::fprintf(Streams.Error, "Parsing...");
+    write_status("w", "Parsing...\n");
+    parse_scene();
+    close_scene_file();
+    const std::vector<std::string>& opened = opened_library_files();
+    Run.Scene_Hash = hash_of_files({opened.begin() + 1, opened.end()}, scene_file_hash.get());
+}
+
 void run_sequence(int argc, char** argv)
 {
     show_banner();
@@ -214,13 +239,7 @@ void run_sequence(int argc, char** argv)
     if (Options.Option_Flags & OPT_DISPLAY) start_run_preview();
     echo_options();
 
-    forget_opened_library_files();
-    open_scene_file(Options.Input_File_Name);
-    std::fprintf(Streams.Error, "Parsing...");
-    write_status("w", "Parsing...\n");
-    parse_scene();
-    close_scene_file();
-    Run.Scene_Hash = hash_of_files(opened_library_files());
+    parse_and_hash_scene();
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
     if (Options.Band_Count > 0) {
         init_render_buffers();

@@ -11,7 +11,6 @@ namespace {
 
 // The first line of every record; a record of another layout is not read.
 constexpr const char* RESUME_MAGIC = "Zorvex resume record 2";
-constexpr std::uint64_t FNV_OFFSET = 14695981039346656037u;
 constexpr std::uint64_t FNV_PRIME = 1099511628211u;
 // Entries a record may hold: the widest image and one entry more.
 constexpr std::size_t MAX_RESUME_ENTRIES = 65536;
@@ -92,9 +91,8 @@ bool read_resume_record(const std::string& name, Resume_Record& record)
     return true;
 }
 
-std::uint64_t hash_of_files(const std::vector<std::string>& names)
+std::uint64_t hash_of_files(const std::vector<std::string>& names, std::uint64_t hash)
 {
-    std::uint64_t hash = FNV_OFFSET;
     for (const std::string& name : names) {
         File_Pointer file(std::fopen(name.c_str(), "rb"));
         if (!file) {

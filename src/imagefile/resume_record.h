@@ -48,8 +48,12 @@ bool write_resume_record(const std::string& name, const Resume_Settings& setting
 // Reads a record; false when there is none or it is not a whole record.
 bool read_resume_record(const std::string& name, Resume_Record& record);
 
-// FNV-1a (64 bits) of the bytes of each file in turn; a file that cannot be read adds
-// its name instead.
-std::uint64_t hash_of_files(const std::vector<std::string>& names);
+// The FNV-1a (64 bits) start: the hash of no files.
+constexpr std::uint64_t EMPTY_FILES_HASH = 14695981039346656037u;
+
+// FNV-1a (64 bits) of the bytes of each file in turn, continued from `hash`; a file that
+// cannot be read adds its name instead. Hashing a list in two parts, the second from the
+// first's hash, gives the hash of the whole list.
+std::uint64_t hash_of_files(const std::vector<std::string>& names, std::uint64_t hash = EMPTY_FILES_HASH);
 
 }  // namespace zorvex

@@ -17,9 +17,24 @@ bool has_list(const std::shared_ptr<Object_List>& list)
     return list != nullptr && !list->empty();
 }
 
+// A refracting texture is told apart by identity (the containing stack of refraction),
+// so every object needs its own copy; any other default texture is only read once the
+// object is finished, and one post-processed copy serves them all. A copy whose
+// post-processing reports something is not shared: each object reports it again.
+bool default_texture_is_shareable(const Texture& texture)
+{
+    return !(texture.finish != nullptr && texture.finish->refraction > 0.0);
+}
+
 void give_default_texture(Object& object)
 {
-    object.texture = copy_texture(Parser.Default_Texture.get());
+    if (Parser.Shared_Default_Texture == nullptr && default_texture_is_shareable(*Parser.Default_Texture)) {
+        std::shared_ptr<Texture> texture = copy_texture(Parser.Default_Texture.get());
+        const Post_Process_Report report = post_process_texture(texture.get());
+        if (report.untyped_pigments == 0 && report.error == nullptr) Parser.Shared_Default_Texture = texture;
+    }
+    object.texture = Parser.Shared_Default_Texture != nullptr ? Parser.Shared_Default_Texture
+                                                              : copy_texture(Parser.Default_Texture.get());
 }
 
 // Post-processing finds faults but leaves telling them to the scene reader, which knows

@@ -38,6 +38,7 @@ void start_parse()
     release_declared_values();
     Parser.Default_Camera = new_camera();
     Parser.Default_Texture = create_default_texture();
+    Parser.Shared_Default_Texture.reset();
     Parser.Not_In_Default = 1;
 
     Frame.Camera = duplicate_camera(Parser.Default_Camera.get());
@@ -53,6 +54,7 @@ void end_parse()
 {
     release_declared_values();
     Parser.Default_Texture.reset();
+    Parser.Shared_Default_Texture.reset();
     Parser.Default_Camera.reset();
 }
 

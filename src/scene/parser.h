@@ -18,6 +18,10 @@ struct Parser_State_Record {
     std::unique_ptr<Camera> Default_Camera;
     // One plain layer; every object that ends without a texture gets a copy.
     std::shared_ptr<Texture> Default_Texture;
+    // The copy of Default_Texture that objects ending without a texture share, made and
+    // post-processed for the first of them; null until then, and emptied whenever a
+    // default statement starts (finish_object.cpp says when it is shared).
+    std::shared_ptr<Texture> Shared_Default_Texture;
     // 0 while the body of a default statement is read, 1 otherwise.
     int Not_In_Default = 1;
     // Token numbers of the statements whose braces are open; Brace_Depth is the top.

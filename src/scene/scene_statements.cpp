@@ -223,6 +223,7 @@ bool read_default_item()
 void read_default_statement()
 {
     Parser.Not_In_Default = 0;
+    Parser.Shared_Default_Texture.reset();  // the statement may change the default texture
     open_brace(DEFAULT_TOKEN);
     next_token();
     while (read_default_item()) {

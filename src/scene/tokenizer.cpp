@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -30,10 +31,19 @@ constexpr int LAST_DOT_COLUMN = 78;
 // Ignored wherever a token may start: a leading '#' on a directive has no effect.
 constexpr int END_OF_FILE_MARK = 26;
 
+// Bytes read from a file at a time: characters are taken from the block in memory, so a
+// large scene costs one read call per block instead of a library call per character.
+constexpr std::size_t READ_BLOCK_SIZE = 1 << 16;
+
 struct Include_File_Record {
     std::FILE* Stream = nullptr;
     const char* Name = "";  // one of Opened_Names
     int Line_Number = 0;    // 0-based
+    // The block read last; Next is the position of the next character, End one past the
+    // last one read. Null while nothing has been read (Next == End).
+    std::unique_ptr<char[]> Block;
+    const char* Next = nullptr;
+    const char* End = nullptr;
 };
 
 struct Tokenizer_State_Record {
@@ -55,14 +65,28 @@ Include_File_Record& current_file()
     return Tokenizer.Files[static_cast<std::size_t>(Tokenizer.Include_Depth)];
 }
 
-int read_char()
+// Reads the file's next block; false at the end of the file. Kept out of line so that
+// read_char, the tokenizer's inner step, stays small enough to be inlined.
+[[gnu::noinline]] bool read_block(Include_File_Record& file)
 {
-    return getc_unlocked(current_file().Stream);
+    if (file.Block == nullptr) file.Block = std::make_unique<char[]>(READ_BLOCK_SIZE);
+    const std::size_t count = std::fread(file.Block.get(), 1, READ_BLOCK_SIZE, file.Stream);
+    file.Next = file.Block.get();
+    file.End = file.Next + count;
+    return count > 0;
 }
 
+[[gnu::always_inline]] inline int read_char()
+{
+    Include_File_Record& file = current_file();
+    if (file.Next == file.End && !read_block(file)) return EOF;
+    return static_cast<unsigned char>(*file.Next++);
+}
+
+// Gives back the character read last: it is still in the block, just before Next.
 void unread_char(int c)
 {
-    if (c != EOF) std::ungetc(c, current_file().Stream);
+    if (c != EOF) current_file().Next--;
 }
 
 bool is_digit(int c)

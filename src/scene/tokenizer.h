@@ -1,4 +1,4 @@
-// The tokenizer: reads the scene file and its include files through stdio and makes one
+// The tokenizer: reads the scene file and its include files in large blocks and makes one
 // token at a time current in Token. It skips white space and comments, follows include
 // directives, counts lines for messages and classifies identifiers through the symbol
 // table (symbol_table.h).

@@ -9,6 +9,7 @@
 #include "base/error_location.h"
 #include "render/frame.h"
 #include "render/light_source.h"
+#include "texture/textures.h"
 #include "unit/scene/parser_test_support.h"
 
 namespace zorvex {
@@ -44,6 +45,43 @@ TEST(ParseScene, ObjectsAndLightSources)
     EXPECT_EQ(Frame.Objects.size(), 2u);
     EXPECT_TRUE(Frame.Light_Sources.empty());
     EXPECT_DOUBLE_EQ(Frame.Camera->Location.z, 0.0);
+}
+
+// Objects that end without a texture share one copy of the default texture, unless it
+// refracts (the containing stack tells refracting textures apart by identity) or its
+// post-processing reports something (each object reports it); a default statement
+// between two objects gives the later one the new default.
+TEST(ParseScene, ObjectsShareTheDefaultTextureUnlessItRefracts)
+{
+    struct Case {
+        std::string text;
+        bool shared;
+        std::string out;
+    };
+    const std::string red = "default { pigment { colour red 1 } }\n";
+    const std::string untyped_warning = "\nWarning in file test.zorv line 1\nNo pigment type given";
+    const Case cases[] = {
+        {red + SPHERE + SPHERE, true, ""},
+        {"default { pigment { colour red 1 } finish { refraction 1 ior 1.5 } }\n" + SPHERE + SPHERE, false,
+         ""},
+        {red + SPHERE + "default { pigment { colour green 1 } }\n" + SPHERE, false, ""},
+        {"sphere { <0,0,0>, 1 } sphere { <0,0,0>, 1 }\n", false, untyped_warning + untyped_warning},
+    };
+    for (const Case& c : cases) {
+        const Parse_Result result = parse(c.text);
+        ASSERT_EQ(result.status, 0) << c.text << result.err;
+        EXPECT_EQ(result.out, c.out) << c.text;
+        ASSERT_EQ(Frame.Objects.size(), 2u);
+        // The frame holds the objects last first.
+        const Texture* first = Frame.Objects.front()->texture.get();
+        const Texture* second = Frame.Objects.back()->texture.get();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first == second, c.shared) << c.text;
+    }
+    // The later default reached only the later object.
+    parse(red + SPHERE + "default { pigment { colour green 1 } }\n" + SPHERE);
+    EXPECT_EQ(Frame.Objects.front()->texture->pigment->colour->green, 0.0);
+    EXPECT_EQ(Frame.Objects.back()->texture->pigment->colour->green, 1.0);
 }
 
 // Readers below the parser (a picture file's faults) report under the header of the

@@ -107,6 +107,19 @@ TEST_F(TokenizerTest, ReadsTokenStreams)
     }
 }
 
+// The file is read in blocks of 64 KiB: tokens, comments and the one character of
+// look-ahead read the same wherever a block ends among them.
+TEST_F(TokenizerTest, TokensAcrossReadBlockEnds)
+{
+    const std::string text = "a/b 1.5e-3 /* c */ \"s\" 12.25 // x\nbox/ cone\n";
+    const std::string tokens = "id:a#1 / id:b#2 0.0015 \"s\" 12.25 box / cone";
+    for (std::size_t before = 65536 - text.size(); before <= 65536; ++before) {
+        const Tokenize_Result result = tokenize(std::string(before, ' ') + text + text);
+        EXPECT_EQ(result.tokens, tokens + " " + tokens) << before;
+        EXPECT_EQ(result.lines, "1 1 1 1 1 1 2 2 2 3 3 3 3 3 3 4 4 4") << before;
+    }
+}
+
 TEST_F(TokenizerTest, NulAndControlCharactersAreIgnored)
 {
     using namespace std::string_literals;
