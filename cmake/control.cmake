@@ -9,6 +9,7 @@ list(APPEND ZORVEX_SOURCES
   src/control/option_files.cpp
   src/control/option_words.cpp
   src/control/run_output.cpp
+  src/control/settings_resolution.cpp
   src/control/statistics_report.cpp
   src/control/usage.cpp
 )
