@@ -16,5 +16,6 @@ list(APPEND ZORVEX_SOURCES
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/control/echo_options_test.cpp
   tests/unit/control/option_words_test.cpp
+  tests/unit/control/settings_resolution_test.cpp
   tests/unit/control/statistics_report_test.cpp
 )
