@@ -10,11 +10,13 @@ list(APPEND ZORVEX_SOURCES
   src/control/option_words.cpp
   src/control/run_output.cpp
   src/control/run_preview.cpp
+  src/control/settings_resolution.cpp
   src/control/statistics_report.cpp
   src/control/usage.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/control/echo_options_test.cpp
   tests/unit/control/option_words_test.cpp
+  tests/unit/control/settings_resolution_test.cpp
   tests/unit/control/statistics_report_test.cpp
 )

@@ -1,5 +1,6 @@
 // The option globals: every setting of a run, with its default, in one record.
-// Every room reads them; only control writes them.
+// Only control writes them; the render reads its settings from the Render_Settings
+// control resolves from them (render/render_settings.h).
 #pragma once
 
 #include <string>
@@ -76,6 +77,9 @@ struct Options_Record {
     char Display_Palette = '3';
     char Verbose_Style = '1';
     char Output_Format = 't';
+    // The image size (+W, +H); a continued render takes its output file's.
+    int Image_Width = 100;
+    int Image_Height = 100;
     // 0-based first row and column; exclusive ends, -1 meaning "up to the image size".
     int First_Row = 0;
     int Last_Row = -1;

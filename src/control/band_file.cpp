@@ -284,7 +284,7 @@ Band_Settings band_settings()
     char scene[32];
     std::snprintf(scene, sizeof scene, "%016" PRIx64, Run.Scene_Hash);
     return {
-        {"size", number(Frame.Image_Width) + "x" + number(Frame.Image_Height)},
+        {"size", number(Options.Image_Width) + "x" + number(Options.Image_Height)},
         {"rows", number(Options.First_Row) + " " + number(Options.Last_Row)},
         {"columns", number(Options.First_Column) + " " + number(Options.Last_Column)},
         {"antialiasing", (flags & OPT_ANTIALIAS) ? exact(Options.Colour_Threshold) : "off"},
@@ -317,7 +317,7 @@ std::string band_file_name(int index, int count)
            ".zvb";
 }
 
-void render_band_file()
+void render_band_file(const Render_Settings& settings)
 {
     Band_Header header{Options.Band_Index, Options.Band_Count, 0, 0, band_settings()};
     band_rows(header.index, header.count, header.first_row, header.last_row);
@@ -326,9 +326,9 @@ void render_band_file()
     std::filesystem::create_directories(Options.Work_Directory, ignored);
     Temporary_Band_File band(name + ".part" + std::to_string(getpid()));
     if (!band.file() || !put_header(band.file(), header)) fail_writing(name);
-    init_shading_state();
+    init_shading_state(settings);
     Row_Writer writer;
-    render_band_rows(render_thread_count(), header.first_row, header.last_row, [&](const Band_Row& row) {
+    render_band_rows(settings, header.first_row, header.last_row, [&](const Band_Row& row) {
         if (!writer.write(band.file(), row)) fail_writing(name);
     });
     if (std::fputs(BAND_END, band.file()) < 0 || !band.close_as(name)) fail_writing(name);

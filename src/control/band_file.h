@@ -36,9 +36,9 @@ void band_rows(int index, int count, int& first, int& last);
 // The name of band index of count in the work directory.
 std::string band_file_name(int index, int count);
 
-// +BN: traces the band's rows into its band file and says so on the error stream. A
-// file that cannot be written ends the run with a message and status 1.
-void render_band_file();
+// +BN: traces the band's rows with the settings into its band file and says so on the
+// error stream. A file that cannot be written ends the run with a message and status 1.
+void render_band_file(const Render_Settings& settings);
 
 struct Band_Header {
     int index = 0;

@@ -24,7 +24,7 @@ namespace {
 void reopen_for_appending(Output_File_Handle& file)
 {
     const std::string name = file.File_Name;
-    if (file.open(name, Frame.Image_Width, Frame.Image_Height, Options.Output_Buffer_Size,
+    if (file.open(name, Options.Image_Width, Options.Image_Height, Options.Output_Buffer_Size,
                   OUTPUT_MODE_APPEND) != 1)
         fail_reopening();
 }
@@ -33,7 +33,7 @@ void reopen_for_appending(Output_File_Handle& file)
 
 std::vector<int> read_back_rows(Output_File_Handle& file)
 {
-    std::vector<Colour> row(static_cast<std::size_t>(std::max(Frame.Image_Width, 0)) + 1);
+    std::vector<Colour> row(static_cast<std::size_t>(std::max(Options.Image_Width, 0)) + 1);
     std::vector<int> line_numbers;
     int line_number = 0;
     int result;

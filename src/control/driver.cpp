@@ -20,6 +20,7 @@
 #include "control/option_files.h"
 #include "control/option_words.h"
 #include "control/run_preview.h"
+#include "control/settings_resolution.h"
 #include "control/statistics_report.h"
 #include "control/usage.h"
 #include "imagefile/dump_output.h"
@@ -79,7 +80,7 @@ int open_output(int mode)
 {
     Run.Output_File->Y_Origin = Options.First_Row;
     Run.Output_File->End_Row = mode == OUTPUT_MODE_READ ? -1 : Options.Last_Row;
-    return Run.Output_File->open(Options.Output_File_Name, Frame.Image_Width, Frame.Image_Height,
+    return Run.Output_File->open(Options.Output_File_Name, Options.Image_Width, Options.Image_Height,
                                  Options.Output_Buffer_Size, mode);
 }
 
@@ -106,7 +107,7 @@ std::string resume_name()
 // What a resume record of this render must hold to be used.
 Resume_Settings resume_settings()
 {
-    return {Frame.Image_Width,     Frame.Image_Height,        Options.First_Column,
+    return {Options.Image_Width,   Options.Image_Height,      Options.First_Column,
             Options.Last_Column,   Options.Colour_Threshold,  (Options.Option_Flags & OPT_JITTER) ? 1 : 0,
             Options.Jitter_Amount, Options.Supersample_Depth, Run.Scene_Hash};
 }
@@ -122,7 +123,7 @@ std::size_t rows_to_keep(const std::vector<int>& line_numbers)
     const std::size_t all = line_numbers.size();
     if (!keeps_resume_record() || all == 0 || line_numbers.back() + 1 >= Options.Last_Row) return all;
     Resume_Record record;
-    const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
+    const std::size_t entries = static_cast<std::size_t>(Options.Image_Width) + 1;
     if (read_resume_record(resume_name(), record) && record.settings == resume_settings() &&
         record.row.colours.size() == entries) {
         const auto named = std::find(line_numbers.begin(), line_numbers.end(), record.row.line_number);
@@ -245,7 +246,7 @@ void run_sequence(int argc, char** argv)
         init_render_buffers();
         init_noise();
         set_render_phase(true);  // a stop signal now ends the band at its next row
-        render_band_file();
+        render_band_file(resolve_render_settings());
         set_render_phase(false);
         return;
     }
@@ -270,14 +271,15 @@ void run_sequence(int argc, char** argv)
     write_status("w", "Parsed ok. Now rendering %s to %s :\n", Options.Input_File_Name.c_str(),
                  Options.Output_File_Name.c_str());
 
+    const Render_Settings settings = resolve_render_settings();
     Run.Rendering = true;
     set_render_phase(true);
     Row_Sink rows = (Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink();
-    rows = with_preview(std::move(rows));
+    rows = with_preview(std::move(rows), settings);
     if (Options.Merge_Bands)
-        merge_band_files(bands, rows);
+        merge_band_files(bands, settings, rows);
     else
-        render_image(rows, Run.Resumes ? &Run.Resume_From : nullptr,
+        render_image(settings, rows, Run.Resumes ? &Run.Resume_From : nullptr,
                      keeps_resume_record() ? Resume_Sink(write_resume_row) : Resume_Sink());
     set_render_phase(false);
     Run.Rendering = false;

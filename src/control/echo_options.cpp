@@ -34,8 +34,8 @@ void echo_options()
         if (flags & OPT_JITTER) std::fprintf(out, "+j%.3f ", Options.Jitter_Amount);
         std::fprintf(out, "+r%ld ", Options.Supersample_Depth);
     }
-    std::fprintf(out, "-q%d -w%d -h%d -s%d -e%d\n", Options.Quality_Level, Frame.Image_Width,
-                 Frame.Image_Height, Options.First_Row + 1, Options.Last_Row);
+    std::fprintf(out, "-q%d -w%d -h%d -s%d -e%d\n", Options.Quality_Level, Options.Image_Width,
+                 Options.Image_Height, Options.First_Row + 1, Options.Last_Row);
     std::fprintf(out, "-k%.3f -mv%.1f -i%s ", Options.Clock_Value, Options.Language_Version,
                  Options.Input_File_Name.c_str());
     if (flags & OPT_DISK_OUTPUT) std::fprintf(out, "-o%s ", Options.Output_File_Name.c_str());

@@ -123,7 +123,7 @@ void check_rows_whole(Band_File_Reader& reader)
 {
     const Band_Header& header = reader.header();
     if (header.first_row >= header.last_row) return;
-    const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
+    const std::size_t entries = static_cast<std::size_t>(Options.Image_Width) + 1;
     Band_Row row;
     int previous = std::numeric_limits<int>::min();
     do {
@@ -149,7 +149,7 @@ class Band_Row_Reader {
             ++next_;
             open_ = true;
         }
-        const std::size_t entries = static_cast<std::size_t>(Frame.Image_Width) + 1;
+        const std::size_t entries = static_cast<std::size_t>(Options.Image_Width) + 1;
         if (!reader_.read_row(row, entries) || row.line_number != y) fail_damaged(reader_.name(), y);
         seconds += seconds_since(start);
     }
@@ -204,19 +204,19 @@ Band_File_List check_band_files()
     return files;
 }
 
-void merge_band_files(const Band_File_List& files, const Row_Sink& rows)
+void merge_band_files(const Band_File_List& files, const Render_Settings& settings, const Row_Sink& rows)
 {
     const auto start = Clock::now();
-    init_shading_state();
+    init_shading_state(settings);
     Band_Row_Reader reader(files);
     double writing = 0.0;
-    const Unforeseen_Supersamples unforeseen =
-        scan_band_rows([&reader](Band_Row& row, int y) { reader.read(row, y); },
-                       [&](const Colour* row, int line_number) {
-                           const auto write_start = Clock::now();
-                           if (rows) rows(row, line_number);
-                           writing += seconds_since(write_start);
-                       });
+    const Unforeseen_Supersamples unforeseen = scan_band_rows(
+        settings, [&reader](Band_Row& row, int y) { reader.read(row, y); },
+        [&](const Colour* row, int line_number) {
+            const auto write_start = Clock::now();
+            if (rows) rows(row, line_number);
+            writing += seconds_since(write_start);
+        });
     const double scan = seconds_since(start) - reader.seconds - unforeseen.seconds - writing;
     std::fprintf(Streams.Error,
                  "Merged %zu band files: reading %.3f s, scan %.3f s, %ld unforeseen supersamples %.3f s, "

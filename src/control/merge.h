@@ -16,11 +16,12 @@ using Band_File_List = std::vector<std::string>;
 // Otherwise a message names the band and what differs, and the run ends with status 1.
 Band_File_List check_band_files();
 
-// Makes the image from the band files: the decision scan of a one-process render, the
+// Makes the image from the band files: the decision scan of a one-process render with
+// the settings, the
 // supersamples no band foresaw traced here, every final row handed to rows in order.
 // Prints the time spent reading, scanning, tracing and writing on the error stream. A
 // band file damaged inside ends the run with a message and status 1, the output file
 // removed.
-void merge_band_files(const Band_File_List& files, const Row_Sink& rows);
+void merge_band_files(const Band_File_List& files, const Render_Settings& settings, const Row_Sink& rows);
 
 }  // namespace zorvex

@@ -90,17 +90,17 @@ int end_index(double v, int size)
 
 void compute_starts()
 {
-    Options.First_Row = start_index(Options.Start_Row_Value, Frame.Image_Height);
-    Options.First_Column = start_index(Options.Start_Column_Value, Frame.Image_Width);
+    Options.First_Row = start_index(Options.Start_Row_Value, Options.Image_Height);
+    Options.First_Column = start_index(Options.Start_Column_Value, Options.Image_Width);
 }
 
 void compute_ends()
 {
-    Options.Last_Row = end_index(Options.End_Row_Value, Frame.Image_Height);
-    if (Options.Last_Row > Frame.Image_Height) Options.Last_Row = Frame.Image_Height;
-    Options.Last_Column = end_index(Options.End_Column_Value, Frame.Image_Width);
-    if (Options.Last_Column < 0 || Options.Last_Column > Frame.Image_Width)
-        Options.Last_Column = Frame.Image_Width;
+    Options.Last_Row = end_index(Options.End_Row_Value, Options.Image_Height);
+    if (Options.Last_Row > Options.Image_Height) Options.Last_Row = Options.Image_Height;
+    Options.Last_Column = end_index(Options.End_Column_Value, Options.Image_Width);
+    if (Options.Last_Column < 0 || Options.Last_Column > Options.Image_Width)
+        Options.Last_Column = Options.Image_Width;
 }
 
 void set_flag(int flag, bool on)
@@ -327,7 +327,7 @@ void apply_option_word(const std::string& word)
             Options.Output_Format = value.empty() ? 't' : lower(value[0]);
             break;
         case 'H':
-            set_int_option(Frame.Image_Height, value, "H");
+            set_int_option(Options.Image_Height, value, "H");
             break;
         case 'I':
             if (value.empty())
@@ -376,7 +376,7 @@ void apply_option_word(const std::string& word)
             Options.Verbose_Style = value.empty() ? '1' : upper(value[0]);
             break;
         case 'W':
-            set_int_option(Frame.Image_Width, value, "W");
+            set_int_option(Options.Image_Width, value, "W");
             break;
         case 'X':
             set_flag(OPT_KEY_EXIT, sign);
@@ -429,16 +429,16 @@ void split_option_text(std::string_view text)
 
 void check_image_size()
 {
-    if (Frame.Image_Width < 1 || Frame.Image_Width > MAX_IMAGE_SIZE) illegal_setting("W");
-    if (Frame.Image_Height < 1 || Frame.Image_Height > MAX_IMAGE_SIZE) illegal_setting("H");
+    if (Options.Image_Width < 1 || Options.Image_Width > MAX_IMAGE_SIZE) illegal_setting("W");
+    if (Options.Image_Height < 1 || Options.Image_Height > MAX_IMAGE_SIZE) illegal_setting("H");
 }
 
 void resolve_row_column_limits()
 {
-    if (Options.Last_Row == -1 || Options.Last_Row > Frame.Image_Height)
-        Options.Last_Row = Frame.Image_Height;
-    if (Options.Last_Column == -1 || Options.Last_Column > Frame.Image_Width)
-        Options.Last_Column = Frame.Image_Width;
+    if (Options.Last_Row == -1 || Options.Last_Row > Options.Image_Height)
+        Options.Last_Row = Options.Image_Height;
+    if (Options.Last_Column == -1 || Options.Last_Column > Options.Image_Width)
+        Options.Last_Column = Options.Image_Width;
 }
 
 void recompute_row_column_limits()

@@ -10,7 +10,6 @@
 #include "control/statistics_report.h"
 #include "platform/keyboard.h"
 #include "preview/preview.h"
-#include "render/frame.h"
 
 namespace zorvex {
 
@@ -38,10 +37,10 @@ void start_run_preview()
     start_preview(Options.Preview_Address, Options.Preview_Port, Options.Input_File_Name);
 }
 
-Row_Sink with_preview(Row_Sink file_rows)
+Row_Sink with_preview(Row_Sink file_rows, const Render_Settings& settings)
 {
     if (!preview_running()) return file_rows;
-    preview_render_begins(Frame.Image_Width, Frame.Image_Height, Options.First_Row, Options.Last_Row);
+    preview_render_begins(settings.image_width, settings.image_height, settings.first_row, settings.last_row);
     return [file_rows = std::move(file_rows)](const Colour* row, int line_number) {
         if (file_rows) file_rows(row, line_number);
         preview_row(row, line_number, Statistics.Rays_Calculated);

@@ -166,12 +166,12 @@ void write_report(std::FILE* stream)
     print_separator(stream);
 
     print_framed(stream, "  %s statistics", Options.Input_File_Name.c_str());
-    const long pixels = static_cast<long>(Frame.Image_Width) * static_cast<long>(Frame.Image_Height);
+    const long pixels = static_cast<long>(Options.Image_Width) * static_cast<long>(Options.Image_Height);
     if (s.Pixels_Calculated < pixels) print_framed(stream, "  Partial Image Rendered");
     print_separator(stream);
 
-    print_framed(stream, " Image Resolution %d pixels wide x %d pixels high", Frame.Image_Width,
-                 Frame.Image_Height);
+    print_framed(stream, " Image Resolution %d pixels wide x %d pixels high", Options.Image_Width,
+                 Options.Image_Height);
     print_framed(stream, " # Rays Calculated     :  %10ld", s.Rays_Calculated);
     print_framed(stream, " # Pixels Calculated   :  %10ld", s.Pixels_Calculated);
     print_framed(stream, " # Pixels Supersampled :  %10ld", s.Pixels_Supersampled);

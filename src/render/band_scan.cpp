@@ -100,9 +100,10 @@ class Band_Scan {
 
 }  // namespace
 
-Unforeseen_Supersamples scan_band_rows(const Band_Row_Source& read_row, const Row_Sink& rows)
+Unforeseen_Supersamples scan_band_rows(const Render_Settings& settings, const Band_Row_Source& read_row,
+                                       const Row_Sink& rows)
 {
-    const Render_Area area = make_render_area(nullptr);
+    const Render_Area area = make_render_area(settings, nullptr);
     if (area.first_traced_row >= area.last_row) return {};
     Band_Scan scan(area);
     return scan.run(read_row, rows);

@@ -2,29 +2,28 @@
 
 #include <algorithm>
 
-#include "base/option_record.h"
-#include "render/frame.h"
 #include "render/progress_lines.h"
 #include "render/render_loop.h"
 
 namespace zorvex {
 
-Render_Area make_render_area(const Resume_Row* resume_from)
+Render_Area make_render_area(const Render_Settings& settings, const Resume_Row* resume_from)
 {
     Render_Area area{};
-    area.antialias = (Options.Option_Flags & OPT_ANTIALIAS) != 0;
+    area.settings = &settings;
+    area.antialias = settings.antialias;
     area.resumed = area.antialias && resume_from != nullptr;
-    area.first_row = Options.First_Row;
+    area.first_row = settings.first_row;
     // With antialiasing the row above the first one is traced too, as its upper
     // neighbour; it is never written (it may be row -1, above the image).
     area.first_traced_row = area.antialias && !area.resumed ? area.first_row - 1 : area.first_row;
-    area.last_row = Options.Last_Row;
-    // The rows hold Image_Width + 1 entries; never trace a column outside them.
-    const int width = std::max(Frame.Image_Width, 0);
-    area.first_column = std::clamp(Options.First_Column, 0, width);
-    area.last_column = std::min(Options.Last_Column, width);
+    area.last_row = settings.last_row;
+    // The rows hold the image width + 1 entries; never trace a column outside them.
+    const int width = std::max(settings.image_width, 0);
+    area.first_column = std::clamp(settings.first_column, 0, width);
+    area.last_column = std::min(settings.last_column, width);
     area.entries = static_cast<std::size_t>(width) + 1;
-    area.threshold = Options.Colour_Threshold;
+    area.threshold = settings.threshold;
     return area;
 }
 
@@ -47,7 +46,7 @@ int Decision_Scan::scan(Scan_Row& upper, Scan_Row& lower)
     };
     for (int x = area_.first_column; x < area_.last_column; ++x) {
         const auto i = static_cast<std::size_t>(x);
-        if (Options.Track_Pixels == 1) print_pixel_count(y, x - area_.first_column + 1);
+        if (area_.settings->track_pixels) print_pixel_count(*area_.settings, y, x - area_.first_column + 1);
         lower.flags[i] = 0;
         bool need = false;
         if (x > 0 && area_.differ(lower.colours[i - 1], lower.colours[i])) {

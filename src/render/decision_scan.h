@@ -8,17 +8,19 @@
 #include "base/colour.h"
 #include "base/statistics.h"
 #include "imagefile/resume_record.h"
+#include "render/render_settings.h"
 
 namespace zorvex {
 
 // Which rows and columns are traced, and how.
 struct Render_Area {
-    int first_traced_row;  // First_Row, or the row above it with antialiasing
-    int first_row;         // the first row written
-    int last_row;          // exclusive
+    const Render_Settings* settings;  // the settings it was made from
+    int first_traced_row;             // first_row, or the row above it with antialiasing
+    int first_row;                    // the first row written
+    int last_row;                     // exclusive
     int first_column;
     int last_column;      // exclusive
-    std::size_t entries;  // Image_Width + 1
+    std::size_t entries;  // the image width + 1
     bool antialias;
     double threshold;
     bool resumed;  // the row above first_row comes from a resume row, not traced
@@ -28,9 +30,9 @@ struct Render_Area {
     bool differ(const Colour& a, const Colour& b) const { return colour_distance(a, b) >= threshold; }
 };
 
-// The area of the options' rows and columns; resume_from, when given, is the row above
-// First_Row of a continued antialiased render.
-Render_Area make_render_area(const Resume_Row* resume_from);
+// The area of the settings' rows and columns; resume_from, when given, is the row above
+// first_row of a continued antialiased render.
+Render_Area make_render_area(const Render_Settings& settings, const Resume_Row* resume_from);
 
 // The counters of one work item, traced on this thread: Statistics is cleared before and
 // restored after, so that the item's counters can be added only when they are used.

@@ -17,8 +17,6 @@ class Light_Source;
 
 struct Frame_Record {
     std::unique_ptr<zorvex::Camera> Camera;
-    int Image_Height = 100;
-    int Image_Width = 100;
     // Non-owning: each light also sits in Objects (or inside a compound object there).
     // In light-list order: a finished light is put in front, so the first entry is the
     // last light finished.

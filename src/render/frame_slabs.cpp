@@ -3,9 +3,9 @@
 #include <new>
 #include <vector>
 
-#include "base/option_record.h"
 #include "render/frame.h"
 #include "render/light_source.h"
+#include "render/render_loop.h"
 
 namespace zorvex {
 
@@ -29,7 +29,7 @@ Slab_Build_Result build_frame_slabs()
 
 bool frame_uses_slabs()
 {
-    return Options.Use_Bounding_Slabs && !Frame.Slabs.nodes.empty();
+    return Render.Settings->bounding_slabs && !Frame.Slabs.nodes.empty();
 }
 
 }  // namespace zorvex

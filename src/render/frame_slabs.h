@@ -11,8 +11,9 @@ namespace zorvex {
 // object stands for itself.
 Slab_Build_Result build_frame_slabs();
 
-// Whether rays search the hierarchy: Options.Use_Bounding_Slabs is on (the driver turns
-// it off when the build made fewer references than the threshold) and it was built.
+// Whether rays search the hierarchy: the render settings' bounding_slabs is on (the
+// driver turns +MB off when the build made fewer references than the threshold) and it
+// was built.
 bool frame_uses_slabs();
 
 }  // namespace zorvex

@@ -2,65 +2,64 @@
 
 #include <cstdio>
 
-#include "base/option_record.h"
 #include "base/report_streams.h"
 #include "base/status_file.h"
 #include "platform/console.h"
-#include "render/frame.h"
 
 namespace zorvex {
 
 namespace {
 
-bool antialiasing()
+// The row's number among the rows rendered, from 1, and how many there are.
+int line_of(const Render_Settings& settings, int y)
 {
-    return (Options.Option_Flags & OPT_ANTIALIAS) != 0;
+    return y - settings.first_row + 1;
 }
-bool verbose()
+int line_count(const Render_Settings& settings)
 {
-    return (Options.Option_Flags & OPT_VERBOSE) != 0;
+    return settings.last_row - settings.first_row;
 }
 
 }  // namespace
 
-void print_pixel_count(int y, int pixel_counter)
+void print_pixel_count(const Render_Settings& settings, int y, int pixel_counter)
 {
-    std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d. Pixel: %4d", Frame.Image_Width,
-                 Frame.Image_Height, y - Options.First_Row + 1, Options.Last_Row - Options.First_Row,
-                 pixel_counter);
+    std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d. Pixel: %4d", settings.image_width,
+                 settings.image_height, line_of(settings, y), line_count(settings), pixel_counter);
 }
 
-void start_line(int y)
+void start_line(const Render_Settings& settings, int y)
 {
-    const bool antialias = antialiasing();
-    if (verbose() && Options.Verbose_Style == '0') {
-        console_printf("Zorvex rendering %s to %s", Options.Input_File_Name.c_str(),
-                       Options.Output_File_Name.c_str());
-        if (Options.First_Row != 0 || Options.Last_Row != Frame.Image_Height)
-            console_printf(" from %d to %d:\n", Options.First_Row + 1, Options.Last_Row);
+    const bool antialias = settings.antialias;
+    const bool verbose = settings.verbose;
+    if (verbose && settings.verbose_style == '0') {
+        console_printf("Zorvex rendering %s to %s", settings.input_file_name.c_str(),
+                       settings.output_file_name.c_str());
+        if (settings.first_row != 0 || settings.last_row != settings.image_height)
+            console_printf(" from %d to %d:\n", settings.first_row + 1, settings.last_row);
         else
             console_printf(":\n");
-        console_printf("Res: %d x %d. Calc line %d of %d", Frame.Image_Width, Frame.Image_Height,
-                       y - Options.First_Row + 1, Options.Last_Row - Options.First_Row);
+        console_printf("Res: %d x %d. Calc line %d of %d", settings.image_width, settings.image_height,
+                       line_of(settings, y), line_count(settings));
         if (!antialias) console_printf(".");
     }
-    if (Options.Option_Flags & OPT_STATUS_FILE) write_status("w", "Line %d.\n", y);
-    if (verbose() && Options.Verbose_Style == 'O') console_printf("Line %d", y);
-    if (verbose() && Options.Verbose_Style == '1') {
-        if (Options.Track_Pixels == 1)
-            print_pixel_count(y, 0);
+    write_status("w", "Line %d.\n", y);  // when there is a status file (+@)
+    if (verbose && settings.verbose_style == 'O') console_printf("Line %d", y);
+    if (verbose && settings.verbose_style == '1') {
+        if (settings.track_pixels)
+            print_pixel_count(settings, y, 0);
         else
-            std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d.", Frame.Image_Width,
-                         Frame.Image_Height, y - Options.First_Row + 1, Options.Last_Row - Options.First_Row);
+            std::fprintf(Streams.Error, "\rRes: %d x %d. Calc line %d of %d.", settings.image_width,
+                         settings.image_height, line_of(settings, y), line_count(settings));
         if (!antialias) std::fprintf(Streams.Error, ".");
     }
 }
 
-void finish_line(int line_supersamples)
+void finish_line(const Render_Settings& settings, int line_supersamples)
 {
-    if (!verbose()) return;
-    const bool style_one = Options.Verbose_Style == '1';
-    if (antialiasing()) {
+    if (!settings.verbose) return;
+    const bool style_one = settings.verbose_style == '1';
+    if (settings.antialias) {
         if (style_one)
             std::fprintf(Streams.Error, "  supersampled %d times. ", line_supersamples);
         else

@@ -1,13 +1,10 @@
 #include "render/render_loop.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "base/option_record.h"
 #include "base/statistics.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
-#include "platform/cpus.h"
 #include "render/containing_stack.h"
 #include "render/frame.h"
 #include "render/row_pipeline.h"
@@ -33,7 +30,8 @@ constexpr double JITTER_RANGE = 32768.0;
 // One ray through the screen point, its colour clipped to 0..1.
 void trace_sample(Colour& colour, double x, double y)
 {
-    create_camera_ray(Render.Camera_Ray, Frame.Image_Width, Frame.Image_Height, x, y);
+    const Render_Settings& settings = *Render.Settings;
+    create_camera_ray(Render.Camera_Ray, settings.image_width, settings.image_height, x, y);
     Render.Trace_Level = 0;
     trace_ray(Render.Camera_Ray, colour);
     clip_colour(colour, colour);
@@ -63,22 +61,18 @@ void create_camera_ray(Ray& ray, int width, int height, double x, double y)
 {
     const Camera& camera = *Frame.Camera;
     double dx = (x - width * 0.5) / width;
-    double dy = ((Frame.Image_Height - 1) - y - height * 0.5) / height;
+    double dy = ((height - 1) - y - height * 0.5) / height;
     Vector direction = camera.Up * dy + camera.Right * dx + camera.Direction;
     ray.direction = direction / length(direction);
     init_containing_stack(ray);
     ray.primary = true;
 }
 
-int render_thread_count()
+void render_image(const Render_Settings& settings, const Row_Sink& rows, const Resume_Row* resume_from,
+                  const Resume_Sink& resume_rows)
 {
-    return Options.Render_Threads > 0 ? Options.Render_Threads : std::max(1, available_cpu_count());
-}
-
-void render_image(const Row_Sink& rows, const Resume_Row* resume_from, const Resume_Sink& resume_rows)
-{
-    init_shading_state();  // lighting's render-time state, before the first row
-    render_rows(render_thread_count(), rows, resume_from, resume_rows);
+    init_shading_state(settings);  // lighting's render-time state, before the first row
+    render_rows(settings, rows, resume_from, resume_rows);
 }
 
 void trace_centre_sample(Colour& colour, int x, int y)
@@ -93,7 +87,8 @@ void supersample_pixel(Colour& colour, int x, int y)
     reset_shadow_caches();
     seed_pixel_random(x, y, Sample_Kind::SUPERSAMPLES);
     colour = Colour{};
-    const int n = static_cast<int>(Options.Supersample_Depth);
+    const Render_Settings& settings = *Render.Settings;
+    const int n = static_cast<int>(settings.supersample_depth);
     if (n <= 1) {
         trace_sample(colour, x, y);
         return;
@@ -106,7 +101,7 @@ void supersample_pixel(Colour& colour, int x, int y)
     const int step = (n % 2 == 1) ? 1 : 2;
     const int h = (n % 2 == 1) ? (n - 1) / 2 : n - 1;
     const double weight = 1.0 / (n * n);
-    const bool jitter = (Options.Option_Flags & OPT_JITTER) != 0;
+    const bool jitter = settings.jitter;
     int k = FIRST_JITTER_INDEX;
 
     for (int i = -h; i <= h; i += step) {
@@ -119,8 +114,8 @@ void supersample_pixel(Colour& colour, int x, int y)
                 jy = jitter_fraction(x, y, k) * d - half;
                 ++k;
             }
-            jx *= Options.Jitter_Amount;
-            jy *= Options.Jitter_Amount;
+            jx *= settings.jitter_amount;
+            jy *= settings.jitter_amount;
             Colour sample;
             trace_sample(sample, x + jx + i * d / step, y + jy + j * d / step);
             scale_colour(sample, sample, weight);

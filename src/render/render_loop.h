@@ -6,6 +6,7 @@
 #include "base/colour.h"
 #include "base/vectors.h"
 #include "imagefile/resume_record.h"
+#include "render/render_settings.h"
 
 namespace zorvex {
 
@@ -20,20 +21,20 @@ namespace zorvex {
 // through a guard call instead, which is why the hottest one, Istacks, is a thread_local pointer.)
 //
 // Written by the thread that traces: Camera_Ray and Trace_Level for every sample (the
-// shading code raises and lowers Trace_Level around secondary rays); Max_Trace_Level is
-// set once on the main thread and copied into every tracing thread.
+// shading code raises and lowers Trace_Level around secondary rays); Settings is set once
+// on the main thread (init_shading_state) and copied into every tracing thread.
 struct Render_State_Record {
     Ray Camera_Ray;  // the one record of every primary ray of the thread
     int Trace_Level = 0;
-    // The deepest trace level followed: the frame's max_trace_level, lowered to what the
-    // stack can hold; set when rendering starts.
-    double Max_Trace_Level = 5.0;
+    // The settings of the render, read-only; control owns them and keeps them alive
+    // until the render has returned. Null before the first render.
+    const Render_Settings* Settings = nullptr;
 };
 
 extern thread_local Render_State_Record Render;
 
 // Receives each finished row with its image row number, rows in order, on the thread
-// that called render_image. The row holds the image's Image_Width pixels (and one entry
+// that called render_image. The row holds the image's width in pixels (and one entry
 // more). The driver's sink writes rows to the output file and ends the run when one
 // cannot be written.
 using Row_Sink = std::function<void(const Colour* row, int line_number)>;
@@ -47,22 +48,22 @@ using Resume_Sink = std::function<void(const Resume_Row& row)>;
 // intersection-stack pool at the frame's Max_Intersections. Without a camera in the
 // frame the frame gets a default one.
 void init_render_buffers();
-// Traces rows First_Row to Last_Row - 1 on render_thread_count() threads and hands each
-// row to rows in order as soon as it is final (with antialiasing when the row below it has
-// been scanned); an empty rows writes nothing. With antialiasing the row above First_Row
-// is traced too, as its upper neighbour, unless resume_from holds that row (a continued
+// Prepares lighting's render state for the settings (init_shading_state), then traces
+// the settings' rows first_row to last_row - 1 on their threads and hands each row to
+// rows in order as soon as it is final (with antialiasing when the row below it has been
+// scanned); an empty rows writes nothing. With antialiasing the row above first_row is
+// traced too, as its upper neighbour, unless resume_from holds that row (a continued
 // render). Polls for a stop key or signal while it waits (check_stop). The image does
 // not depend on the thread count.
-void render_image(const Row_Sink& rows, const Resume_Row* resume_from = nullptr,
-                  const Resume_Sink& resume_rows = Resume_Sink());
-// The threads +MT asks for: its number, or with +MT0 every CPU the process may run on.
-int render_thread_count();
+void render_image(const Render_Settings& settings, const Row_Sink& rows,
+                  const Resume_Row* resume_from = nullptr, const Resume_Sink& resume_rows = Resume_Sink());
 
-// The primary ray through the screen point (x, y) in pixel units, row 0 at the top.
+// The primary ray through the screen point (x, y) in pixel units of an image width x
+// height, row 0 at the top.
 void create_camera_ray(Ray& ray, int width, int height, double x, double y);
 // The centre sample of pixel (x, y): its random stream seeded, one ray, clipped.
 void trace_centre_sample(Colour& colour, int x, int y);
-// Fills colour with the average of a jittered Supersample_Depth x Supersample_Depth
+// Fills colour with the average of a jittered supersample_depth x supersample_depth
 // grid of samples around the pixel (one sample through its centre for depth 1), with
 // the pixel's supersample random stream and empty shadow caches.
 void supersample_pixel(Colour& colour, int x, int y);

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/option_record.h"
 #include "base/statistics.h"
 #include "render/decision_scan.h"
 #include "render/progress_lines.h"
@@ -29,9 +28,9 @@ Colour foreseen_or_traced(Row_Scheduler& pipeline, int y, int x)
 
 void print_row_pixel_counts(const Render_Area& area, int y)
 {
-    if (Options.Track_Pixels != 1) return;
+    if (!area.settings->track_pixels) return;
     for (int x = area.first_column; x < area.last_column; ++x)
-        print_pixel_count(y, x - area.first_column + 1);
+        print_pixel_count(*area.settings, y, x - area.first_column + 1);
 }
 
 void render_plain_rows(const Render_Area& area, Row_Scheduler& pipeline, const Row_Sink& rows)
@@ -39,10 +38,10 @@ void render_plain_rows(const Render_Area& area, Row_Scheduler& pipeline, const R
     for (int y = area.first_traced_row; y < area.last_row; ++y) {
         Row_Slot& slot = pipeline.wait_for_row(y);
         add_statistics(Statistics, slot.centre_counters);
-        start_line(y);
+        start_line(*area.settings, y);
         print_row_pixel_counts(area, y);
         if (rows) rows(slot.centre_colours.data(), y);
-        finish_line(0);
+        finish_line(*area.settings, 0);
         pipeline.release(y);
     }
 }
@@ -63,14 +62,14 @@ void render_antialiased_rows(const Render_Area& area, Row_Scheduler& pipeline, c
         lower.flags.assign(area.entries, 0);
         const bool writes_upper = area.has_upper(y) && y - 1 >= area.first_row;
         if (writes_upper && resume_rows) before_scan = {y - 1, upper.colours, upper.flags};
-        start_line(y);
+        start_line(*area.settings, y);
         const int supersampled = decisions.scan(upper, lower);
         // The row above can no longer change: it is final.
         if (writes_upper) {
             if (rows) rows(upper.colours.data(), y - 1);
             if (resume_rows) resume_rows(before_scan);
         }
-        finish_line(supersampled);
+        finish_line(*area.settings, supersampled);
         pipeline.release(y - 1);
         std::swap(upper, lower);
     }
@@ -94,10 +93,10 @@ void collect_band_row(const Row_Slot& slot, Band_Row& row)
 
 }  // namespace
 
-void render_band_rows(int threads, int first_row, int last_row, const Band_Row_Sink& rows)
+void render_band_rows(const Render_Settings& settings, int first_row, int last_row, const Band_Row_Sink& rows)
 {
     if (first_row >= last_row) return;
-    Render_Area area = make_render_area(nullptr);
+    Render_Area area = make_render_area(settings, nullptr);
     const int first_handed_on = first_row == area.first_row ? area.first_traced_row : first_row;
     area.first_row = first_row;
     if (area.antialias) {
@@ -107,7 +106,7 @@ void render_band_rows(int threads, int first_row, int last_row, const Band_Row_S
         area.first_traced_row = first_row;
         area.last_row = last_row;
     }
-    Row_Scheduler pipeline(area, threads);
+    Row_Scheduler pipeline(area, settings.threads);
     Band_Row row;
     for (int y = area.first_traced_row; y < last_row; ++y) {
         const Row_Slot& slot = pipeline.wait_for_row(y);
@@ -120,12 +119,12 @@ void render_band_rows(int threads, int first_row, int last_row, const Band_Row_S
     }
 }
 
-void render_rows(int threads, const Row_Sink& rows, const Resume_Row* resume_from,
+void render_rows(const Render_Settings& settings, const Row_Sink& rows, const Resume_Row* resume_from,
                  const Resume_Sink& resume_rows)
 {
-    const Render_Area area = make_render_area(resume_from);
+    const Render_Area area = make_render_area(settings, resume_from);
     if (area.first_traced_row >= area.last_row) return;
-    Row_Scheduler pipeline(area, threads);
+    Row_Scheduler pipeline(area, settings.threads);
     if (area.antialias)
         render_antialiased_rows(area, pipeline, rows, resume_from, resume_rows);
     else

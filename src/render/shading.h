@@ -9,7 +9,7 @@
 namespace zorvex {
 
 // Adds what the ray sees at the hit to colour (which the trace has cleared). How much is
-// done follows Options.Quality_Flags; init_shading_state must have run.
+// done follows the settings' quality_flags; init_shading_state must have run.
 void determine_surface_colour(const Intersection& hit, Colour& colour, const Ray& ray);
 
 }  // namespace zorvex

@@ -16,20 +16,13 @@ thread_local Shading_State_Record Shading;
 
 namespace {
 
-// The deepest nesting of secondary rays traced. Each level of reflection or refraction
-// takes about 1.7 KB of stack (2.7 KB in the sanitizer build), so 1000 levels stay well
-// inside an 8 MB stack; a deeper limit could overflow it.
-constexpr double MAX_TRACE_LEVEL_LIMIT = 1000.0;
-
-// Takes the frame's max_trace_level, lowering one beyond the limit (or not a number) to
-// the limit with a warning.
-void limit_trace_level()
+// The warning of a scene whose max_trace_level the settings lowered to the limit.
+void warn_of_lowered_trace_level(const Render_Settings& settings)
 {
-    Render.Max_Trace_Level = Frame.Max_Trace_Level;
-    if (Render.Max_Trace_Level <= MAX_TRACE_LEVEL_LIMIT) return;
+    // Not a number is lowered too, and differs from the limit as from itself.
+    if (settings.max_trace_level == Frame.Max_Trace_Level) return;
     std::fprintf(Streams.Output, "\nWarning: max_trace_level %g is too deep, %.0f levels are traced.\n",
-                 Render.Max_Trace_Level, MAX_TRACE_LEVEL_LIMIT);
-    Render.Max_Trace_Level = MAX_TRACE_LEVEL_LIMIT;
+                 Frame.Max_Trace_Level, settings.max_trace_level);
 }
 
 // The step between neighbouring samples along an axis of `size` samples, zero for one.
@@ -45,9 +38,10 @@ Vector half_axis(const Vector& axis, int size)
 
 }  // namespace
 
-void init_shading_state()
+void init_shading_state(const Render_Settings& settings)
 {
-    limit_trace_level();
+    warn_of_lowered_trace_level(settings);
+    Render.Settings = &settings;
     Shading.random = Noise.Random_After_Init;
     Shading.lights.assign(Frame.Light_Sources.size(), Light_Shading_State{});
     std::size_t largest_grid = 0;

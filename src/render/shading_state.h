@@ -7,6 +7,7 @@
 #include "base/colour.h"
 #include "base/random.h"
 #include "base/vectors.h"
+#include "render/render_settings.h"
 
 namespace zorvex {
 
@@ -66,12 +67,14 @@ std::uint64_t pixel_random_seed(int x, int y, Sample_Kind kind);
 // Empties every light's shadow cache: each work item of the render starts so.
 void reset_shadow_caches();
 
-// Prepares Shading for a render of the frame as parsed: a max_trace_level above 1000
-// (or not a number) is lowered to 1000 with a warning on the output stream, since
-// every level of secondary rays takes stack; the random generator continues
-// from Noise.Random_After_Init (so init_noise must have run; every pixel reseeds it), every light's shadow
-// cache is empty, the area-light steps are worked out and the sample grid is made. The render loop calls it
-// once before the first row.
-void init_shading_state();
+// Prepares the main thread's render state for a render of the frame as parsed with the
+// settings: a warning on the output stream when the settings lowered the scene's
+// max_trace_level (above MAX_TRACE_LEVEL_LIMIT, or not a number), Render.Settings
+// pointing to the settings (which must outlive the render); in Shading the random
+// generator continues from Noise.Random_After_Init (so init_noise must have run; every
+// pixel reseeds it), every light's shadow cache is empty, the area-light steps are
+// worked out and the sample grid is made. Called once before the first row of a render,
+// a band or a merge.
+void init_shading_state(const Render_Settings& settings);
 
 }  // namespace zorvex

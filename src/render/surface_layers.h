@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "base/colour.h"
-#include "base/option_record.h"
+#include "base/option_record.h"  // the QUALITY_* bits
 #include "base/vectors.h"
+#include "render/render_loop.h"
 #include "texture/finish.h"
 #include "texture/textures.h"
 
@@ -27,9 +28,10 @@ inline bool rgb_at_most(const Colour& colour, double limit)
            std::fabs(colour.blue) <= limit;
 }
 
+// Whether the render's quality includes the QUALITY_* bit (option_record.h).
 inline bool quality(int flag)
 {
-    return (Options.Quality_Flags & flag) != 0;
+    return (Render.Settings->quality_flags & flag) != 0;
 }
 
 // The plain texture that stands for the texture at the point: tiles and material maps

@@ -44,7 +44,7 @@ void trace_ray(const Ray& ray, Colour& colour)
     ++Statistics.Rays_Calculated;
     colour = Colour{};
     // Compared in double: the limit comes from the scene and may not fit an int.
-    if (std::trunc(Render.Max_Trace_Level) < Render.Trace_Level) return;
+    if (std::trunc(Render.Settings->max_trace_level) < Render.Trace_Level) return;
 
     Intersection nearest;
     if (find_frame_hit(ray, nearest))

@@ -7,6 +7,7 @@
 #include "base/option_record.h"
 #include "base/program_exit.h"
 #include "control/driver.h"
+#include "control/settings_resolution.h"
 #include "fuzz/scene_input.h"
 #include "render/frame.h"
 #include "render/render_loop.h"
@@ -24,12 +25,12 @@ bool is_finite(const Colour& c)
 
 // The render loop clips the colours it hands out to 0..1, which turns a NaN into 0: so
 // every pixel's centre ray is traced once more and its colour checked before clipping.
-void check_centre_colours()
+void check_centre_colours(const Render_Settings& settings)
 {
-    for (int y = 0; y < Frame.Image_Height; y++) {
-        for (int x = 0; x < Frame.Image_Width; x++) {
+    for (int y = 0; y < settings.image_height; y++) {
+        for (int x = 0; x < settings.image_width; x++) {
             seed_pixel_random(x, y, Sample_Kind::CENTRE);
-            create_camera_ray(Render.Camera_Ray, Frame.Image_Width, Frame.Image_Height, x, y);
+            create_camera_ray(Render.Camera_Ray, settings.image_width, settings.image_height, x, y);
             Render.Trace_Level = 0;
             Colour colour;
             trace_ray(Render.Camera_Ray, colour);
@@ -49,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
         init_render_buffers();
         init_noise();
-        render_image(Row_Sink());
-        check_centre_colours();
+        const Render_Settings settings = resolve_render_settings();
+        render_image(settings, Row_Sink());
+        check_centre_colours(settings);
     } catch (const Program_Exit&) {
     }
     return 0;

@@ -102,9 +102,9 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"+F"}, [] { return flag(OPT_DISK_OUTPUT) + text_of(Options.Output_Format); }, "ont"},
         {{"+FT"}, [] { return text_of(Options.Output_Format); }, "t"},
         {{"+F", "-FD"}, [] { return flag(OPT_DISK_OUTPUT) + text_of(Options.Output_Format); }, "offd"},
-        {{"+H240"}, [] { return text_of(Frame.Image_Height); }, "240"},
-        {{"+W320"}, [] { return text_of(Frame.Image_Width); }, "320"},
-        {{"+Wabc"}, [] { return text_of(Frame.Image_Width); }, "100"},
+        {{"+H240"}, [] { return text_of(Options.Image_Height); }, "240"},
+        {{"+W320"}, [] { return text_of(Options.Image_Width); }, "320"},
+        {{"+Wabc"}, [] { return text_of(Options.Image_Width); }, "100"},
         {{"+Iscene.zorv"}, [] { return Options.Input_File_Name; }, "scene.zorv"},
         {{"+J0"}, [] { return flag(OPT_JITTER) + " " + text_of(Options.Jitter_Amount); }, "off 0.000000"},
         {{"-J0.5"}, [] { return flag(OPT_JITTER) + " " + text_of(Options.Jitter_Amount); }, "off 0.500000"},
@@ -234,8 +234,8 @@ TEST_F(Options_Test, ContinuedFileSizeRecomputesLimitsFromKeptValues)
     apply({"+W320", "+H200", "+SR0.5", "+ER0.75", "+EC300"});
     resolve_row_column_limits();
     // The continued file turns out to be 64 x 40.
-    Frame.Image_Width = 64;
-    Frame.Image_Height = 40;
+    Options.Image_Width = 64;
+    Options.Image_Height = 40;
     recompute_row_column_limits();
     EXPECT_EQ(Options.First_Row, 20);
     EXPECT_EQ(Options.Last_Row, 30);
@@ -251,14 +251,14 @@ TEST_F(Options_Test, UnknownLettersAreReportedAndTheRunGoesOn)
               "\nInvalid option: +M\n\n"
               "\nInvalid option: +Mx5\n\n"
               "\nInvalid option: +\n\n");
-    EXPECT_EQ(Frame.Image_Width, 50);
+    EXPECT_EQ(Options.Image_Width, 50);
 }
 
 TEST_F(Options_Test, OptionTextIsSplitAtWhiteSpaceOnly)
 {
     split_option_text("  +W320\t-h200\r\n +Iin+out.zorv +K1+2");
-    EXPECT_EQ(Frame.Image_Width, 320);
-    EXPECT_EQ(Frame.Image_Height, 200);
+    EXPECT_EQ(Options.Image_Width, 320);
+    EXPECT_EQ(Options.Image_Height, 200);
     EXPECT_EQ(Options.Input_File_Name, "in+out.zorv");
     EXPECT_EQ(Options.Clock_Value, 1.0);
     // A word of 79 characters is taken whole.
@@ -362,7 +362,7 @@ TEST_F(Option_Files_Test, BareInputAndOutputWordsTakeTheNextArgument)
     run_command_line({"+I", "scene.zorv", "+O", "picture.tga", "+W64"});
     EXPECT_EQ(Options.Input_File_Name, "scene.zorv");
     EXPECT_EQ(Options.Output_File_Name, "picture.tga");
-    EXPECT_EQ(Frame.Image_Width, 64);
+    EXPECT_EQ(Options.Image_Width, 64);
 
     init_option_defaults();
     run_command_line({"+V", "+I", "-V"});
@@ -375,8 +375,8 @@ TEST_F(Option_Files_Test, OptionFileLinesAreReadWhole)
     // One line far longer than any fixed line buffer, the last word at its very end.
     const std::string file = write("long.def", "+W320" + std::string(300, ' ') + "+H123\n-V\n+Iscene.zorv");
     run_command_line({file});
-    EXPECT_EQ(Frame.Image_Width, 320);
-    EXPECT_EQ(Frame.Image_Height, 123);
+    EXPECT_EQ(Options.Image_Width, 320);
+    EXPECT_EQ(Options.Image_Height, 123);
     EXPECT_EQ(Options.Input_File_Name, "scene.zorv");
     EXPECT_EQ(Options.Option_File_Count, 1);
 }
@@ -386,8 +386,8 @@ TEST_F(Option_Files_Test, OnlyOneOptionFileIsAllowed)
     const std::string file = write("one.def", "+W80\n");
     EXPECT_EQ(exit_status_of([&] { run_command_line({file, "+H90", file}); }), EXIT_STATUS_ERROR);
     EXPECT_EQ(errors.text(), "\nOnly 1 option file names are allowed in a command line.");
-    EXPECT_EQ(Frame.Image_Width, 80);
-    EXPECT_EQ(Frame.Image_Height, 90);
+    EXPECT_EQ(Options.Image_Width, 80);
+    EXPECT_EQ(Options.Image_Height, 90);
 }
 
 TEST_F(Option_Files_Test, NameAfterBareInputIsUsedOnce)
@@ -395,7 +395,7 @@ TEST_F(Option_Files_Test, NameAfterBareInputIsUsedOnce)
     const std::string file = write("after.def", "+W77\n");
     run_command_line({"+I", "scene.zorv", file});
     EXPECT_EQ(Options.Input_File_Name, "scene.zorv");
-    EXPECT_EQ(Frame.Image_Width, 77);
+    EXPECT_EQ(Options.Image_Width, 77);
 }
 
 TEST_F(Option_Files_Test, LibraryPathsAreSearchedInOrder)

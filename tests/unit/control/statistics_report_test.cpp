@@ -63,8 +63,8 @@ class Statistics_Report_Test : public ::testing::Test {
 TEST_F(Statistics_Report_Test, CompleteRenderOfSpheres)
 {
     Options.Input_File_Name = "balls.zorv";
-    Frame.Image_Width = 4;
-    Frame.Image_Height = 2;
+    Options.Image_Width = 4;
+    Options.Image_Height = 2;
     Statistics.Rays_Calculated = 12;
     Statistics.Pixels_Calculated = 8;
     Statistics.Pixels_Supersampled = 1;
@@ -164,8 +164,8 @@ TEST_F(Statistics_Report_Test, EveryCounterLineIsSeventyFourColumns)
 
 TEST_F(Statistics_Report_Test, PartialImageAndTimeLines)
 {
-    Frame.Image_Width = 10;
-    Frame.Image_Height = 10;
+    Options.Image_Width = 10;
+    Options.Image_Height = 10;
     Statistics.Pixels_Calculated = 99;
     // Early exit: the time is taken up to now from the start of the render.
     zorvex::Run.Start_Time = std::time(nullptr) - 3725;

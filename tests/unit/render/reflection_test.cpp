@@ -169,7 +169,7 @@ TEST_F(Secondary_Rays, MirrorReflection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        Options.Quality_Flags = c.flags;
+        settings.quality_flags = c.flags;
         add_plane({0, 0, -1}, 10,
                   solid_texture({0, 0, 0, 0}, Finish{.reflection = c.reflection, .ambient = 0}));
         const Colour colour = trace(make_ray({0, 0, 0}, {0, 0, 1}));
@@ -205,6 +205,7 @@ TEST_F(Secondary_Rays, MirrorsFacingEachOtherStopAtTheTraceLevel)
         SCOPED_TRACE(c.max_trace_level);
         SetUp();
         Frame.Max_Trace_Level = c.max_trace_level;
+        settings = resolve_render_settings();  // the trace level the scene states, limited
         const Finish mirror{.reflection = 1, .ambient = 0};
         add_plane({0, 0, -1}, 10, solid_texture({0, 0, 0, 0}, mirror));
         add_plane({0, 0, 1}, 10, solid_texture({0, 0, 0, 0}, mirror));

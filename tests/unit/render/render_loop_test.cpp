@@ -17,6 +17,7 @@
 #include "base/report_streams.h"
 #include "base/statistics.h"
 #include "control/continue_trace.h"
+#include "control/settings_resolution.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "imagefile/dump_output.h"
@@ -65,12 +66,14 @@ class Render_Loop_Test : public ::testing::Test {
     void SetUp() override
     {
         Options = Options_Record{};
-        // One tracing thread: the probe's record of directions is not shared safely.
-        Options.Render_Threads = 1;
         Frame = Frame_Record{};
         Frame.Backdrop_Colour = RED;
+        settings = resolve_render_settings();
+        // One tracing thread: the probe's record of directions is not shared safely.
+        settings.threads = 1;
         Statistics = Statistics_Record{};
         Render = Render_State_Record{};
+        Render.Settings = &settings;  // as init_shading_state leaves it
         reset_istack_pool();
         init_noise();
         rows.clear();
@@ -97,10 +100,10 @@ class Render_Loop_Test : public ::testing::Test {
     }
     void set_image(int width, int height)
     {
-        Frame.Image_Width = width;
-        Frame.Image_Height = height;
-        Options.Last_Row = height;
-        Options.Last_Column = width;
+        settings.image_width = width;
+        settings.image_height = height;
+        settings.last_row = height;
+        settings.last_column = width;
     }
     // A sink that keeps every row handed to it, with the number of pixels traced at the
     // moment it arrived.
@@ -108,7 +111,7 @@ class Render_Loop_Test : public ::testing::Test {
     {
         return [this](const Colour* row, int line) {
             rows.push_back(
-                {line, Statistics.Pixels_Calculated, std::vector<Colour>(row, row + Frame.Image_Width)});
+                {line, Statistics.Pixels_Calculated, std::vector<Colour>(row, row + settings.image_width)});
         };
     }
     Probe& add_probe()
@@ -122,12 +125,13 @@ class Render_Loop_Test : public ::testing::Test {
         return std::string(error_text, error_size);
     }
     // The screen point a camera-ray direction passes through, for the default camera.
-    static Vector screen_point(const Vector& d)
+    Vector screen_point(const Vector& d) const
     {
+        const double width = settings.image_width;
+        const double height = settings.image_height;
         double dx = d.x / d.z / 1.33;
         double dy = d.y / d.z;
-        return {dx * Frame.Image_Width + Frame.Image_Width * 0.5,
-                (Frame.Image_Height - 1) - Frame.Image_Height * 0.5 - dy * Frame.Image_Height, 0.0};
+        return {dx * width + width * 0.5, (height - 1) - height * 0.5 - dy * height, 0.0};
     }
 
     struct Row {
@@ -135,6 +139,9 @@ class Render_Loop_Test : public ::testing::Test {
         long pixels_traced;
         std::vector<Colour> colours;
     };
+    // The settings of a run with the default options, on one thread; a test changes what
+    // it needs.
+    Render_Settings settings{};
     std::vector<Row> rows;
     char* error_text = nullptr;
     std::size_t error_size = 0;
@@ -164,11 +171,11 @@ TEST_F(Render_Loop_Test, RowsAreWrittenWhenFinalAntialiasedOnesOneRowLate)
         SCOPED_TRACE(c.what);
         reset();
         set_image(2, 3);
-        if (c.antialias) Options.Option_Flags |= OPT_ANTIALIAS;
-        Options.First_Row = c.first_row;
-        Options.Last_Row = c.last_row;
+        settings.antialias = c.antialias;
+        settings.first_row = c.first_row;
+        settings.last_row = c.last_row;
         init_render_buffers();
-        render_image(recorder());
+        render_image(settings, recorder());
         std::vector<int> lines;
         std::vector<long> traced;
         for (const auto& row : rows) {
@@ -185,7 +192,7 @@ TEST_F(Render_Loop_Test, WithoutARowSinkEveryPixelIsStillTraced)
 {
     set_image(3, 2);
     init_render_buffers();
-    render_image(Row_Sink());
+    render_image(settings, Row_Sink());
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(Statistics.Pixels_Calculated, 6);
     EXPECT_EQ(Statistics.Rays_Calculated, 6);
@@ -196,16 +203,16 @@ TEST_F(Render_Loop_Test, VerboseProgressLines)
     struct Case {
         const char* what;
         bool antialias;
-        int track_pixels;
+        bool track_pixels;
         std::string expected;
     };
     const Case cases[] = {
-        {"plain", false, 0, "\rRes: 2 x 2. Calc line 1 of 2..\r\rRes: 2 x 2. Calc line 2 of 2..\r"},
-        {"antialiased: the extra row is line 0", true, 0,
+        {"plain", false, false, "\rRes: 2 x 2. Calc line 1 of 2..\r\rRes: 2 x 2. Calc line 2 of 2..\r"},
+        {"antialiased: the extra row is line 0", true, false,
          "\rRes: 2 x 2. Calc line 0 of 2.  supersampled 0 times. \r"
          "\rRes: 2 x 2. Calc line 1 of 2.  supersampled 0 times. \r"
          "\rRes: 2 x 2. Calc line 2 of 2.  supersampled 0 times. \r"},
-        {"tracking pixels", false, 1,
+        {"tracking pixels", false, true,
          "\rRes: 2 x 2. Calc line 1 of 2. Pixel:    0."
          "\rRes: 2 x 2. Calc line 1 of 2. Pixel:    1\rRes: 2 x 2. Calc line 1 of 2. Pixel:    2\r"
          "\rRes: 2 x 2. Calc line 2 of 2. Pixel:    0."
@@ -214,11 +221,11 @@ TEST_F(Render_Loop_Test, VerboseProgressLines)
     for (const Case& c : cases) {
         reset();
         set_image(2, 2);
-        Options.Option_Flags |= OPT_VERBOSE;
-        if (c.antialias) Options.Option_Flags |= OPT_ANTIALIAS;
-        Options.Track_Pixels = c.track_pixels;
+        settings.verbose = true;
+        settings.antialias = c.antialias;
+        settings.track_pixels = c.track_pixels;
         init_render_buffers();
-        render_image(recorder());
+        render_image(settings, recorder());
         EXPECT_EQ(errors(), c.expected) << c.what;
     }
 }
@@ -241,7 +248,7 @@ TEST_F(Render_Loop_Test, RayWithoutHitSeesFogOrBackground)
         Frame.Fog_Distance = c.fog_distance;
         Frame.Fog_Colour = {0.25, 0.5, 0.75, 0.0};
         Render.Trace_Level = c.trace_level;
-        Render.Max_Trace_Level = c.max_trace_level;
+        settings.max_trace_level = c.max_trace_level;
         Statistics.Rays_Calculated = 0;
         Colour colour{9, 9, 9, 9};
         Ray ray;
@@ -284,7 +291,7 @@ TEST_F(Render_Loop_Test, CameraRayPassesThroughTheScreenPoint)
 TEST_F(Render_Loop_Test, SupersamplesFormAnEvenGridAroundThePixel)
 {
     set_image(40, 30);
-    Options.Option_Flags &= ~OPT_JITTER;
+    settings.jitter = false;
     init_render_buffers();
     Probe& probe = add_probe();
     struct Case {
@@ -299,7 +306,7 @@ TEST_F(Render_Loop_Test, SupersamplesFormAnEvenGridAroundThePixel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);
-        Options.Supersample_Depth = c.depth;
+        settings.supersample_depth = c.depth;
         probe.directions.clear();
         Statistics.Pixels_Supersampled = 0;
         Colour colour;
@@ -321,13 +328,13 @@ TEST_F(Render_Loop_Test, SupersamplesFormAnEvenGridAroundThePixel)
 TEST_F(Render_Loop_Test, JitterIsFixedPerPixelAndStaysInsideItsCell)
 {
     set_image(40, 30);
-    Options.Supersample_Depth = 3;
+    settings.supersample_depth = 3;
     init_render_buffers();
     Probe& probe = add_probe();
     const double grid[] = {-1.0 / 3, 0.0, 1.0 / 3};
     // The offsets from the grid of every sample of a pixel, x and y in turn.
     auto jitter_of = [&](int x, int y, double amount) {
-        Options.Jitter_Amount = amount;
+        settings.jitter_amount = amount;
         probe.directions.clear();
         Colour colour;
         supersample_pixel(colour, x, y);
@@ -383,11 +390,11 @@ TEST_F(Render_Loop_Test, SupersampledPixelsAtThresholds)
         SCOPED_TRACE(c.what);
         reset();
         set_image(4, 3);
-        Options.Option_Flags |= OPT_ANTIALIAS;
-        Options.First_Column = c.first_column;
-        Options.Colour_Threshold = c.threshold;
+        settings.antialias = true;
+        settings.first_column = c.first_column;
+        settings.threshold = c.threshold;
         init_render_buffers();
-        render_image(recorder());
+        render_image(settings, recorder());
         EXPECT_EQ(Statistics.Pixels_Supersampled, c.expected);
         EXPECT_EQ(Statistics.Pixels_Calculated, 4 * (4 - c.first_column));
     }
@@ -399,10 +406,10 @@ TEST_F(Render_Loop_Test, DepthOneAntialiasingKeepsTheImage)
         reset();
         set_image(6, 4);
         add_probe().hits = true;
-        if (antialias) Options.Option_Flags |= OPT_ANTIALIAS;
-        Options.Supersample_Depth = 1;
+        settings.antialias = antialias;
+        settings.supersample_depth = 1;
         init_render_buffers();
-        render_image(recorder());
+        render_image(settings, recorder());
         std::vector<std::vector<double>> reds;
         for (const auto& row : rows) {
             reds.emplace_back();
@@ -419,7 +426,8 @@ TEST_F(Render_Loop_Test, DepthOneAntialiasingKeepsTheImage)
 }
 
 // Continue trace on real Targa files: a render stopped part way and continued must give
-// the very file an uninterrupted render gives.
+// the very file an uninterrupted render gives. Continue trace is control's: it reads and
+// writes the options, and the render takes the settings resolved from them afterwards.
 class Continue_Trace_Test : public Render_Loop_Test {
    protected:
     void SetUp() override
@@ -439,12 +447,18 @@ class Continue_Trace_Test : public Render_Loop_Test {
     void start_frame(int first_row)
     {
         Frame.Objects.clear();
-        Frame.Image_Width = 7;
-        Frame.Image_Height = 6;
+        Options.Image_Width = 7;
+        Options.Image_Height = 6;
         add_probe().hits = true;
         Options.First_Row = first_row;
         Options.Last_Row = 6;
         Options.Last_Column = 7;
+        resolve_settings();
+    }
+    void resolve_settings()
+    {
+        settings = resolve_render_settings();
+        settings.threads = 1;
     }
     std::string bytes() const
     {
@@ -486,9 +500,9 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         SCOPED_TRACE(c.what);
         start_frame(c.first_row);
         targa->Y_Origin = c.first_row;
-        ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
+        ASSERT_EQ(targa->open(name, Options.Image_Width, Options.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
         init_render_buffers();
-        render_image(writer());
+        render_image(settings, writer());
         ASSERT_EQ(targa->close(), 1);
         const std::string complete = bytes();
         ASSERT_EQ(complete.size(), 18 + (6 - c.first_row) * row);
@@ -499,11 +513,11 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
 
         // The continued run does not repeat the start row: the file's header gives it.
         start_frame(0);
-        Frame.Image_Width = 100;  // the file's header decides the size
-        Frame.Image_Height = 100;
-        ASSERT_EQ(targa->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
-        ASSERT_EQ(Frame.Image_Width, 7);
-        ASSERT_EQ(Frame.Image_Height, 6);
+        Options.Image_Width = 100;  // the file's header decides the size
+        Options.Image_Height = 100;
+        ASSERT_EQ(targa->open(name, Options.Image_Width, Options.Image_Height, 0, OUTPUT_MODE_READ), 1);
+        ASSERT_EQ(Options.Image_Width, 7);
+        ASSERT_EQ(Options.Image_Height, 6);
         Options.Last_Row = 6;
         Options.Last_Column = 7;
         std::fflush(Streams.Error);
@@ -513,7 +527,8 @@ TEST_F(Continue_Trace_Test, ContinuedFileEqualsUninterruptedRender)
         continue_after_rows(*targa, line_numbers, line_numbers.size());
         EXPECT_EQ(Options.First_Row, c.resumed_row);
         EXPECT_EQ(errors().substr(errors_before), c.cut_short ? "Error reading aborted data file\n" : "");
-        render_image(writer());
+        resolve_settings();
+        render_image(settings, writer());
         ASSERT_EQ(targa->close(), 1);
         EXPECT_EQ(bytes(), complete);
     }
@@ -528,9 +543,9 @@ TEST_F(Continue_Trace_Test, FailedReopenEndsTheRunInEveryFormat)
         SCOPED_TRACE(handle->default_name());
         fs::create_directory(dir);
         start_frame(0);
-        ASSERT_EQ(handle->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
+        ASSERT_EQ(handle->open(name, Options.Image_Width, Options.Image_Height, 0, OUTPUT_MODE_WRITE), 1);
         ASSERT_EQ(handle->close(), 1);
-        ASSERT_EQ(handle->open(name, Frame.Image_Width, Frame.Image_Height, 0, OUTPUT_MODE_READ), 1);
+        ASSERT_EQ(handle->open(name, Options.Image_Width, Options.Image_Height, 0, OUTPUT_MODE_READ), 1);
         init_render_buffers();
         fs::remove_all(dir);
         std::fflush(Streams.Error);

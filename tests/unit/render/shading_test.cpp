@@ -283,7 +283,7 @@ TEST_F(Layers, FilterLayersAndQualityFlags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        Options.Quality_Flags = c.flags;
+        settings.quality_flags = c.flags;
         Frame.Backdrop_Colour = backdrop;
         add_sphere({0, 0, 5}, 1, layered_texture(c.layers));
         add_light({0, 0, 0});
@@ -312,7 +312,7 @@ TEST_F(Layers, FogBlendsByDepthOnlyForAPositiveDistance)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        Options.Quality_Flags = c.flags;
+        settings.quality_flags = c.flags;
         Frame.Fog_Distance = c.distance;
         Frame.Fog_Colour = fog;
         add_sphere({0, 0, 5}, 1, solid_texture(PIGMENT, AMBIENT_ONLY));

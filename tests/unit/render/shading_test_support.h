@@ -1,6 +1,6 @@
 // Scenes built record by record for the lighting tests: a frame with spheres, planes and
 // lights, textures of one solid colour, and a fixture that starts each test from a new
-// run's options, counters, frame and random generator.
+// run's options, counters, frame, render settings and random generator.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "base/colour.h"
 #include "base/option_record.h"
+#include "control/settings_resolution.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 #include "render/frame.h"
@@ -42,14 +43,16 @@ class Shading_Test : public Shape_Test {
         Shape_Test::SetUp();
         Options = Options_Record{};
         Frame = Frame_Record{};
+        settings = resolve_render_settings();
         Render.Trace_Level = 0;
-        Render.Max_Trace_Level = 5.0;
+        Render.Settings = &settings;
         init_noise();
     }
     void TearDown() override
     {
         Frame = Frame_Record{};
         Shading = Shading_State_Record{};
+        Render.Settings = nullptr;
         Options = Options_Record{};
         Shape_Test::TearDown();
     }
@@ -85,11 +88,11 @@ class Shading_Test : public Shape_Test {
         return result;
     }
 
-    // The colour a ray sees, after lighting's state was prepared as the render loop does
-    // before the first row.
+    // The colour a ray sees, after lighting's state was prepared for the settings as the
+    // render loop does before the first row.
     Colour trace(const Ray& ray)
     {
-        init_shading_state();
+        init_shading_state(settings);
         return retrace(ray);
     }
     // The same, keeping lighting's state (shadow caches, random generator) as it is.
@@ -99,6 +102,9 @@ class Shading_Test : public Shape_Test {
         trace_ray(ray, colour);
         return colour;
     }
+
+    // The settings of a run with the default options; a test changes what it needs.
+    Render_Settings settings{};
 };
 
 inline void expect_rgb(const Colour& got, double red, double green, double blue, const char* what = "")

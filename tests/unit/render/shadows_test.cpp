@@ -96,7 +96,7 @@ TEST_P(Shadows, WhatLiesBetweenThePointAndTheLight)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        Options.Quality_Flags = c.flags;
+        settings.quality_flags = c.flags;
         add_lit_wall();
         if (c.radius > 0) {
             Finish finish;
@@ -214,7 +214,7 @@ TEST_F(Area_Lights, AdaptiveSubdivisionSamplesWhereTheCornersDiffer)
         add_wall(c.wall);
         Light_Source& light = add_area_light(c.size1, c.size2);
         light.adaptive_level = c.adaptive_level;
-        init_shading_state();
+        init_shading_state(settings);
         // One object in the frame: one shadow-ray test per sample, cached or not.
         const Colour colour = sample(light);
         EXPECT_EQ(Statistics.Shadow_Ray_Tests, c.samples);
@@ -227,7 +227,7 @@ TEST_F(Area_Lights, JitterDrawsTwoNumbersPerSampleAndRepeats)
     add_wall(0.25);
     Light_Source& light = add_area_light(5, 5);
     light.jitter = 1;
-    init_shading_state();
+    init_shading_state(settings);
     const Colour first = sample(light);
     const std::uint32_t after_first = Shading.random.state;
 
@@ -236,7 +236,7 @@ TEST_F(Area_Lights, JitterDrawsTwoNumbersPerSampleAndRepeats)
     for (int i = 0; i < 50; ++i) expected = expected * 22695477u + 1u;
     EXPECT_EQ(after_first, expected);
 
-    init_shading_state();
+    init_shading_state(settings);
     const Colour again = sample(light);
     EXPECT_EQ(again.red, first.red);
     EXPECT_EQ(Shading.random.state, after_first);
@@ -244,7 +244,7 @@ TEST_F(Area_Lights, JitterDrawsTwoNumbersPerSampleAndRepeats)
 
 TEST_F(Area_Lights, WithoutTheQualityBitAnAreaLightIsAPointLight)
 {
-    Options.Quality_Flags &= ~QUALITY_AREA_LIGHTS;
+    settings.quality_flags &= ~QUALITY_AREA_LIGHTS;
     add_sphere({0, 0, 20}, 1, solid_texture(OPAQUE));  // hit by the camera ray below
     add_wall(0.25);
     add_area_light(5, 5);
