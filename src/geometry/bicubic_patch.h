@@ -82,8 +82,7 @@ class Bicubic_Patch final : public Object {
     // The type, steps, net and flatness; a type 1 copy shares the tree, which depends on
     // those alone, until the copy is moved.
     std::unique_ptr<Object> copy() const override;
-    // Each moves the sixteen points and runs prepare_patch. The extent stays the
-    // unbounded default.
+    // Each moves the sixteen points and runs prepare_patch.
     void translate(const Vector& offset) override;
     void rotate(const Vector& angles) override;
     void scale(const Vector& factors) override;
@@ -91,8 +90,9 @@ class Bicubic_Patch final : public Object {
     // Does nothing (the parser warns).
     void invert() override;
 
-    // Type 1: builds a new tree from the net (throws Bezier_Allocation_Failure when
-    // memory runs out). Type 0 keeps no tree.
+    // Sets the extent to the box of the sixteen points, a little padded (the patch lies
+    // in their convex hull). Type 1: builds a new tree from the net (throws
+    // Bezier_Allocation_Failure when memory runs out). Type 0 keeps no tree.
     void prepare_patch();
 
     int patch_type = -1;  // 0 subdivides per ray, 1 walks node_tree
