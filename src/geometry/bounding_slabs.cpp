@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "base/program_exit.h"
 #include "base/report_streams.h"
@@ -150,6 +153,50 @@ inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double d
 
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZORVEX_AVX_BOX_TEST 1
+
+// The same test with the four boxes in one AVX register, for processors that have AVX:
+// every lane makes the very operations of the SSE2 test (no fused multiply-add), so the
+// two accept the same boxes and give the same depths.
+__attribute__((target("avx"))) inline unsigned enter_boxes_avx(const Slab_Ray& r, const Slab_Lanes& boxes,
+                                                               double depth[MAX_SLAB_CHILDREN])
+{
+    __m256d entry = _mm256_set1_pd(-HUGE_EXTENT);
+    __m256d exit = _mm256_set1_pd(HUGE_EXTENT);
+    __m256d missed = _mm256_setzero_pd();
+    for (int axis = 0; axis < 3; ++axis) {
+        const __m256d low = _mm256_loadu_pd(boxes.low[axis]);
+        const __m256d size = _mm256_loadu_pd(boxes.size[axis]);
+        const __m256d origin = _mm256_set1_pd(r.origin[axis]);
+        if (!r.nonzero[axis]) {
+            missed = _mm256_or_pd(missed,
+                                  _mm256_or_pd(_mm256_cmp_pd(low, origin, _CMP_NLE_UQ),
+                                               _mm256_cmp_pd(origin, _mm256_add_pd(low, size), _CMP_NLE_UQ)));
+            continue;
+        }
+        const __m256d inverse = _mm256_set1_pd(r.inverse[axis]);
+        const __m256d low_side = _mm256_mul_pd(_mm256_sub_pd(low, origin), inverse);
+        const __m256d high_side = _mm256_add_pd(low_side, _mm256_mul_pd(size, inverse));
+        const __m256d axis_entry = r.positive[axis] ? low_side : high_side;
+        const __m256d axis_exit = r.positive[axis] ? high_side : low_side;
+        if (axis == 0) {
+            entry = axis_entry;
+            exit = axis_exit;
+        } else {
+            entry = _mm256_max_pd(axis_entry, entry);
+            exit = _mm256_min_pd(exit, axis_exit);
+        }
+        missed = _mm256_or_pd(missed,
+                              _mm256_or_pd(_mm256_cmp_pd(exit, _mm256_set1_pd(BOX_BEHIND_DEPTH), _CMP_LT_OQ),
+                                           _mm256_cmp_pd(entry, exit, _CMP_GT_OQ)));
+    }
+    _mm256_storeu_pd(depth, entry);
+    return ~static_cast<unsigned>(_mm256_movemask_pd(missed)) & 15u;
+}
+
+#endif
+
 // A box waiting in the queue: its entry depth and its child packed in one word, which
 // also orders boxes entered at the same depth: nodes first (by index), then objects in
 // list order. So objects leave the queue in the order of their own boxes' entry depths,
@@ -177,15 +224,15 @@ class Slab_Queue {
    public:
     bool empty() const { return count_ == 0; }
     int count() const { return count_; }
+    const Queue_Entry& top() const { return entries_[1]; }
 
-    void insert(double depth, Slab_Child target)
+    void insert(const Queue_Entry& entry)
     {
         if (++count_ >= PRIORITY_QUEUE_SIZE) {
             // The run's end closes the output file first, so finished rows are kept.
             std::fputs("Priority queue overflow", Streams.Error);
             end_run(EXIT_STATUS_ERROR);
         }
-        const Queue_Entry entry{depth, pack_child(target)};
         int i = count_;
         while (i > 1 && nearer(entry, entries_[i / 2])) {
             entries_[i] = entries_[i / 2];
@@ -244,21 +291,42 @@ struct Best_Hit {
 
 }  // namespace
 
-int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best,
-                             const Object*& top_object)
+namespace {
+
+// The box tests a search is made with.
+struct Sse2_Boxes {
+    static unsigned enter(const Slab_Ray& r, const Slab_Lanes& boxes, double depth[MAX_SLAB_CHILDREN])
+    {
+        return enter_boxes(r, boxes, depth);
+    }
+};
+
+// The search. The entry to open next is kept out of the queue while it is nearer than
+// the queue's top (it would be the next one taken), which saves a queue insertion and
+// removal per node on the way down without changing the order boxes are opened in.
+template <class Boxes>
+inline int search(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best, const Object*& top_object)
 {
-    if (slabs.nodes.empty()) return 0;
     Best_Hit hit{slabs, ray, best, top_object};
     for (const std::uint32_t index : slabs.unbounded) hit.test(index);
     const Slab_Ray r = slab_ray(ray);
     Slab_Queue queue;
     int largest = 0;
     double depth[MAX_SLAB_CHILDREN];
-    if (enter_boxes(r, slabs.root_lanes, depth) & 1u) queue.insert(depth[0], {0, true});
-
-    while (!queue.empty()) {
-        largest = std::max(largest, queue.count());
-        const Queue_Entry entry = queue.extract();
+    Queue_Entry next{0.0, 0};
+    bool has_next = Boxes::enter(r, slabs.root_lanes, depth) & 1u;
+    next.depth = depth[0];
+    for (;;) {
+        largest = std::max(largest, queue.count() + (has_next ? 1 : 0));
+        Queue_Entry entry;
+        if (has_next) {
+            entry = next;
+            has_next = false;
+        } else if (!queue.empty()) {
+            entry = queue.extract();
+        } else {
+            break;
+        }
         if (entry.depth > best.depth) break;
         const auto index = static_cast<std::uint32_t>(entry.target);
         if (entry.target & OBJECT_TARGET) {
@@ -266,12 +334,66 @@ int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Inters
             continue;
         }
         const Slab_Node& node = slabs.nodes[index];
-        const unsigned entered = enter_boxes(r, node.boxes, depth);
-        for (int i = 0; i < node.child_count; ++i)
-            if (entered & (1u << i)) queue.insert(depth[i], node.children[i]);
+        const unsigned entered = Boxes::enter(r, node.boxes, depth);
+        for (int i = 0; i < node.child_count; ++i) {
+            if (!(entered & (1u << i))) continue;
+            const Queue_Entry child{depth[i], pack_child(node.children[i])};
+            if (!has_next) {
+                next = child;
+                has_next = true;
+            } else if (nearer(child, next)) {
+                queue.insert(next);
+                next = child;
+            } else {
+                queue.insert(child);
+            }
+        }
+        if (has_next && !queue.empty() && nearer(queue.top(), next)) {
+            queue.insert(next);
+            has_next = false;
+        }
     }
     if (largest > Statistics.Largest_Slab_Queue) Statistics.Largest_Slab_Queue = largest;
     return hit.found;
+}
+
+#if defined(ZORVEX_AVX_BOX_TEST)
+struct Avx_Boxes {
+    __attribute__((target("avx"))) static unsigned enter(const Slab_Ray& r, const Slab_Lanes& boxes,
+                                                         double depth[MAX_SLAB_CHILDREN])
+    {
+        return enter_boxes_avx(r, boxes, depth);
+    }
+};
+
+// The search compiled for AVX, every call in it inlined (flatten), so that the box test
+// is inlined too.
+__attribute__((target("avx"), flatten)) int search_avx(const Bounding_Slabs& slabs, const Ray& ray,
+                                                       Intersection& best, const Object*& top_object)
+{
+    return search<Avx_Boxes>(slabs, ray, best, top_object);
+}
+#endif
+
+}  // namespace
+
+bool processor_has_avx()
+{
+#if defined(ZORVEX_AVX_BOX_TEST)
+    return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best,
+                             const Object*& top_object)
+{
+    if (slabs.nodes.empty()) return 0;
+#if defined(ZORVEX_AVX_BOX_TEST)
+    if (slabs.avx_box_test) return search_avx(slabs, ray, best, top_object);
+#endif
+    return search<Sse2_Boxes>(slabs, ray, best, top_object);
 }
 
 }  // namespace zorvex

@@ -60,7 +60,13 @@ struct Bounding_Slabs {
     // The references a build of the given objects makes in halving passes (the objects
     // plus one composite node per range of at most four): the figure +MB compares.
     long reference_count = 0;
+    // Boxes are tested four at a time with AVX (set by the build where the processor has
+    // it), else two at a time with SSE2; both accept the same boxes at the same depths.
+    bool avx_box_test = false;
 };
+
+// Whether the processor running the program has AVX.
+bool processor_has_avx();
 
 // What a build can run into: no memory for its reference array, or for a composite node.
 enum class Slab_Build_Result { BUILT, NO_REFERENCE_MEMORY, NO_COMPOSITE_MEMORY };

@@ -296,6 +296,7 @@ Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects
         return Slab_Build_Result::NO_COMPOSITE_MEMORY;
     }
     slabs.reference_count = halving_references(objects.size());
+    slabs.avx_box_test = processor_has_avx();
     return Slab_Build_Result::BUILT;
 }
 

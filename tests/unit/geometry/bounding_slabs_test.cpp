@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -188,6 +189,52 @@ TEST_F(Bounding_Slabs_Test, BoxesAreOpenedNearestEntryFirst)
         EXPECT_EQ(best.object, small);
         EXPECT_EQ(top, small);
     }
+}
+
+TEST_F(Bounding_Slabs_Test, BothBoxTestsTryTheSameObjectsInTheSameOrder)
+{
+    // 300 overlapping boxes of a fixed pseudo-random sequence, each hit at its box
+    // centre's z or not at all; rays from a grid of origins in many directions, some along
+    // an axis (a zero direction component). Where the processor has AVX, its box test
+    // and the SSE2 one try the same objects in the same order and keep the same hit.
+    unsigned state = 7;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 16) & 0x7FFF) / 32768.0;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const Vector low{10 * next() - 5, 10 * next() - 5, 10 * next()};
+        const Vector size{2 * next(), 2 * next(), 2 * next()};
+        add(low, size, next() < 0.7 ? low.z + size.z / 2 : -1.0);
+    }
+    Bounding_Slabs slabs = build();
+    bool tried_any = false;
+    for (int ray_index = 0; ray_index < 200; ++ray_index) {
+        SCOPED_TRACE(ray_index);
+        const Vector origin{6 * next() - 3, 6 * next() - 3, -2};
+        Vector direction = ray_index % 10 == 0 ? Vector{0, 0, 1} : Vector{next() - 0.5, next() - 0.5, 1};
+        direction = direction * (1.0 / std::sqrt(dot(direction, direction)));
+        const Ray ray = make_ray(origin, direction);
+        std::vector<std::vector<const Boxed*>> tried;
+        std::vector<const Object*> chosen;
+        for (const bool avx : {false, true}) {
+            if (avx && !processor_has_avx()) continue;
+            slabs.avx_box_test = avx;
+            Tried.clear();
+            Intersection best;
+            best.depth = 1e30;
+            const Object* top = nullptr;
+            intersect_bounding_slabs(slabs, ray, best, top);
+            tried.push_back(Tried);
+            chosen.push_back(top);
+        }
+        tried_any = tried_any || !tried[0].empty();
+        if (tried.size() == 2) {
+            EXPECT_EQ(tried[0], tried[1]);
+            EXPECT_EQ(chosen[0], chosen[1]);
+        }
+    }
+    EXPECT_TRUE(tried_any);
 }
 
 }  // namespace
