@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "base/library_files.h"
@@ -193,8 +194,28 @@ void write_output_row(const Colour* row, int line_number)
     end_run(EXIT_STATUS_ERROR);
 }
 
+// The seconds of the start (parse and hierarchy) and of the trace, printed on the error
+// stream at the end when the environment sets ZORVEX_TIMES (for the benchmarks).
+struct Phase_Times {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point parse_start, parse_end, build_end;
+
+    static double seconds(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+    void report() const
+    {
+        if (std::getenv("ZORVEX_TIMES") == nullptr) return;
+        const Clock::time_point now = Clock::now();
+        std::fprintf(Streams.Error, "Times: parse %.3f s, hierarchy %.3f s, trace %.3f s\n",
+                     seconds(parse_start, parse_end), seconds(parse_end, build_end), seconds(build_end, now));
+    }
+};
+
 void run_sequence(int argc, char** argv)
 {
+    Phase_Times times;
     show_banner();
     if (argc == 1) show_usage();
 
@@ -211,10 +232,13 @@ void run_sequence(int argc, char** argv)
     open_scene_file(Options.Input_File_Name);
     std::fprintf(Streams.Error, "Parsing...");
     write_status("w", "Parsing...\n");
+    times.parse_start = Phase_Times::Clock::now();
     parse_scene();
     close_scene_file();
     Run.Scene_Hash = hash_of_files(opened_library_files());
+    times.parse_end = Phase_Times::Clock::now();
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
+    times.build_end = Phase_Times::Clock::now();
     if (Options.Band_Count > 0) {
         init_render_buffers();
         init_noise();
@@ -262,6 +286,7 @@ void run_sequence(int argc, char** argv)
     report_statistics();
     if (Options.Option_Flags & OPT_DEBUG)
         std::fprintf(Streams.Output, "Largest bounding slab queue: %ld\n", Statistics.Largest_Slab_Queue);
+    times.report();
     write_status("a", "Done Tracing\n");
 }
 
