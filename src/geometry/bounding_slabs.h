@@ -71,10 +71,11 @@ bool processor_has_avx();
 // What a build can run into: no memory for its reference array, or for a composite node.
 enum class Slab_Build_Result { BUILT, NO_REFERENCE_MEMORY, NO_COMPOSITE_MEMORY };
 
-// Builds the hierarchy over the objects (each standing for itself with its extent), the
-// same tree for the same list on every machine. An empty list gives a root with no
-// children, which no ray enters.
-Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects, Bounding_Slabs& slabs);
+// Builds the hierarchy over the objects (each standing for itself with its extent) on up
+// to `threads` threads: the same tree for the same list on every machine and for every
+// thread count. An empty list gives a root with no children, which no ray enters.
+Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects, Bounding_Slabs& slabs,
+                                       unsigned threads = 1);
 
 // The nearest hit of the ray among the hierarchy's objects: first the unbounded ones in
 // order, then the boxes nearest entry first until the nearest box left starts beyond the

@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "render/frame.h"
 #include "render/light_source.h"
+#include "render/render_loop.h"
 
 namespace zorvex {
 
@@ -24,7 +25,7 @@ Slab_Build_Result build_frame_slabs()
             reference = static_cast<const Light_Source*>(reference)->looks_like_object.get();
         if (reference != nullptr) references.push_back(reference);
     }
-    return build_bounding_slabs(references, Frame.Slabs);
+    return build_bounding_slabs(references, Frame.Slabs, static_cast<unsigned>(render_thread_count()));
 }
 
 bool frame_uses_slabs()

@@ -8,7 +8,7 @@ namespace zorvex {
 
 // Builds Frame.Slabs over Frame.Objects in list order (front to back): a light source
 // stands in by its looks_like object, a light without one is left out, and every other
-// object stands for itself.
+// object stands for itself. Built on the render's threads.
 Slab_Build_Result build_frame_slabs();
 
 // Whether rays search the hierarchy: Options.Use_Bounding_Slabs is on (the driver turns

@@ -191,6 +191,32 @@ TEST_F(Bounding_Slabs_Test, BoxesAreOpenedNearestEntryFirst)
     }
 }
 
+TEST_F(Bounding_Slabs_Test, TheTreeIsTheSameForEveryThreadCount)
+{
+    // Enough boxes for the build to hand subtrees to threads of their own, some of them
+    // sharing centres: the nodes, in order, and their boxes are the same on 1 thread and
+    // on 8.
+    for (int i = 0; i < 120000; ++i)
+        add({1.0 * (i % 97), 0.5 * (i % 89), 0.25 * (i % 1009)}, {1.0 + (i % 3), 1, 1});
+    Bounding_Slabs one, eight;
+    ASSERT_EQ(build_bounding_slabs(objects_, one, 1), Slab_Build_Result::BUILT);
+    ASSERT_EQ(build_bounding_slabs(objects_, eight, 8), Slab_Build_Result::BUILT);
+    ASSERT_EQ(one.nodes.size(), eight.nodes.size());
+    for (std::size_t n = 0; n < one.nodes.size(); ++n) {
+        const Slab_Node& a = one.nodes[n];
+        const Slab_Node& b = eight.nodes[n];
+        ASSERT_EQ(a.child_count, b.child_count) << n;
+        for (int i = 0; i < a.child_count; ++i) {
+            ASSERT_EQ(a.children[i].index, b.children[i].index) << n;
+            ASSERT_EQ(a.children[i].is_node, b.children[i].is_node) << n;
+            for (int axis = 0; axis < 3; ++axis) {
+                ASSERT_EQ(a.boxes.low[axis][i], b.boxes.low[axis][i]) << n;
+                ASSERT_EQ(a.boxes.size[axis][i], b.boxes.size[axis][i]) << n;
+            }
+        }
+    }
+}
+
 TEST_F(Bounding_Slabs_Test, BothBoxTestsTryTheSameObjectsInTheSameOrder)
 {
     // 300 overlapping boxes of a fixed pseudo-random sequence, each hit at its box
