@@ -125,11 +125,15 @@ bool surface_split(Build_Item* first, Build_Item* last, Build_Item* scratch, Bui
             centre_low[axis] = std::min(centre_low[axis], item->centre(axis));
             centre_high[axis] = std::max(centre_high[axis], item->centre(axis));
         }
+    // Only the axis along which the centres spread furthest is binned (the first such).
+    int widest = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (centre_high[axis] - centre_low[axis] > centre_high[widest] - centre_low[widest]) widest = axis;
     double scale[3];
     bool spread[3];
     for (int axis = 0; axis < 3; ++axis) {
         const double extent = centre_high[axis] - centre_low[axis];
-        spread[axis] = extent > 0.0 && std::isfinite(extent);
+        spread[axis] = axis == widest && extent > 0.0 && std::isfinite(extent);
         scale[axis] = spread[axis] ? SPLIT_BINS / extent : 0.0;
     }
     Bounds bin_bounds[3][SPLIT_BINS];
