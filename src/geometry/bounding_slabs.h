@@ -81,8 +81,9 @@ Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects
 // order, then the boxes nearest entry first until the nearest box left starts beyond the
 // best hit. An object is tested exactly when the entry depth of its own box is not beyond
 // the best hit of the objects tested before it; objects whose boxes the ray enters at the
-// same depth are tested in list order, so the tests made and the hit chosen do not depend
-// on how the boxes are grouped. On entry best.depth is the largest depth of interest; a
+// same depth are tested in list order, and of hits at the same depth the object first in
+// the list is kept (as the object list's search keeps it), so the tests made and the hit
+// chosen do not depend on how the boxes are grouped. On entry best.depth is the largest depth of interest; a
 // nearer hit replaces best and top_object receives the object of the hierarchy that holds
 // it (answer 1); otherwise nothing is written (answer 0). A queue overflow ends the run
 // with "Priority queue overflow". Raises Statistics.Largest_Slab_Queue to the largest
