@@ -12,7 +12,9 @@ patches.zorv      100 curved bicubic patches of type 1 (4 x 4 steps) over a plan
 patches_type0.zorv the same patches of type 0, subdivided anew for every ray.
 
 And the peer benchmark scenes of peer_scenes.py, each as NAME.zorv and as the tachyon
-scene NAME.dat, listed in peer_scenes.tsv: lattice, mirrors, torus_mesh.
+scene NAME.dat, listed in peer_scenes.tsv: lattice, mirrors, torus_mesh, the same three
+at 1920 x 1080, lattices of 10k, 100k and 1M spheres and tori of 200k and 2M triangles
+(about 900 MB of text in all).
 
 And the height field scenes of terrain_scenes.py: terrain.zorv and terrain_4096.zorv.
 """

@@ -7,8 +7,11 @@
 # (tachyon-nox, installed with apt-get when it is missing and we are root), on one
 # thread and on all threads: the median of 5 timed runs after one warm-up for each
 # program, the ratios zorvex / tachyon, Zorvex's speed-up over its own one-thread run,
-# and the mean absolute difference per channel between the two one-thread images; then
-# the same scenes antialiased (+A0.1) by Zorvex on one and on all threads.
+# and the mean absolute difference per channel between the two one-thread images, with
+# the split parse / hierarchy / trace of each program (ours from ZORVEX_TIMES) and the
+# peak resident size per object (GNU time); then the first three antialiased (+A0.1)
+# by Zorvex on one and on all threads. BENCH_PEERS names the peer scenes to run (all by
+# default) and BENCH_OWN=0 leaves out Zorvex's own scenes.
 # With BENCH_KEEP=DIR the scenes and images are written to DIR and kept; a program whose
 # warm-up run takes more than BENCH_SLOW seconds (default 60) is timed by that run alone.
 #
@@ -59,6 +62,8 @@ time_run() {
     fi
 }
 
+# BENCH_OWN=0 leaves out Zorvex's own scenes (the peer tables alone).
+if [ "${BENCH_OWN:-1}" != 0 ]; then
 time_run "Targa 1920x1080 background, +B64" \
     +W1920 +H1080 +B64 "+I$root/bench/background.zorv" +Obuffered.tga
 time_run "Targa 1920x1080 background, no +B (reopen per row)" \
@@ -100,6 +105,7 @@ if [ -x /usr/bin/time ]; then
         "$seconds" "$(awk '{ printf "%.0f", $1 / 1024 }' "$work/rss.txt")"
 else
     time_run "Read and build a 4096x4096 height field, smooth" +W1 +H1 -F +Iterrain_4096.zorv
+fi
 fi
 
 RUNS=5
@@ -143,29 +149,66 @@ if [ -z "$tachyon" ]; then
     [ -n "$tachyon" ] || echo "tachyon-nox is missing and could not be installed ($reason): Zorvex times only."
 fi
 
+# one_run NAME COMMAND...: one run of the command with GNU time (when it is there); sets
+# $peak to its peak resident size in kB (or "-") and keeps its error stream in NAME.err.
+one_run() {
+    local name=$1
+    shift
+    peak=-
+    if [ -x /usr/bin/time ]; then
+        (cd "$work" && /usr/bin/time -f "%M" -o "$work/rss.txt" "$@" >"$work/$name.out" 2>"$work/$name.err" \
+            </dev/null) || true
+        peak=$(tail -n 1 "$work/rss.txt")
+    else
+        (cd "$work" && "$@" >"$work/$name.out" 2>"$work/$name.err" </dev/null) || true
+    fi
+}
+
+# memory KB OBJECTS: "MB bytes-per-object" of a peak resident size.
+memory() {
+    if [ "$1" = - ]; then echo "- -"; else awk -v k="$1" -v n="$2" 'BEGIN { printf "%.0f %.0f", k / 1024, k * 1024 / n }'; fi
+}
+
 cpus=$(nproc)
 echo
-echo "Peer scenes, 640x480: median of $RUNS runs after a warm-up (seconds); one thread, then all $cpus"
-echo "(zorvex +MT0, tachyon's default); speed-up = zorvex one thread / zorvex all threads"
-printf '%-12s %8s %8s %6s %8s %8s %6s %8s  %s\n' scene zorvex-1 tachyon-1 ratio zorvex-N tachyon-N ratio speed-up \
+echo "Peer scenes: median of $RUNS runs after a warm-up (3 for scenes of more than 100,000 objects),"
+echo "whole-process seconds; one thread, then all $cpus (zorvex +MT0, tachyon's default);"
+echo "speed-up = zorvex one thread / zorvex all threads; the split parse / hierarchy / trace and the"
+echo "peak resident size (MB, bytes per object) of one more one-thread run of each."
+printf '%-16s %8s %8s %8s %6s %8s %8s %6s %7s  %-20s %-20s %6s %5s %6s %5s  %s\n' scene objects zorvex-1 tachyon-1 ratio \
+    zorvex-N tachyon-N ratio speedup "zorvex p/h/t" "tachyon p/h/t" "z-MB" "z-B" "t-MB" "t-B" \
     "image difference (0-255 per channel)"
-while IFS=$'\t' read -r name raydepth label; do
-    median_time "$zorvex" +W640 +H480 -A +MT1 "+I$name.zorv" "+O$name.tga"
+while IFS=$'\t' read -r name raydepth width height objects label; do
+    # BENCH_PEERS="lattice torus_2m ...": only the scenes named.
+    if [ -n "${BENCH_PEERS:-}" ] && [[ " $BENCH_PEERS " != *" $name "* ]]; then continue; fi
+    runs_kept=$RUNS
+    [ "$objects" -le 100001 ] || RUNS=3
+    size=("+W$width" "+H$height")
+    median_time "$zorvex" "${size[@]}" -A +MT1 "+I$name.zorv" "+O$name.tga"
     zorvex_one=${median:-failed}
     zorvex_failure=$failure
-    median_time "$zorvex" +W640 +H480 -A +MT0 "+I$name.zorv" "+O${name}_all.tga"
+    median_time "$zorvex" "${size[@]}" -A +MT0 "+I$name.zorv" "+O${name}_all.tga"
     zorvex_all=${median:-failed}
-    tachyon_one=- tachyon_all=- ratio_one=- ratio_all=- speedup=- difference=-
+    ZORVEX_TIMES=1 one_run zorvex "$zorvex" "${size[@]}" -A +MT1 "+I$name.zorv" "+O$name.tga"
+    zorvex_split=$(grep -a '^Times:' "$work/zorvex.err" | awk '{ printf "%s/%s/%s", $3, $6, $9 }')
+    read -r zorvex_mb zorvex_bytes <<<"$(memory "$peak" "$objects")"
+    tachyon_one=- tachyon_all=- ratio_one=- ratio_all=- speedup=- difference=- tachyon_split=-
+    tachyon_mb=- tachyon_bytes=-
     if [ "$zorvex_one" != failed ] && [ "$zorvex_all" != failed ]; then
         speedup=$(awk -v a="${zorvex_one%\*}" -v b="${zorvex_all%\*}" 'BEGIN { printf "%.2f", a / b }')
     fi
     if [ -n "$tachyon" ]; then
-        tachyon_args=("$name.dat" -shade_phong -raydepth "$raydepth" -res 640 480 -format TARGA)
+        tachyon_args=("$name.dat" -shade_phong -raydepth "$raydepth" -res "$width" "$height" -format TARGA)
         median_time "$tachyon" "${tachyon_args[@]}" -numthreads 1 -o "${name}_tachyon.tga"
         tachyon_one=${median:-failed}
         [ -z "$failure" ] || echo "  tachyon failed on $name: $failure"
         median_time "$tachyon" "${tachyon_args[@]}" -o "${name}_tachyon_all.tga"
         tachyon_all=${median:-failed}
+        one_run tachyon "$tachyon" "${tachyon_args[@]}" -numthreads 1 -o "${name}_tachyon.tga"
+        tachyon_split=$(tr '\r' '\n' <"$work/tachyon.out" | awk '
+            /Parsing Time/ { p = $4 } /Preprocessing Time/ { h = $3 } /Ray Tracing Time/ { t = $4 }
+            END { printf "%.3f/%.3f/%.3f", p, h, t }')
+        read -r tachyon_mb tachyon_bytes <<<"$(memory "$peak" "$objects")"
         if [ "$zorvex_one" != failed ] && [ "$tachyon_one" != failed ]; then
             ratio_one=$(awk -v z="${zorvex_one%\*}" -v t="${tachyon_one%\*}" 'BEGIN { printf "%.2f", z / t }')
             difference=$(python3 "$root/bench/compare_images.py" "$work/$name.tga" \
@@ -175,15 +218,17 @@ while IFS=$'\t' read -r name raydepth label; do
             ratio_all=$(awk -v z="${zorvex_all%\*}" -v t="${tachyon_all%\*}" 'BEGIN { printf "%.2f", z / t }')
         fi
     fi
-    printf '%-12s %8s %8s %6s %8s %8s %6s %8s  %s\n' "$name" "$zorvex_one" "$tachyon_one" "$ratio_one" \
-        "$zorvex_all" "$tachyon_all" "$ratio_all" "$speedup" "$difference"
+    printf '%-16s %8s %8s %8s %6s %8s %8s %6s %7s  %-20s %-20s %6s %5s %6s %5s  %s\n' "$name" "$objects" \
+        "$zorvex_one" "$tachyon_one" "$ratio_one" "$zorvex_all" "$tachyon_all" "$ratio_all" "$speedup" \
+        "$zorvex_split" "$tachyon_split" "$zorvex_mb" "$zorvex_bytes" "$tachyon_mb" "$tachyon_bytes" "$difference"
     [ -z "$zorvex_failure" ] || echo "  zorvex failed on $name ($label): $zorvex_failure"
+    RUNS=$runs_kept
 done <"$work/peer_scenes.tsv"
 
 echo
-echo "Peer scenes with antialiasing (+A0.1), 640x480, zorvex only: one thread, all $cpus"
+echo "The first three peer scenes with antialiasing (+A0.1), 640x480, zorvex only: one thread, all $cpus"
 printf '%-12s %8s %8s %8s\n' scene "+MT1" "+MT0" speed-up
-while IFS=$'\t' read -r name raydepth label; do
+while IFS=$'\t' read -r name raydepth width height objects label; do
     median_time "$zorvex" +W640 +H480 +A0.1 +MT1 "+I$name.zorv" "+O${name}_aa.tga"
     aa_one=${median:-failed}
     median_time "$zorvex" +W640 +H480 +A0.1 +MT0 "+I$name.zorv" "+O${name}_aa_all.tga"
@@ -193,5 +238,5 @@ while IFS=$'\t' read -r name raydepth label; do
         speedup=$(awk -v a="${aa_one%\*}" -v b="${aa_all%\*}" 'BEGIN { printf "%.2f", a / b }')
     fi
     printf '%-12s %8s %8s %8s\n' "$name" "$aa_one" "$aa_all" "$speedup"
-done <"$work/peer_scenes.tsv"
+done < <(head -n 3 "$work/peer_scenes.tsv")
 [ "$one_run_only" = no ] || echo "* one run only: its warm-up took more than $SLOW s (BENCH_SLOW sets the bound)"

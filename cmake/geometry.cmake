@@ -9,6 +9,7 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/height_field.cpp
   src/geometry/height_field_walk.cpp
   src/geometry/bounding_slabs.cpp
+  src/geometry/bounding_slabs_build.cpp
   src/geometry/istack.cpp
   src/geometry/object_model.cpp
   src/geometry/plane.cpp

@@ -86,8 +86,10 @@ struct Ray {
     Vector initial;
     Vector direction;           // unit length for every traced ray
     int containing_index = -1;  // top of the containing stack; -1 is empty
-    const Texture* containing_textures[MAX_CONTAINING] = {};
-    double containing_iors[MAX_CONTAINING] = {};
+    // Entries 0 to containing_index are set; the others are never read (a ray is made
+    // for every light and every bounce, so they are not cleared).
+    const Texture* containing_textures[MAX_CONTAINING];
+    double containing_iors[MAX_CONTAINING];
     // Set only on camera rays (create_camera_ray): the ray starts at the camera location,
     // so shapes may use the terms they cached for that point before the first row.
     bool primary = false;

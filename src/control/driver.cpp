@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <new>
 #include <thread>
@@ -225,8 +226,28 @@ void parse_and_hash_scene()
     Run.Scene_Hash = hash_of_files({opened.begin() + 1, opened.end()}, scene_file_hash.get());
 }
 
+// The seconds of the start (parse and hierarchy) and of the trace, printed on the error
+// stream at the end when the environment sets ZORVEX_TIMES (for the benchmarks).
+struct Phase_Times {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point parse_start, parse_end, build_end;
+
+    static double seconds(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+    void report() const
+    {
+        if (std::getenv("ZORVEX_TIMES") == nullptr) return;
+        const Clock::time_point now = Clock::now();
+        std::fprintf(Streams.Error, "Times: parse %.3f s, hierarchy %.3f s, trace %.3f s\n",
+                     seconds(parse_start, parse_end), seconds(parse_end, build_end), seconds(build_end, now));
+    }
+};
+
 void run_sequence(int argc, char** argv)
 {
+    Phase_Times times;
     show_banner();
     if (argc == 1) show_usage();
 
@@ -240,8 +261,11 @@ void run_sequence(int argc, char** argv)
     if (Options.Option_Flags & OPT_DISPLAY) start_run_preview();
     echo_options();
 
+    times.parse_start = Phase_Times::Clock::now();
     parse_and_hash_scene();
+    times.parse_end = Phase_Times::Clock::now();
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
+    times.build_end = Phase_Times::Clock::now();
     if (Options.Band_Count > 0) {
         init_render_buffers();
         init_noise();
@@ -291,6 +315,7 @@ void run_sequence(int argc, char** argv)
     report_statistics();
     if (Options.Option_Flags & OPT_DEBUG)
         std::fprintf(Streams.Output, "Largest bounding slab queue: %ld\n", Statistics.Largest_Slab_Queue);
+    times.report();
     write_status("a", "Done Tracing\n");
 }
 
@@ -299,7 +324,7 @@ void run_sequence(int argc, char** argv)
 void build_bounding_hierarchy()
 {
     std::fprintf(Streams.Error, "Preprocessing...\n");
-    switch (build_frame_slabs()) {
+    switch (build_frame_slabs(static_cast<unsigned>(resolved_thread_count()))) {
         case Slab_Build_Result::BUILT:
             break;
         case Slab_Build_Result::NO_REFERENCE_MEMORY:

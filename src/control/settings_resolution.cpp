@@ -26,14 +26,18 @@ Render_Settings resolve_render_settings()
     settings.max_trace_level = limited_trace_level(Frame.Max_Trace_Level);
     settings.quality_flags = Options.Quality_Flags;
     settings.bounding_slabs = Options.Use_Bounding_Slabs != 0;
-    settings.threads =
-        Options.Render_Threads > 0 ? Options.Render_Threads : std::max(1, available_cpu_count());
+    settings.threads = resolved_thread_count();
     settings.verbose = (flags & OPT_VERBOSE) != 0;
     settings.verbose_style = Options.Verbose_Style;
     settings.track_pixels = Options.Track_Pixels == 1;
     settings.input_file_name = Options.Input_File_Name;
     settings.output_file_name = Options.Output_File_Name;
     return settings;
+}
+
+int resolved_thread_count()
+{
+    return Options.Render_Threads > 0 ? Options.Render_Threads : std::max(1, available_cpu_count());
 }
 
 }  // namespace zorvex

@@ -10,5 +10,8 @@ namespace zorvex {
 // continued render's rows, and its image size, come from the file). Prints nothing; the
 // render warns when the scene's max_trace_level was lowered (init_shading_state).
 Render_Settings resolve_render_settings();
+// The threads that trace rows and build the hierarchy: +MT's number, or every CPU this
+// process may use (+MT0).
+int resolved_thread_count();
 
 }  // namespace zorvex

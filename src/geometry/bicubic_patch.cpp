@@ -424,8 +424,36 @@ std::unique_ptr<Bicubic_Patch> make_bicubic_patch(int patch_type, int u_steps, i
     return patch;
 }
 
+namespace {
+
+// The padding of a patch's box on each side: a flat patch keeps some thickness, and the
+// corners of the pieces it is cut into may round just outside its points' box.
+constexpr double PATCH_EXTENT_PADDING = 1e-5;
+constexpr double PATCH_EXTENT_RELATIVE_PADDING = 1e-9;
+
+// The box of the sixteen points, padded: the patch lies in their convex hull.
+void set_patch_extent(Bicubic_Patch& patch)
+{
+    Vector low = patch.control_points[0][0];
+    Vector high = low;
+    for (const auto& row : patch.control_points)
+        for (const Vector& point : row) {
+            low = {std::fmin(low.x, point.x), std::fmin(low.y, point.y), std::fmin(low.z, point.z)};
+            high = {std::fmax(high.x, point.x), std::fmax(high.y, point.y), std::fmax(high.z, point.z)};
+        }
+    const double largest = std::fmax(std::fmax(std::fmax(std::fabs(low.x), std::fabs(low.y)),
+                                               std::fmax(std::fabs(low.z), std::fabs(high.x))),
+                                     std::fmax(std::fabs(high.y), std::fabs(high.z)));
+    const double pad = PATCH_EXTENT_PADDING + PATCH_EXTENT_RELATIVE_PADDING * largest;
+    patch.extent_low = low - Vector{pad, pad, pad};
+    patch.extent_size = high - low + Vector{2 * pad, 2 * pad, 2 * pad};
+}
+
+}  // namespace
+
 void Bicubic_Patch::prepare_patch()
 {
+    set_patch_extent(*this);
     node_tree.reset();
     if (patch_type != 1) return;
     auto tree = std::make_shared<Bezier_Tree>();

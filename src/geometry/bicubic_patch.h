@@ -83,15 +83,16 @@ class Bicubic_Patch final : public Object {
     // those alone, until the copy is moved.
     std::unique_ptr<Object> copy() const override;
     // Each moves the sixteen points and runs prepare_patch (rotate comes to transform
-    // through Object's default). The extent stays the unbounded default.
+    // through Object's default).
     void translate(const Vector& offset) override;
     void scale(const Vector& factors) override;
     void transform(const Transform& t) override;
     // Does nothing (the parser warns).
     void invert() override;
 
-    // Type 1: builds a new tree from the net (throws Bezier_Allocation_Failure when
-    // memory runs out). Type 0 keeps no tree.
+    // Sets the extent to the box of the sixteen points, a little padded (the patch lies
+    // in their convex hull). Type 1: builds a new tree from the net (throws
+    // Bezier_Allocation_Failure when memory runs out). Type 0 keeps no tree.
     void prepare_patch();
 
     int patch_type = -1;  // 0 subdivides per ray, 1 walks node_tree

@@ -5,7 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <new>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "base/program_exit.h"
 #include "base/report_streams.h"
@@ -16,162 +18,8 @@ namespace zorvex {
 
 namespace {
 
-// The reference array of a build holds this many entries per object (plus one).
-constexpr double REFERENCES_PER_OBJECT = 1.8;
 // A box whose exit lies nearer than this in front of the ray origin lies behind it.
 constexpr double BOX_BEHIND_DEPTH = 1e-5;
-
-// One entry of a build's reference array: an object or a node made so far, with its box.
-struct Slab_Reference {
-    Slab_Box box;
-    Slab_Child child;
-};
-
-Slab_Box box_of(const Object& object)
-{
-    return {{object.extent_low.x, object.extent_low.y, object.extent_low.z},
-            {object.extent_size.x, object.extent_size.y, object.extent_size.z}};
-}
-
-// The axis along which the references' boxes spread furthest; ties go to the earlier axis.
-int choose_split_axis(const Slab_Reference* first, const Slab_Reference* last)
-{
-    int best_axis = 0;
-    double best_spread = 0.0;
-    for (int axis = 0; axis < 3; ++axis) {
-        double low = HUGE_EXTENT;
-        double high = -HUGE_EXTENT;
-        for (const Slab_Reference* r = first; r != last; ++r) {
-            low = std::min(low, r->box.low[axis]);
-            high = std::max(high, r->box.low[axis] + r->box.size[axis]);
-        }
-        const double spread = high - low;
-        if (axis == 0 || spread > best_spread) {
-            best_axis = axis;
-            best_spread = spread;
-        }
-    }
-    return best_axis;
-}
-
-// The box around the references' boxes.
-Slab_Box enclosing_box(const Slab_Reference* first, const Slab_Reference* last)
-{
-    Slab_Box box;
-    for (int axis = 0; axis < 3; ++axis) {
-        double low = HUGE_EXTENT;
-        double high = -HUGE_EXTENT;
-        for (const Slab_Reference* r = first; r != last; ++r) {
-            if (r->box.low[axis] < low) low = r->box.low[axis];
-            if (r->box.low[axis] + r->box.size[axis] > high) high = r->box.low[axis] + r->box.size[axis];
-        }
-        box.low[axis] = low;
-        box.size[axis] = high - low;
-    }
-    return box;
-}
-
-// A reference's place in the sort: its box centre along the split axis (doubled) and
-// its position in the range.
-struct Sort_Key {
-    double centre;
-    std::size_t position;
-};
-
-struct Slab_Builder {
-    std::vector<Slab_Reference>& references;
-    Bounding_Slabs& slabs;
-    // Scratch space of the sort, reused by every range.
-    std::vector<Sort_Key> keys{};
-    std::vector<Slab_Reference> sorted{};
-
-    // Sorts the range by box centre along the axis. Stable, so references with the same
-    // centre keep their order on every machine. The small keys are sorted and the
-    // references moved once: the result is the same as sorting the references themselves.
-    void sort_range(Slab_Reference* begin, Slab_Reference* end, int axis)
-    {
-        keys.clear();
-        for (const Slab_Reference* r = begin; r != end; ++r)
-            keys.push_back({2.0 * r->box.low[axis] + r->box.size[axis], static_cast<std::size_t>(r - begin)});
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const Sort_Key& a, const Sort_Key& b) { return a.centre < b.centre; });
-        sorted.clear();
-        for (const Sort_Key& key : keys) sorted.push_back(begin[key.position]);
-        std::copy(sorted.begin(), sorted.end(), begin);
-    }
-
-    // Sorts references first to last - 1 by box centre along the axis of greatest
-    // spread; splits a range of more than four in two halves (answers false), else makes
-    // it one node appended to the references (answers true).
-    bool build_level(std::size_t first, std::size_t last)
-    {
-        Slab_Reference* begin = references.data() + first;
-        Slab_Reference* end = references.data() + last;
-        const int axis = choose_split_axis(begin, end);
-        sort_range(begin, end, axis);
-        if (last - first > MAX_SLAB_CHILDREN) {
-            const std::size_t middle = (first + last) / 2;
-            build_level(first, middle);
-            build_level(middle, last);
-            return false;
-        }
-        Slab_Node node{};
-        node.child_count = static_cast<std::uint16_t>(last - first);
-        for (std::size_t i = 0; i < node.child_count; ++i) {
-            for (int axis = 0; axis < 3; ++axis) {
-                node.boxes.low[axis][i] = begin[i].box.low[axis];
-                node.boxes.size[axis][i] = begin[i].box.size[axis];
-            }
-            node.children[i] = begin[i].child;
-        }
-        const Slab_Box box = enclosing_box(begin, end);
-        slabs.nodes.push_back(node);
-        slabs.root_box = box;
-        references.push_back({box, {static_cast<std::uint32_t>(slabs.nodes.size() - 1), true}});
-        return true;
-    }
-};
-
-}  // namespace
-
-Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects, Bounding_Slabs& slabs)
-{
-    slabs = Bounding_Slabs{};
-    std::vector<Slab_Reference> references;
-    try {
-        references.reserve(static_cast<std::size_t>((objects.size() + 1) * REFERENCES_PER_OBJECT));
-        slabs.objects = objects;
-    } catch (const std::bad_alloc&) {
-        slabs = Bounding_Slabs{};
-        return Slab_Build_Result::NO_REFERENCE_MEMORY;
-    }
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        references.push_back({box_of(*objects[i]), {static_cast<std::uint32_t>(i), false}});
-
-    // Every node made fits the reserved array: a pass groups a range of more than four
-    // into nodes of two to four, so the nodes number at most two thirds of the objects
-    // plus a few.
-    try {
-        Slab_Builder builder{references, slabs};
-        std::size_t first = 0;
-        std::size_t last = references.size();
-        while (!builder.build_level(first, last)) {
-            first = last;
-            last = references.size();
-        }
-    } catch (const std::bad_alloc&) {
-        slabs = Bounding_Slabs{};
-        return Slab_Build_Result::NO_COMPOSITE_MEMORY;
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        slabs.root_lanes.low[axis][0] = slabs.root_box.low[axis];
-        slabs.root_lanes.size[axis][0] = slabs.root_box.size[axis];
-    }
-    slabs.reference_count = static_cast<long>(references.size());
-    return Slab_Build_Result::BUILT;
-}
-
-namespace {
 
 // The ray as the box test uses it: origin, and per axis whether the direction is zero,
 // its reciprocal and its sign.
@@ -305,17 +153,69 @@ inline unsigned enter_boxes(const Slab_Ray& r, const Slab_Lanes& boxes, double d
 
 #endif
 
-// A box waiting in the queue: its entry depth and its child packed in one word
-// (index * 2 + is_node), so that an entry is written and read as two whole words (an
-// entry written field by field and read whole stalls the processor).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZORVEX_AVX_BOX_TEST 1
+
+// The same test with the four boxes in one AVX register, for processors that have AVX:
+// every lane makes the very operations of the SSE2 test (no fused multiply-add), so the
+// two accept the same boxes and give the same depths.
+__attribute__((target("avx"))) inline unsigned enter_boxes_avx(const Slab_Ray& r, const Slab_Lanes& boxes,
+                                                               double depth[MAX_SLAB_CHILDREN])
+{
+    __m256d entry = _mm256_set1_pd(-HUGE_EXTENT);
+    __m256d exit = _mm256_set1_pd(HUGE_EXTENT);
+    __m256d missed = _mm256_setzero_pd();
+    for (int axis = 0; axis < 3; ++axis) {
+        const __m256d low = _mm256_loadu_pd(boxes.low[axis]);
+        const __m256d size = _mm256_loadu_pd(boxes.size[axis]);
+        const __m256d origin = _mm256_set1_pd(r.origin[axis]);
+        if (!r.nonzero[axis]) {
+            missed = _mm256_or_pd(missed,
+                                  _mm256_or_pd(_mm256_cmp_pd(low, origin, _CMP_NLE_UQ),
+                                               _mm256_cmp_pd(origin, _mm256_add_pd(low, size), _CMP_NLE_UQ)));
+            continue;
+        }
+        const __m256d inverse = _mm256_set1_pd(r.inverse[axis]);
+        const __m256d low_side = _mm256_mul_pd(_mm256_sub_pd(low, origin), inverse);
+        const __m256d high_side = _mm256_add_pd(low_side, _mm256_mul_pd(size, inverse));
+        const __m256d axis_entry = r.positive[axis] ? low_side : high_side;
+        const __m256d axis_exit = r.positive[axis] ? high_side : low_side;
+        if (axis == 0) {
+            entry = axis_entry;
+            exit = axis_exit;
+        } else {
+            entry = _mm256_max_pd(axis_entry, entry);
+            exit = _mm256_min_pd(exit, axis_exit);
+        }
+        missed = _mm256_or_pd(missed,
+                              _mm256_or_pd(_mm256_cmp_pd(exit, _mm256_set1_pd(BOX_BEHIND_DEPTH), _CMP_LT_OQ),
+                                           _mm256_cmp_pd(entry, exit, _CMP_GT_OQ)));
+    }
+    _mm256_storeu_pd(depth, entry);
+    return ~static_cast<unsigned>(_mm256_movemask_pd(missed)) & 15u;
+}
+
+#endif
+
+// A box waiting in the queue: its entry depth and its child packed in one word, which
+// also orders boxes entered at the same depth: nodes first (by index), then objects in
+// list order. So objects leave the queue in the order of their own boxes' entry depths,
+// ties in list order, however the tree groups them.
 struct Queue_Entry {
     double depth;
     std::uint64_t target;
 };
 
+constexpr std::uint64_t OBJECT_TARGET = std::uint64_t{1} << 32;
+
 inline std::uint64_t pack_child(Slab_Child child)
 {
-    return std::uint64_t{child.index} << 1 | (child.is_node ? 1u : 0u);
+    return child.is_node ? child.index : OBJECT_TARGET | child.index;
+}
+
+inline bool nearer(const Queue_Entry& a, const Queue_Entry& b)
+{
+    return a.depth < b.depth || (a.depth == b.depth && a.target < b.target);
 }
 
 // A heap of the boxes waiting to be opened, nearest entry on top, in a fixed array of
@@ -324,8 +224,9 @@ class Slab_Queue {
    public:
     bool empty() const { return count_ == 0; }
     int count() const { return count_; }
+    const Queue_Entry& top() const { return entries_[1]; }
 
-    void insert(double depth, Slab_Child target)
+    void insert(const Queue_Entry& entry)
     {
         if (++count_ >= PRIORITY_QUEUE_SIZE) {
             // The run's end closes the output file first, so finished rows are kept.
@@ -333,22 +234,21 @@ class Slab_Queue {
             end_run(EXIT_STATUS_ERROR);
         }
         int i = count_;
-        while (i > 1 && depth < entries_[i / 2].depth) {
+        while (i > 1 && nearer(entry, entries_[i / 2])) {
             entries_[i] = entries_[i / 2];
             i /= 2;
         }
-        entries_[i] = {depth, pack_child(target)};
+        entries_[i] = entry;
     }
 
-    // The nearest entry; of two children with equal depths the right one moves up.
     Queue_Entry extract()
     {
         const Queue_Entry top = entries_[1];
         const Queue_Entry moved = entries_[count_--];
         int i = 1;
         for (int child = 2; child <= count_; child = 2 * i) {
-            if (child != count_ && !(entries_[child].depth < entries_[child + 1].depth)) ++child;
-            if (!(moved.depth > entries_[child].depth)) break;
+            if (child != count_ && nearer(entries_[child + 1], entries_[child])) ++child;
+            if (!nearer(entries_[child], moved)) break;
             entries_[i] = entries_[child];
             i = child;
         }
@@ -363,40 +263,137 @@ class Slab_Queue {
 
 }  // namespace
 
-int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best,
-                             const Object*& top_object)
+namespace {
+
+// The search's best hit so far: the hit and the list position of its object, so that of
+// equal depths the object given first is kept, as the object list's search keeps it.
+struct Best_Hit {
+    const Bounding_Slabs& slabs;
+    const Ray& ray;
+    Intersection& best;
+    const Object*& top_object;
+    std::uint32_t position = 0;
+    int found = 0;
+    Intersection candidate{};
+
+    void test(std::uint32_t index)
+    {
+        const Object* object = slabs.objects[index];
+        if (!intersect_object(candidate, object, ray)) return;
+        if (!(candidate.depth < best.depth || (found && candidate.depth == best.depth && index < position)))
+            return;
+        best = candidate;
+        top_object = object;
+        position = index;
+        found = 1;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The box tests a search is made with.
+struct Sse2_Boxes {
+    static unsigned enter(const Slab_Ray& r, const Slab_Lanes& boxes, double depth[MAX_SLAB_CHILDREN])
+    {
+        return enter_boxes(r, boxes, depth);
+    }
+};
+
+// The search. The entry to open next is kept out of the queue while it is nearer than
+// the queue's top (it would be the next one taken), which saves a queue insertion and
+// removal per node on the way down without changing the order boxes are opened in.
+template <class Boxes>
+inline int search(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best, const Object*& top_object)
 {
-    if (slabs.nodes.empty()) return 0;
+    Best_Hit hit{slabs, ray, best, top_object};
+    for (const std::uint32_t index : slabs.unbounded) hit.test(index);
     const Slab_Ray r = slab_ray(ray);
     Slab_Queue queue;
     int largest = 0;
     double depth[MAX_SLAB_CHILDREN];
-    if (enter_boxes(r, slabs.root_lanes, depth) & 1u)
-        queue.insert(depth[0], {static_cast<std::uint32_t>(slabs.nodes.size() - 1), true});
-
-    int found = 0;
-    Intersection candidate;
-    while (!queue.empty()) {
-        largest = std::max(largest, queue.count());
-        const Queue_Entry entry = queue.extract();
+    Queue_Entry next{0.0, 0};
+    bool has_next = Boxes::enter(r, slabs.root_lanes, depth) & 1u;
+    next.depth = depth[0];
+    for (;;) {
+        largest = std::max(largest, queue.count() + (has_next ? 1 : 0));
+        Queue_Entry entry;
+        if (has_next) {
+            entry = next;
+            has_next = false;
+        } else if (!queue.empty()) {
+            entry = queue.extract();
+        } else {
+            break;
+        }
         if (entry.depth > best.depth) break;
-        const std::size_t index = entry.target >> 1;
-        if (entry.target & 1u) {
-            const Slab_Node& node = slabs.nodes[index];
-            const unsigned entered = enter_boxes(r, node.boxes, depth);
-            for (int i = 0; i < node.child_count; ++i)
-                if (entered & (1u << i)) queue.insert(depth[i], node.children[i]);
+        const auto index = static_cast<std::uint32_t>(entry.target);
+        if (entry.target & OBJECT_TARGET) {
+            hit.test(index);
             continue;
         }
-        const Object* object = slabs.objects[index];
-        if (intersect_object(candidate, object, ray) && candidate.depth < best.depth) {
-            best = candidate;
-            top_object = object;
-            found = 1;
+        const Slab_Node& node = slabs.nodes[index];
+        const unsigned entered = Boxes::enter(r, node.boxes, depth);
+        for (int i = 0; i < node.child_count; ++i) {
+            if (!(entered & (1u << i))) continue;
+            const Queue_Entry child{depth[i], pack_child(node.children[i])};
+            if (!has_next) {
+                next = child;
+                has_next = true;
+            } else if (nearer(child, next)) {
+                queue.insert(next);
+                next = child;
+            } else {
+                queue.insert(child);
+            }
+        }
+        if (has_next && !queue.empty() && nearer(queue.top(), next)) {
+            queue.insert(next);
+            has_next = false;
         }
     }
     if (largest > Statistics.Largest_Slab_Queue) Statistics.Largest_Slab_Queue = largest;
-    return found;
+    return hit.found;
+}
+
+#if defined(ZORVEX_AVX_BOX_TEST)
+struct Avx_Boxes {
+    __attribute__((target("avx"))) static unsigned enter(const Slab_Ray& r, const Slab_Lanes& boxes,
+                                                         double depth[MAX_SLAB_CHILDREN])
+    {
+        return enter_boxes_avx(r, boxes, depth);
+    }
+};
+
+// The search compiled for AVX, every call in it inlined (flatten), so that the box test
+// is inlined too.
+__attribute__((target("avx"), flatten)) int search_avx(const Bounding_Slabs& slabs, const Ray& ray,
+                                                       Intersection& best, const Object*& top_object)
+{
+    return search<Avx_Boxes>(slabs, ray, best, top_object);
+}
+#endif
+
+}  // namespace
+
+bool processor_has_avx()
+{
+#if defined(ZORVEX_AVX_BOX_TEST)
+    return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best,
+                             const Object*& top_object)
+{
+    if (slabs.nodes.empty()) return 0;
+#if defined(ZORVEX_AVX_BOX_TEST)
+    if (slabs.avx_box_test) return search_avx(slabs, ray, best, top_object);
+#endif
+    return search<Sse2_Boxes>(slabs, ray, best, top_object);
 }
 
 }  // namespace zorvex

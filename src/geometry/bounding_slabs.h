@@ -1,6 +1,6 @@
-// The automatic bounding hierarchy: boxes of at most four children built bottom-up over
-// a scene's objects by median splits, and the search of a ray through them, nearest box
-// first.
+// The automatic bounding hierarchy: boxes of at most four children built top-down over a
+// scene's bounded objects by binned surface-area splits, the objects unbounded on every
+// axis kept beside it, and the search of a ray through them, nearest box first.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,9 @@ struct Slab_Lanes {
 };
 
 // One composite node, with the boxes of its children kept in it so that opening the node
-// reads one record. Children in the order the build sorted them; child i's box is lane i.
+// reads one record; child i's box is lane i. An object's lane holds its extent exactly;
+// a node's lane holds a box a little wider than its children's, so that no rounding of
+// the box test lets a ray enter a child without entering the node, or nearer.
 struct Slab_Node {
     Slab_Lanes boxes{};
     Slab_Child children[MAX_SLAB_CHILDREN];
@@ -48,31 +50,35 @@ struct Slab_Node {
 
 // The hierarchy over one frame's objects, read-only once built. It borrows the objects.
 struct Bounding_Slabs {
-    std::vector<Slab_Node> nodes;        // in the order they were made; the root is last
+    std::vector<Slab_Node> nodes;        // the root first, each node before its children
     std::vector<const Object*> objects;  // the objects given to the build, in that order
-    Slab_Box root_box{};
-    Slab_Lanes root_lanes{};  // root_box in lane 0, for the search's first test
-    // The references the build made: the objects plus every composite node.
+    // The positions in objects of those unbounded on every axis, in order: every ray
+    // enters their boxes first, so they are tested before the tree instead of widening
+    // every node.
+    std::vector<std::uint32_t> unbounded;
+    Slab_Lanes root_lanes{};  // the root's box in lane 0, for the search's first test
+    // The references a build of the given objects makes in halving passes (the objects
+    // plus one composite node per range of at most four): the figure +MB compares.
     long reference_count = 0;
+    // Boxes are tested four at a time with AVX (set by the build where the processor has
+    // it), else two at a time with SSE2; both accept the same boxes at the same depths.
+    bool avx_box_test = false;
 };
 
-// What a build can run into: no memory for its reference array, or for a composite node.
-enum class Slab_Build_Result { BUILT, NO_REFERENCE_MEMORY, NO_COMPOSITE_MEMORY };
+// Whether the processor running the program has AVX.
+bool processor_has_avx();
 
-// Builds the hierarchy over the objects (each standing for itself with its extent), in the
-// given order: each pass sorts its range by box centre along the axis of greatest spread
-// and halves it until four or fewer references remain, which become one node; the nodes
-// of a pass are grouped by the next pass until one node, the root, holds everything. The
-// references are held in an array of (n + 1) * 1.8 entries, which always suffices. An
-// empty list gives a root with no children, which no ray enters.
-Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects, Bounding_Slabs& slabs);
-
-// The nearest hit of the ray among the hierarchy's objects, boxes opened nearest entry
-// first until the nearest box left starts beyond the best hit. On entry best.depth is the
-// largest depth of interest; a nearer hit replaces best whole and top_object receives the
-// object of the hierarchy that holds it (answer 1); otherwise nothing is written (answer
-// 0). A queue overflow ends the run with "Priority queue overflow". Raises
-// Statistics.Largest_Slab_Queue to the largest queue this search reached.
+// The nearest hit of the ray among the hierarchy's objects: first the unbounded ones in
+// order, then the boxes nearest entry first until the nearest box left starts beyond the
+// best hit. An object is tested exactly when the entry depth of its own box is not beyond
+// the best hit of the objects tested before it; objects whose boxes the ray enters at the
+// same depth are tested in list order, and of hits at the same depth the object first in
+// the list is kept (as the object list's search keeps it), so the tests made and the hit
+// chosen do not depend on how the boxes are grouped. On entry best.depth is the largest depth of interest; a
+// nearer hit replaces best and top_object receives the object of the hierarchy that holds
+// it (answer 1); otherwise nothing is written (answer 0). A queue overflow ends the run
+// with "Priority queue overflow". Raises Statistics.Largest_Slab_Queue to the largest
+// queue this search reached.
 int intersect_bounding_slabs(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best,
                              const Object*& top_object);
 

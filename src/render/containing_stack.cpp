@@ -31,10 +31,9 @@ void copy_containing_stack(Ray& destination, const Ray& source)
     if (source.containing_index >= MAX_CONTAINING)
         containing_stack_error("ERROR - Containing Index too high\n");
     destination.containing_index = source.containing_index;
-    std::copy(std::begin(source.containing_textures), std::end(source.containing_textures),
-              std::begin(destination.containing_textures));
-    std::copy(std::begin(source.containing_iors), std::end(source.containing_iors),
-              std::begin(destination.containing_iors));
+    const int used = source.containing_index + 1;
+    std::copy(source.containing_textures, source.containing_textures + used, destination.containing_textures);
+    std::copy(source.containing_iors, source.containing_iors + used, destination.containing_iors);
 }
 
 void push_containing(Ray& ray, const Texture& texture)

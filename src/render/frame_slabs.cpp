@@ -9,7 +9,7 @@
 
 namespace zorvex {
 
-Slab_Build_Result build_frame_slabs()
+Slab_Build_Result build_frame_slabs(unsigned threads)
 {
     std::vector<const Object*> references;
     try {
@@ -24,7 +24,7 @@ Slab_Build_Result build_frame_slabs()
             reference = static_cast<const Light_Source*>(reference)->looks_like_object.get();
         if (reference != nullptr) references.push_back(reference);
     }
-    return build_bounding_slabs(references, Frame.Slabs);
+    return build_bounding_slabs(references, Frame.Slabs, threads);
 }
 
 bool frame_uses_slabs()

@@ -72,8 +72,9 @@ const Object* list_blocker(const Object* cached, const Ray& ray, double distance
 const Object* hierarchy_blocker(const Object* cached, const Ray& light_ray, double distance,
                                 Colour& light_colour)
 {
-    Ray ray = light_ray;
+    Ray ray;  // the light ray's ends alone: a shadow ray has no containing stack
     ray.initial = light_ray.initial + light_ray.direction * SHADOW_TOLERANCE;
+    ray.direction = light_ray.direction;
     double remaining = distance - 2.0 * SHADOW_TOLERANCE;
     for (bool first = true; remaining > 0.0; first = false) {
         ++Statistics.Shadow_Ray_Tests;
@@ -99,7 +100,7 @@ void block_point_light(std::size_t light_index, double distance, const Ray& ligh
     // A light at the point itself leaves no room for anything in between.
     if (distance == 0.0) return;
     Light_Shading_State& state = Shading.lights[light_index];
-    const Ray ray = light_ray;
+    const Ray& ray = light_ray;
     Istack& stack = open_istack();
 
     bool first = true;

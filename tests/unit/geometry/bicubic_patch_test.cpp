@@ -241,8 +241,30 @@ TEST_F(BicubicPatchTest, CopiesShareTheTreeUntilMoved)
     ASSERT_EQ(moved.size(), 1u);
     ASSERT_EQ(original.size(), 1u);
     EXPECT_NEAR(original[0].depth - moved[0].depth, 10.0, 1e-9);
-    // The extent stays unbounded.
-    EXPECT_EQ(copied.extent_size.x, HUGE_EXTENT);
+    // The extent moved with the points.
+    EXPECT_NEAR(copied.extent_low.z - patch->extent_low.z, 10.0, 1e-7);
+    EXPECT_NEAR(copied.extent_size.z, patch->extent_size.z, 1e-7);
+}
+
+TEST_F(BicubicPatchTest, ExtentIsThePaddedBoxOfTheSixteenPoints)
+{
+    // The patch lies in the convex hull of its points, so their box bounds it; the
+    // padding keeps a flat patch's box some thickness.
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const Control_Net net = curved_net();
+        const auto patch = make_bicubic_patch(type, 2, 2, 0.0, net);
+        Vector low = net[0][0], high = net[0][0];
+        for (const auto& row : net)
+            for (const Vector& p : row) {
+                low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
+                high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
+            }
+        const Vector below = low - patch->extent_low;
+        const Vector above = patch->extent_low + patch->extent_size - high;
+        for (const double pad : {below.x, below.y, below.z, above.x, above.y, above.z})
+            EXPECT_NEAR(pad, 1e-5, 1e-8);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "geometry/bounding_slabs.h"
+#include "geometry/bounding_slabs_build.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/object_model.h"
@@ -60,38 +64,86 @@ class Bounding_Slabs_Test : public Shape_Test {
     std::vector<const Object*> objects_;
 };
 
-void expect_children(const Slab_Node& node, const std::vector<Slab_Child>& expected)
+// The objects the tree holds below node `index`, each once, in no particular order.
+void collect_tree_objects(const Bounding_Slabs& slabs, std::uint32_t index, std::vector<std::uint32_t>& found)
 {
-    ASSERT_EQ(node.child_count, expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(node.children[i].index, expected[i].index) << "child " << i;
-        EXPECT_EQ(node.children[i].is_node, expected[i].is_node) << "child " << i;
+    const Slab_Node& node = slabs.nodes[index];
+    for (int i = 0; i < node.child_count; ++i) {
+        if (node.children[i].is_node)
+            collect_tree_objects(slabs, node.children[i].index, found);
+        else
+            found.push_back(node.children[i].index);
     }
 }
 
-TEST_F(Bounding_Slabs_Test, FiveObjectsMakeTwoLeavesAndARoot)
+TEST_F(Bounding_Slabs_Test, TheTreeHoldsTheBoundedObjectsOnceAndSetsTheUnboundedApart)
 {
-    // Unit boxes strung out along one axis, given out of order: sorted along that axis,
-    // the five split at (0 + 5) / 2 into the two lowest and the three highest.
-    const double place[5] = {30, 0, 40, 10, 20};
-    for (int axis = 0; axis < 3; ++axis) {
-        SCOPED_TRACE(axis);
-        SetUp();
-        owned_.clear();
-        objects_.clear();
-        for (double p : place) add({axis == 0 ? p : 0, axis == 1 ? p : 0, axis == 2 ? p : 0}, {1, 1, 1});
-        const Bounding_Slabs slabs = build();
-        EXPECT_EQ(slabs.reference_count, 8);
-        ASSERT_EQ(slabs.nodes.size(), 3u);
-        expect_children(slabs.nodes[0], {{1, false}, {3, false}});              // 0, 10
-        expect_children(slabs.nodes[1], {{4, false}, {0, false}, {2, false}});  // 20, 30, 40
-        expect_children(slabs.nodes[2], {{0, true}, {1, true}});
-        EXPECT_EQ(slabs.nodes[2].boxes.low[axis][1], 20.0);
-        EXPECT_EQ(slabs.nodes[2].boxes.size[axis][1], 21.0);
-        EXPECT_EQ(slabs.root_box.low[axis], 0.0);
-        EXPECT_EQ(slabs.root_box.size[axis], 41.0);
-        EXPECT_EQ(slabs.root_box.size[(axis + 1) % 3], 1.0);
+    // 40 unit boxes on a line, every seventh object unbounded (the default extent).
+    std::vector<std::uint32_t> expected_tree, expected_apart;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        if (i % 7 == 3) {
+            owned_.push_back(std::make_unique<Boxed>(Vector{}, Vector{}, -1.0));
+            owned_.back()->extent_low = {-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
+            owned_.back()->extent_size = {HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
+            objects_.push_back(owned_.back().get());
+            expected_apart.push_back(i);
+            continue;
+        }
+        add({2.0 * ((i * 17) % 40), 0, 0}, {1, 1, 1});
+        expected_tree.push_back(i);
     }
+    const Bounding_Slabs slabs = build();
+    EXPECT_EQ(slabs.unbounded, expected_apart);
+    std::vector<std::uint32_t> found;
+    collect_tree_objects(slabs, 0, found);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected_tree);
+    // The root's box is that of the bounded objects alone (widened a little).
+    EXPECT_NEAR(slabs.root_lanes.low[1][0], 0.0, 1e-6);
+    EXPECT_NEAR(slabs.root_lanes.size[1][0], 1.0, 1e-6);
+}
+
+TEST(Bounding_Slabs, ReferenceCountIsThatOfHalvingPasses)
+{
+    // The figure +MB compares: the objects plus one node per range of at most four in
+    // each halving pass, whatever the tree built.
+    const std::pair<int, long> cases[] = {{0, 1}, {1, 2}, {4, 5}, {5, 8}, {16, 21}, {17, 25}, {1000, 1341}};
+    for (const auto& [count, references] : cases) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<Boxed>> owned;
+        std::vector<const Object*> objects;
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(std::make_unique<Boxed>(Vector{1.0 * i, 0, 0}, Vector{1, 1, 1}, -1.0));
+            objects.push_back(owned.back().get());
+        }
+        Bounding_Slabs slabs;
+        ASSERT_EQ(build_bounding_slabs(objects, slabs), Slab_Build_Result::BUILT);
+        EXPECT_EQ(slabs.reference_count, references);
+    }
+}
+
+TEST_F(Bounding_Slabs_Test, EqualEntriesAreTestedInListOrderAndEqualHitsKeepTheFirstObject)
+{
+    // Twelve boxes the ray along +z enters at z = 1, some hit at 2: the tree groups them
+    // as it likes, yet they are tried in list order, and of the equal hits the first
+    // object in the list is kept; the unbounded object (no hit) is tried before them.
+    owned_.push_back(std::make_unique<Boxed>(Vector{}, Vector{}, -1.0));
+    owned_.back()->extent_low = {-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
+    owned_.back()->extent_size = {HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
+    objects_.push_back(owned_.back().get());
+    std::vector<const Boxed*> expected{owned_.back().get()};
+    for (int i = 0; i < 12; ++i) {
+        const double spread = 0.1 * ((i * 5) % 12);
+        expected.push_back(add({-1 - spread, -1, 1}, {2 + 2 * spread, 2, 3}, i % 3 == 2 ? 2.0 : -1.0));
+    }
+    const Bounding_Slabs slabs = build();
+    Intersection best;
+    best.depth = 1e30;
+    const Object* top = nullptr;
+    EXPECT_EQ(intersect_bounding_slabs(slabs, make_ray({0, 0, 0}, {0, 0, 1}), best, top), 1);
+    EXPECT_EQ(Tried, expected);
+    EXPECT_EQ(top, expected[3]);
+    EXPECT_EQ(best.object, expected[3]);
 }
 
 TEST_F(Bounding_Slabs_Test, BoxesAreOpenedNearestEntryFirst)
@@ -138,6 +190,78 @@ TEST_F(Bounding_Slabs_Test, BoxesAreOpenedNearestEntryFirst)
         EXPECT_EQ(best.object, small);
         EXPECT_EQ(top, small);
     }
+}
+
+TEST_F(Bounding_Slabs_Test, TheTreeIsTheSameForEveryThreadCount)
+{
+    // Enough boxes for the build to hand subtrees to threads of their own, some of them
+    // sharing centres: the nodes, in order, and their boxes are the same on 1 thread and
+    // on 8.
+    for (int i = 0; i < 120000; ++i)
+        add({1.0 * (i % 97), 0.5 * (i % 89), 0.25 * (i % 1009)}, {1.0 + (i % 3), 1, 1});
+    Bounding_Slabs one, eight;
+    ASSERT_EQ(build_bounding_slabs(objects_, one, 1), Slab_Build_Result::BUILT);
+    ASSERT_EQ(build_bounding_slabs(objects_, eight, 8), Slab_Build_Result::BUILT);
+    ASSERT_EQ(one.nodes.size(), eight.nodes.size());
+    for (std::size_t n = 0; n < one.nodes.size(); ++n) {
+        const Slab_Node& a = one.nodes[n];
+        const Slab_Node& b = eight.nodes[n];
+        ASSERT_EQ(a.child_count, b.child_count) << n;
+        for (int i = 0; i < a.child_count; ++i) {
+            ASSERT_EQ(a.children[i].index, b.children[i].index) << n;
+            ASSERT_EQ(a.children[i].is_node, b.children[i].is_node) << n;
+            for (int axis = 0; axis < 3; ++axis) {
+                ASSERT_EQ(a.boxes.low[axis][i], b.boxes.low[axis][i]) << n;
+                ASSERT_EQ(a.boxes.size[axis][i], b.boxes.size[axis][i]) << n;
+            }
+        }
+    }
+}
+
+TEST_F(Bounding_Slabs_Test, BothBoxTestsTryTheSameObjectsInTheSameOrder)
+{
+    // 300 overlapping boxes of a fixed pseudo-random sequence, each hit at its box
+    // centre's z or not at all; rays from a grid of origins in many directions, some along
+    // an axis (a zero direction component). Where the processor has AVX, its box test
+    // and the SSE2 one try the same objects in the same order and keep the same hit.
+    unsigned state = 7;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 16) & 0x7FFF) / 32768.0;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const Vector low{10 * next() - 5, 10 * next() - 5, 10 * next()};
+        const Vector size{2 * next(), 2 * next(), 2 * next()};
+        add(low, size, next() < 0.7 ? low.z + size.z / 2 : -1.0);
+    }
+    Bounding_Slabs slabs = build();
+    bool tried_any = false;
+    for (int ray_index = 0; ray_index < 200; ++ray_index) {
+        SCOPED_TRACE(ray_index);
+        const Vector origin{6 * next() - 3, 6 * next() - 3, -2};
+        Vector direction = ray_index % 10 == 0 ? Vector{0, 0, 1} : Vector{next() - 0.5, next() - 0.5, 1};
+        direction = direction * (1.0 / std::sqrt(dot(direction, direction)));
+        const Ray ray = make_ray(origin, direction);
+        std::vector<std::vector<const Boxed*>> tried;
+        std::vector<const Object*> chosen;
+        for (const bool avx : {false, true}) {
+            if (avx && !processor_has_avx()) continue;
+            slabs.avx_box_test = avx;
+            Tried.clear();
+            Intersection best;
+            best.depth = 1e30;
+            const Object* top = nullptr;
+            intersect_bounding_slabs(slabs, ray, best, top);
+            tried.push_back(Tried);
+            chosen.push_back(top);
+        }
+        tried_any = tried_any || !tried[0].empty();
+        if (tried.size() == 2) {
+            EXPECT_EQ(tried[0], tried[1]);
+            EXPECT_EQ(chosen[0], chosen[1]);
+        }
+    }
+    EXPECT_TRUE(tried_any);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class Shadows : public Shading_Test, public testing::WithParamInterface<bool> {
     Colour trace_scene(const Ray& ray)
     {
         if (GetParam()) {
-            EXPECT_EQ(build_frame_slabs(), Slab_Build_Result::BUILT);
+            EXPECT_EQ(build_frame_slabs(1), Slab_Build_Result::BUILT);
         }
         return trace(ray);
     }
