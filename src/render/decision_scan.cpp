@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/option_record.h"
+#include "platform/keyboard.h"
 #include "render/frame.h"
 #include "render/progress_lines.h"
 #include "render/render_loop.h"
@@ -32,6 +33,14 @@ Supersample traced_supersample(int x, int y)
 {
     Supersample result;
     result.counters = counted([&] { supersample_pixel(result.colour, x, y); });
+    return result;
+}
+
+Supersample stoppable_supersample(int x, int y)
+{
+    check_stop();
+    const Supersample result = traced_supersample(x, y);
+    check_stop();
     return result;
 }
 

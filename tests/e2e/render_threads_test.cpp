@@ -174,13 +174,20 @@ TEST(Render_Threads, ASignalStopsTheRenderLikeTheKey)
     }
 }
 
-// While the scene is read (here: waiting for an include file that is a pipe nobody
-// writes), a signal ends the run at once with status 2 and no report.
+// While the scene is read (here: a file of declarations included 2^9 times through
+// nested includes, seconds of parsing), a signal ends the run at once with status 2 and
+// no report.
 TEST(Render_Threads, ASignalWhileParsingEndsTheRunAtOnce)
 {
     Scratch_Dir dir;
-    dir.write("scene.zorv", "sphere { <0, 0, 5>, 1 }\ninclude \"pipe.inc\"\n");
-    ASSERT_EQ(mkfifo(dir.file("pipe.inc").c_str(), 0600), 0);
+    std::string declarations;
+    for (int i = 0; i < 20000; ++i) declarations += "#declare R = 1\n";
+    dir.write("level0.inc", declarations);
+    for (int level = 1; level < 10; ++level) {
+        const std::string lower = "include \"level" + std::to_string(level - 1) + ".inc\"\n";
+        dir.write("level" + std::to_string(level) + ".inc", lower + lower);
+    }
+    dir.write("scene.zorv", "sphere { <0, 0, 5>, 1 }\ninclude \"level9.inc\"\n");
     const pid_t pid = start_zorvex(dir, {"+Iscene.zorv", "+Oout.tga"});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);
