@@ -1,5 +1,6 @@
 #include "imagefile/resume_record.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -81,10 +82,12 @@ bool read_record_file(const std::string& name, std::vector<unsigned char>& bytes
 {
     Regular_Open opened;
     File_Pointer file(open_regular_file(name, opened));
-    if (!file) return false;
-    bytes.resize(MAX_RECORD_BYTES + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    return bytes.size() <= MAX_RECORD_BYTES;
+    struct stat status;
+    if (!file || fstat(fileno(file.get()), &status) != 0 || status.st_size < 0 ||
+        static_cast<std::uint64_t>(status.st_size) > MAX_RECORD_BYTES)
+        return false;
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 
 bool in_range(const Colour& c)
