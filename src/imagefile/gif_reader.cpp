@@ -126,7 +126,8 @@ void Gif_Reader::read_image()
     // so the bytes left bound the pixels the file can hold; a header that promises more
     // is refused before the picture is allocated.
     const std::uint64_t left = std::min<std::uint64_t>(File.bytes_left(), std::uint64_t{1} << 40);
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > left * 8 / 3 * GIF_MOST_CODE_PIXELS)
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
+        left * 8 / 3 * GIF_MOST_CODE_PIXELS)
         premature_end();
     if (!allocate_picture(Target, width, height, 1)) picture_error("Cannot allocate memory for picture\n");
     Row_Counter = 0;
