@@ -4,6 +4,7 @@ list(APPEND ZORVEX_SOURCES
   src/base/library_files.cpp
   src/base/option_record.cpp
   src/base/program_exit.cpp
+  src/base/regular_file.cpp
   src/base/report_streams.cpp
   src/base/statistics.cpp
   src/base/status_file.cpp

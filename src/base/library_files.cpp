@@ -1,10 +1,9 @@
 // The library-path search for scene, include, option and picture files.
 #include "base/library_files.h"
 
-#include <sys/stat.h>
-
 #include "base/option_record.h"
 #include "base/program_exit.h"
+#include "base/regular_file.h"
 #include "base/report_streams.h"
 
 namespace zorvex {
@@ -19,25 +18,23 @@ struct Library_Files_Record {
 
 Library_Files_Record Library_Files;
 
-// Opens a regular file (or device); a directory opens on this system but reads as an
-// empty file, so it counts as not found.
-std::FILE* open_file(const std::string& name, const char* mode)
+// Opens a regular file; a FIFO, a device or a directory is passed over (it would block,
+// never end or read as nothing), and the first such name kept in not_regular.
+std::FILE* open_file(const std::string& name, std::string& not_regular)
 {
-    std::FILE* file = std::fopen(name.c_str(), mode);
-    struct stat status;
-    if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
+    Regular_Open result;
+    std::FILE* file = open_regular_file(name, result);
+    if (result == Regular_Open::NOT_REGULAR && not_regular.empty()) not_regular = name;
     if (file) Library_Files.Opened.push_back(name);
     return file;
 }
 
 }  // namespace
 
-std::FILE* open_library_file(const std::string& name, const char* mode)
+std::FILE* open_library_file(const std::string& name)
 {
-    if (std::FILE* file = open_file(name, mode)) return file;
+    std::string not_regular;
+    if (std::FILE* file = open_file(name, not_regular)) return file;
     for (const std::string& path : Options.Library_Paths) {
         if (path.empty()) continue;  // the bare name was tried first
         const std::string full = path + "/" + name;
@@ -46,7 +43,11 @@ std::FILE* open_library_file(const std::string& name, const char* mode)
                          MAX_LIBRARY_FILE_NAME_LENGTH, full.c_str());
             end_run(EXIT_STATUS_ERROR);
         }
-        if (std::FILE* file = open_file(full, mode)) return file;
+        if (std::FILE* file = open_file(full, not_regular)) return file;
+    }
+    if (!not_regular.empty()) {
+        std::fprintf(Streams.Error, "%s is not a regular file\n", not_regular.c_str());
+        end_run(EXIT_STATUS_ERROR);
     }
     return nullptr;
 }

@@ -89,7 +89,8 @@ static_assert(sizeof(SUMMED_STATISTICS) / sizeof(Statistics_Counter) + 1 ==
 // which the report prints.
 extern thread_local Statistics_Record Statistics;
 
-// Adds part's counters to total; Largest_Slab_Queue is combined by its maximum.
+// Adds part's counters to total, a sum stopping at the largest long; Largest_Slab_Queue
+// is combined by its maximum.
 void add_statistics(Statistics_Record& total, const Statistics_Record& part);
 
 }  // namespace zorvex

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "base/option_record.h"
 #include "base/program_exit.h"
+#include "base/regular_file.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
 #include "control/driver.h"
@@ -26,8 +28,10 @@ namespace zorvex {
 
 namespace {
 
-constexpr char BAND_MAGIC[] = "Zorvex band file 1\n";
+constexpr char BAND_MAGIC[] = "Zorvex band file 2\n";
 constexpr char HEADER_END[] = "end of header\n";
+// The header's last line before HEADER_END: the CRC-32 of the header's lines above it.
+constexpr char HEADER_CHECK[] = "header check ";
 // scripts/zorvex-farm looks for this closing line and band_file_name's names too;
 // tests/farm_band_format_test.py fails when it no longer finds the files written here.
 constexpr char BAND_END[] = "end of band file\n";
@@ -36,6 +40,9 @@ constexpr std::size_t BAND_END_LENGTH = sizeof BAND_END - 1;
 constexpr int MAX_HEADER_LINE = 512;
 // Entries a row may hold: the widest image and one entry more.
 constexpr std::uint32_t MAX_ROW_ENTRIES = MAX_IMAGE_SIZE + 1;
+// A counter of one row or supersample is never larger (2^40: far more rays than a row
+// traces); a band file that says more, or a negative count, is damaged.
+constexpr std::int64_t MAX_ROW_COUNTER = std::int64_t{1} << 40;
 static_assert(std::is_trivially_copyable_v<Colour> && sizeof(Colour) == 4 * sizeof(double),
               "band files hold colours as four doubles");
 
@@ -72,13 +79,16 @@ constexpr std::size_t MAX_ROW_BYTES =
     3 * sizeof(std::uint32_t) + MAX_COUNTER_BYTES +
     MAX_ROW_ENTRIES * (2 * sizeof(Colour) + sizeof(std::int32_t) + MAX_COUNTER_BYTES);
 
-// A row's bytes, made in memory and written with one call.
-// The CRC-32 of a row's bytes, written after them: a band file spoilt anywhere (a disk
-// or a copy gone wrong) is refused instead of merged into a wrong image.
-std::uint32_t row_check(const unsigned char* bytes, std::uint32_t size)
+// The CRC-32 of a row's bytes, written after them, and of the header's lines: a band
+// file spoilt anywhere (a disk or a copy gone wrong) is refused instead of merged into
+// a wrong image.
+std::uint32_t crc_of(const void* bytes, std::size_t size)
 {
-    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, size));
+    return static_cast<std::uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(bytes), static_cast<uInt>(size)));
 }
+
+// A row's bytes, made in memory and written with one call.
 
 class Row_Writer {
    public:
@@ -96,7 +106,7 @@ class Row_Writer {
             put_counters(sample.counters);
         }
         const auto size = static_cast<std::uint32_t>(bytes_.size());
-        const std::uint32_t check = row_check(bytes_.data(), size);
+        const std::uint32_t check = crc_of(bytes_.data(), size);
         return std::fwrite(&size, sizeof size, 1, file) == 1 &&
                std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size() &&
                std::fwrite(&check, sizeof check, 1, file) == 1;
@@ -148,7 +158,8 @@ class Row_Cursor {
         for (std::uint8_t n = 0; n < used; ++n) {
             std::uint8_t i = 0;
             std::int64_t value = 0;
-            if (!get(i) || !get(value) || i >= COUNTER_COUNT) return false;
+            if (!get(i) || !get(value) || i >= COUNTER_COUNT || value < 0 || value > MAX_ROW_COUNTER)
+                return false;
             counters.*counter_at(i) = static_cast<long>(value);
         }
         return true;
@@ -160,7 +171,8 @@ class Row_Cursor {
    private:
     static bool colour_is_number(const Colour& c)
     {
-        return c.red == c.red && c.green == c.green && c.blue == c.blue && c.filter == c.filter;
+        return std::isfinite(c.red) && std::isfinite(c.green) && std::isfinite(c.blue) &&
+               std::isfinite(c.filter);
     }
 
     const unsigned char* at_;
@@ -187,14 +199,23 @@ bool parse_row(Row_Cursor& bytes, Band_Row& row, std::size_t entries)
     return bytes.at_end();
 }
 
+// The header's check line for the lines above it.
+std::string header_check_line(const std::string& lines)
+{
+    char check[32];
+    std::snprintf(check, sizeof check, "%08" PRIx32, crc_of(lines.data(), lines.size()));
+    return HEADER_CHECK + std::string(check);
+}
+
 bool put_header(std::FILE* file, const Band_Header& header)
 {
-    if (std::fprintf(file, "%sband %d of %d, rows %d %d\n", BAND_MAGIC, header.index, header.count,
-                     header.first_row, header.last_row) < 0)
-        return false;
-    for (const auto& [name, value] : header.settings)
-        if (std::fprintf(file, "%s=%s\n", name.c_str(), value.c_str()) < 0) return false;
-    return std::fputs(HEADER_END, file) >= 0;
+    char band[96];
+    std::snprintf(band, sizeof band, "band %d of %d, rows %d %d\n", header.index, header.count,
+                  header.first_row, header.last_row);
+    std::string lines = BAND_MAGIC + std::string(band);
+    for (const auto& [name, value] : header.settings) lines += name + "=" + value + "\n";
+    lines += header_check_line(lines) + "\n" + HEADER_END;
+    return std::fputs(lines.c_str(), file) >= 0;
 }
 
 // A header line without its newline; false at the end of the file or past the limit.
@@ -208,23 +229,41 @@ bool get_line(std::FILE* file, std::string& line)
     return true;
 }
 
-bool get_header(std::FILE* file, Band_Header& header)
+// The header's own values agree: a band of the count, its rows in order.
+bool header_in_order(const Band_Header& header)
+{
+    return header.count >= 1 && header.count <= MAX_BAND_COUNT && header.index >= 0 &&
+           header.index < header.count && header.first_row >= 0 && header.first_row <= header.last_row &&
+           header.last_row <= MAX_IMAGE_SIZE;
+}
+
+// Reads the header up to its closing line: INCOMPLETE when a line is missing or cut
+// short, DAMAGED when its check line does not match the lines above it or its values
+// disagree.
+Band_Open get_header(std::FILE* file, Band_Header& header)
 {
     std::string line;
-    if (!get_line(file, line) || line + "\n" != BAND_MAGIC) return false;
-    if (!get_line(file, line)) return false;
+    if (!get_line(file, line) || line + "\n" != BAND_MAGIC) return Band_Open::INCOMPLETE;
+    std::string lines = BAND_MAGIC;
+    if (!get_line(file, line)) return Band_Open::INCOMPLETE;
+    lines += line + "\n";
     char rest = '\0';
     if (std::sscanf(line.c_str(), "band %d of %d, rows %d %d%c", &header.index, &header.count,
                     &header.first_row, &header.last_row, &rest) != 4)
-        return false;
+        return Band_Open::DAMAGED;
     header.settings.clear();
     while (get_line(file, line)) {
-        if (line + "\n" == HEADER_END) return true;
+        if (line.starts_with(HEADER_CHECK)) {
+            const bool whole = line == header_check_line(lines) && get_line(file, line) &&
+                               line + "\n" == HEADER_END && header_in_order(header);
+            return whole ? Band_Open::OPENED : Band_Open::DAMAGED;
+        }
+        lines += line + "\n";
         const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) return false;
+        if (equals == std::string::npos) return Band_Open::DAMAGED;
         header.settings.emplace_back(line.substr(0, equals), line.substr(equals + 1));
     }
-    return false;
+    return Band_Open::INCOMPLETE;
 }
 
 // Whether the file ends with the closing line (a band cut short does not).
@@ -340,11 +379,14 @@ void render_band_file(const Render_Settings& settings)
                      header.count, header.first_row + 1, header.last_row, name.c_str());
 }
 
-bool Band_File_Reader::open(const std::string& name)
+Band_Open Band_File_Reader::open(const std::string& name)
 {
     name_ = name;
-    file_.reset(std::fopen(name.c_str(), "rb"));
-    return file_ && get_header(file_.get(), header_) && ends_whole(file_.get());
+    Regular_Open opened;
+    file_.reset(open_regular_file(name, opened));
+    if (opened == Regular_Open::NOT_REGULAR) return Band_Open::NOT_REGULAR;
+    if (!file_ || !ends_whole(file_.get())) return Band_Open::INCOMPLETE;
+    return get_header(file_.get(), header_);
 }
 
 bool Band_File_Reader::read_row(Band_Row& row, std::size_t entries)
@@ -355,7 +397,7 @@ bool Band_File_Reader::read_row(Band_Row& row, std::size_t entries)
     bytes_.resize(size);
     std::uint32_t check = 0;
     if (std::fread(bytes_.data(), 1, size, file) != size || std::fread(&check, sizeof check, 1, file) != 1 ||
-        check != row_check(bytes_.data(), size))
+        check != crc_of(bytes_.data(), size))
         return false;
     Row_Cursor cursor(bytes_.data(), size);
     return parse_row(cursor, row, entries);

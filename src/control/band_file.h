@@ -1,13 +1,14 @@
 // Band files: the rows one band of a farm render traced, for the merge.
 //
 // A band file is a text header, then the band's rows in order, then a closing line:
-//   Zorvex band file 1
+//   Zorvex band file 2
 //   band <index> of <count>, rows <first> <last>     (0-based, last exclusive)
 //   <setting>=<value>                                 (one line per setting, in order)
+//   header check <CRC-32 of the lines above, 8 hexadecimal digits>
 //   end of header
 //   rows: per row its size in bytes, then its line number, entry count, centre colours
 //         (four doubles each), counters, supersample count and per supersample its
-//         column, colour and counters
+//         column, colour and counters; after the row its CRC-32
 //   end of band file
 // Numbers are written in the machine's byte order; counters as the count of non-zero
 // ones followed by (place, value) pairs. The file is written under a temporary name and
@@ -52,15 +53,24 @@ struct File_Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// What opening a band file found.
+enum class Band_Open {
+    OPENED,
+    INCOMPLETE,   // it cannot be opened, its header is cut short or its closing line is missing
+    DAMAGED,      // its header fails its check or its values disagree with each other
+    NOT_REGULAR,  // a FIFO, a device or a directory: never opened for reading
+};
+
 // Reads a band file: its header, then its rows in order.
 class Band_File_Reader {
    public:
-    // Opens the file and reads its header; false when it cannot be opened, its header is
-    // not whole or it does not end with the closing line.
-    bool open(const std::string& name);
+    // Opens the file and reads its header.
+    Band_Open open(const std::string& name);
     const Band_Header& header() const { return header_; }
     const std::string& name() const { return name_; }
-    // The next row, of entries entries; false when the file does not hold one.
+    // The next row, of entries entries; false when the file does not hold one, its CRC
+    // fails or a value is out of range (a colour not finite, a counter negative or
+    // beyond what a row can count).
     bool read_row(Band_Row& row, std::size_t entries);
     void close() { file_.reset(); }
 

@@ -255,6 +255,7 @@ void run_sequence(int argc, char** argv)
     read_default_options();
     process_command_line(argc, argv);
     check_image_size();
+    check_band_options();
     resolve_row_column_limits();
 
     if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
@@ -342,16 +343,20 @@ int run_program(int argc, char** argv)
     // when both go to the same file or pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     int status = 0;
-    install_stop_signals();
     try {
         run_sequence(argc, argv);
     } catch (const Program_Exit& stop) {
         status = stop.status;
         // A key or a signal that stopped the render: the rows final so far reach the
         // file first, then the statistics are printed.
+        // A merge stopped so leaves no image: only a whole one is ever written.
         if (status == EXIT_STATUS_KEY_STOP && Run.Rendering) {
-            close_output_file();
-            write_last_resume_row();
+            if (Options.Merge_Bands) {
+                discard_output_file();
+            } else {
+                close_output_file();
+                write_last_resume_row();
+            }
             report_statistics();
         }
     } catch (const std::bad_alloc&) {
@@ -366,7 +371,6 @@ int run_program(int argc, char** argv)
     std::fflush(stdout);
     std::fflush(stderr);
     restore_keyboard();
-    restore_stop_signals();
     return status;
 }
 

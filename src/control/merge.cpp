@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "base/option_record.h"
@@ -12,7 +11,11 @@
 #include "base/report_streams.h"
 #include "control/band_file.h"
 #include "control/driver.h"
+#include "control/run_output.h"
+#include "control/settings_resolution.h"
+#include "platform/keyboard.h"
 #include "render/band_scan.h"
+#include "render/decision_scan.h"
 #include "render/frame.h"
 #include "render/shading_state.h"
 
@@ -110,29 +113,60 @@ void check_coverage(const std::vector<Band_Entry>& bands, int count)
 [[noreturn]] void fail_damaged(const std::string& name, int y)
 {
     std::fprintf(Streams.Error, "Band file %s is damaged at row %d\n", name.c_str(), y + 1);
-    if (Run.Output_File) {
-        Run.Output_File->close();
-        std::remove(Options.Output_File_Name.c_str());
+    discard_output_file();
+    fail();
+}
+
+[[noreturn]] void fail_damaged_header(const std::string& name)
+{
+    std::fprintf(Streams.Error, "Band file %s is damaged in its header\n", name.c_str());
+    discard_output_file();
+    fail();
+}
+
+// Opens a band file for the merge; one that cannot be read whole ends the run.
+void open_band(Band_File_Reader& reader, const std::string& name)
+{
+    switch (reader.open(name)) {
+        case Band_Open::OPENED:
+            return;
+        case Band_Open::INCOMPLETE:
+            std::fprintf(Streams.Error, "Band file %s is incomplete\n", name.c_str());
+            break;
+        case Band_Open::DAMAGED:
+            fail_damaged_header(name);
+        case Band_Open::NOT_REGULAR:
+            std::fprintf(Streams.Error, "Band file %s is not a regular file\n", name.c_str());
+            break;
     }
     fail();
 }
 
+// With the settings agreeing, the header's rows must be those this run gives its band:
+// inside the image and the selection, and in the row blocks of its band count.
+void check_header_rows(const Band_Header& header, const std::string& name)
+{
+    int first = 0;
+    int last = 0;
+    band_rows(header.index, header.count, first, last);
+    if (header.first_row != first || header.last_row != last) fail_damaged_header(name);
+}
+
 // Every row of the band reads whole and in order, up to its last row: a file damaged in
-// its middle is refused before any output file is opened, so no image is written.
+// its middle is refused before any output file is opened, so no image is written. The
+// band of the first rows holds the row above them too when the render traces it (as
+// the upper neighbour of an antialiased image's first row).
 void check_rows_whole(Band_File_Reader& reader)
 {
     const Band_Header& header = reader.header();
     if (header.first_row >= header.last_row) return;
     const std::size_t entries = static_cast<std::size_t>(Options.Image_Width) + 1;
+    const Render_Settings settings = resolve_render_settings();
+    const Render_Area area = make_render_area(settings, nullptr);
+    const int first = header.first_row == area.first_row ? area.first_traced_row : header.first_row;
     Band_Row row;
-    int previous = std::numeric_limits<int>::min();
-    do {
-        if (!reader.read_row(row, entries) || row.line_number <= previous ||
-            row.line_number >= header.last_row)
-            fail_damaged(reader.name(),
-                         previous == std::numeric_limits<int>::min() ? header.first_row : previous + 1);
-        previous = row.line_number;
-    } while (previous < header.last_row - 1);
+    for (int y = first; y < header.last_row; ++y)
+        if (!reader.read_row(row, entries) || row.line_number != y) fail_damaged(reader.name(), y);
 }
 
 // Reads the rows of the band files in order, one file open at a time.
@@ -142,10 +176,11 @@ class Band_Row_Reader {
 
     void read(Band_Row& row, int y)
     {
+        check_stop();  // a key or a signal stops the merge between rows
         const auto start = Clock::now();
         while (!open_ || y >= reader_.header().last_row) {
             if (next_ >= files_.size()) fail_without_row(y);
-            if (!reader_.open(files_[next_])) fail_damaged(files_[next_], y);
+            if (reader_.open(files_[next_]) != Band_Open::OPENED) fail_damaged(files_[next_], y);
             ++next_;
             open_ = true;
         }
@@ -179,12 +214,10 @@ Band_File_List check_band_files()
     std::vector<Band_Entry> bands;
     for (const std::string& name : band_file_names()) {
         Band_File_Reader reader;
-        if (!reader.open(name)) {
-            std::fprintf(Streams.Error, "Band file %s is incomplete\n", name.c_str());
-            fail();
-        }
+        open_band(reader, name);
         bands.push_back({name, reader.header()});
         check_settings(bands.back(), mine);
+        check_header_rows(reader.header(), name);
         check_rows_whole(reader);
     }
     if (bands.empty()) {

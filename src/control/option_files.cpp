@@ -50,7 +50,7 @@ void read_default_options()
     Options.Option_Flags |= OPT_DISK_OUTPUT;
     Options.Output_Format = 't';
     if (const char* text = std::getenv("ZORVEXOPT")) split_option_text(text);
-    if (std::FILE* file = open_library_file("zorvex.def", "r")) read_and_close(file);
+    if (std::FILE* file = open_library_file("zorvex.def")) read_and_close(file);
 }
 
 void process_file_argument(const std::string& argument)
@@ -70,7 +70,7 @@ void process_file_argument(const std::string& argument)
         std::fprintf(Streams.Error, "\nOnly %d option file names are allowed in a command line.", 1);
         end_run(EXIT_STATUS_ERROR);
     }
-    std::FILE* file = open_library_file(argument, "r");
+    std::FILE* file = open_library_file(argument);
     if (!file) {
         console_printf("\nError opening option file %s.", argument.c_str());
         return;

@@ -161,8 +161,14 @@ void add_library_path(const std::string& path)
     Options.Library_Paths.push_back(checked_file_name(path));
 }
 
+[[noreturn]] void invalid_option(const std::string& word)
+{
+    std::fprintf(Streams.Error, "\nInvalid option: %s\n\n", word.c_str());
+    end_run(EXIT_STATUS_ERROR);
+}
+
 // +MT<n>: n tracing threads, 0 (also with no number) for every CPU; -MT: one thread. A
-// negative number leaves the setting as it was.
+// value that is not a whole number from 0 to MAX_RENDER_THREADS is refused.
 void set_render_threads(bool sign, const std::string& value)
 {
     if (!sign) {
@@ -170,8 +176,12 @@ void set_render_threads(bool sign, const std::string& value)
         return;
     }
     long threads = 0;
-    if (!value.empty() && !read_long(value, threads)) return;
-    if (threads >= 0) Options.Render_Threads = static_cast<int>(std::min<long>(threads, MAX_RENDER_THREADS));
+    char* end = nullptr;
+    if (!value.empty()) threads = std::strtol(value.c_str(), &end, 10);
+    if (!value.empty() &&
+        (end == value.c_str() || *end != '\0' || threads < 0 || threads > MAX_RENDER_THREADS))
+        invalid_option("+MT" + value);
+    Options.Render_Threads = static_cast<int>(threads);
 }
 
 // +BN<index>/<count>: this run traces band index (from 0) of count bands; -BN: no band.
@@ -431,6 +441,13 @@ void check_image_size()
 {
     if (Options.Image_Width < 1 || Options.Image_Width > MAX_IMAGE_SIZE) illegal_setting("W");
     if (Options.Image_Height < 1 || Options.Image_Height > MAX_IMAGE_SIZE) illegal_setting("H");
+}
+
+void check_band_options()
+{
+    if (Options.Band_Count == 0 || !Options.Merge_Bands) return;
+    std::fprintf(Streams.Error, "+BN and +BM cannot be used together\n");
+    end_run(EXIT_STATUS_ERROR);
 }
 
 void resolve_row_column_limits()

@@ -19,6 +19,9 @@ const std::string& checked_file_name(const std::string& name);
 // Refuses an image width or height below 1 or above MAX_IMAGE_SIZE with
 // "Illegal +W switch setting" (or +H) and status 1.
 void check_image_size();
+// Refuses +BN (trace a band) together with +BM (merge the bands) with
+// "+BN and +BM cannot be used together" and status 1.
+void check_band_options();
 // Open ends (-1) become the image size; ends past the image are brought back to it, so
 // no row or column beyond the image is ever rendered.
 void resolve_row_column_limits();

@@ -1,6 +1,7 @@
 // The run's record and closing its output file.
 #include <cstdio>
 
+#include "base/option_record.h"
 #include "base/report_streams.h"
 #include "control/run_output.h"
 
@@ -15,6 +16,13 @@ int close_output_file()
     if (!Run.Output_Failed) std::fprintf(Streams.Error, "Error writing output file\n");
     Run.Output_Failed = true;
     return 0;
+}
+
+void discard_output_file()
+{
+    if (!Run.Output_File) return;
+    Run.Output_File->close();
+    std::remove(Options.Output_File_Name.c_str());
 }
 
 }  // namespace zorvex

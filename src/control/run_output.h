@@ -37,5 +37,8 @@ extern Run_Record Run;
 // Closes the output file when one is open, so that finished rows reach the disk.
 // Answers 1, or 0 when closing failed (after "Error writing output file").
 int close_output_file();
+// Closes the output file and removes it: a merge that stops before its last row (a
+// damaged band, a signal) leaves no image behind.
+void discard_output_file();
 
 }  // namespace zorvex

@@ -28,6 +28,11 @@ void read_dump_picture(Picture& picture, const std::string& file_name)
     const int width = size[0] | (size[1] << 8);
     const int height = size[2] | (size[3] << 8);
     if (!picture_size_allowed(width, height)) picture_error("Invalid dump file %s\n", name);
+    // Every row is a line number and three channels of width bytes: a file too short for
+    // the rows its header promises is refused before the picture is allocated.
+    const std::uint64_t row_bytes = 2 + 3 * static_cast<std::uint64_t>(width);
+    if (file.bytes_left() < row_bytes * static_cast<std::uint64_t>(height))
+        picture_error("Invalid dump file %s\n", name);
     if (!allocate_picture(picture, width, height, 3))
         picture_error("Cannot allocate memory for picture: %s\n", name);
 

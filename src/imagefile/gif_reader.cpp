@@ -1,5 +1,6 @@
 #include "imagefile/gif_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,8 @@ namespace {
 constexpr int LZW_MAX_BITS = 12;
 constexpr int LZW_TABLE_SIZE = 1 << LZW_MAX_BITS;
 constexpr int LZW_BAD_CODE_SIZE = -20;
+// The longest string one code stands for: the table's size.
+constexpr std::uint64_t GIF_MOST_CODE_PIXELS = LZW_TABLE_SIZE;
 
 constexpr int GIF_EXTENSION = 0x21;
 constexpr int GIF_IMAGE = 0x2C;
@@ -119,6 +122,13 @@ void Gif_Reader::read_image()
     const int flags = gif_read_byte();
     if (flags & GIF_INTERLACED) located_error("Error!  Can't deal with interlaced GIF files.");
     if ((flags & GIF_COLOUR_TABLE) || !picture_size_allowed(width, height)) invalid();
+    // An LZW code is at least 3 bits and stands for at most GIF_MOST_CODE_PIXELS pixels,
+    // so the bytes left bound the pixels the file can hold; a header that promises more
+    // is refused before the picture is allocated.
+    const std::uint64_t left = std::min<std::uint64_t>(File.bytes_left(), std::uint64_t{1} << 40);
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
+        left * 8 / 3 * GIF_MOST_CODE_PIXELS)
+        premature_end();
     if (!allocate_picture(Target, width, height, 1)) picture_error("Cannot allocate memory for picture\n");
     Row_Counter = 0;
     // A minimum code size outside 2..9 decodes nothing: the rows stay index 0.

@@ -18,7 +18,7 @@ constexpr std::size_t PICTURE_BUFFER_SIZE = 64 * 1024;
 
 bool Picture_Byte_Stream::open(const std::string& name)
 {
-    File.reset(open_library_file(name, "rb"));
+    File.reset(open_library_file(name));
     Buffer.resize(PICTURE_BUFFER_SIZE);
     Position = Filled = 0;
     return File != nullptr;

@@ -43,9 +43,12 @@ struct Resume_Record {
 // "<output file name>.resume".
 std::string resume_record_name(const std::string& output_file_name);
 // Writes the record to a temporary file beside it and renames that over the record, so a
-// record on disk is always whole; answers false when it could not be written.
+// record on disk is always whole; answers false when it could not be written. The
+// record ends with a CRC-32 of all its bytes.
 bool write_resume_record(const std::string& name, const Resume_Settings& settings, const Resume_Row& row);
-// Reads a record; false when there is none or it is not a whole record.
+// Reads a record; false when there is none (or it is not a regular file), it is not
+// whole, its check fails or a value is out of range (a row outside the image, a colour
+// not in 0..1, a flag not 0 or 1): such a record is never used.
 bool read_resume_record(const std::string& name, Resume_Record& record);
 
 // The FNV-1a (64 bits) start: the hash of no files.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 
 #include "base/program_exit.h"
@@ -12,25 +13,22 @@ namespace zorvex {
 namespace {
 
 constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM};
-constexpr int HANDLED_COUNT = sizeof HANDLED_SIGNALS / sizeof HANDLED_SIGNALS[0];
 
-// Written by the handler and by the main thread; read by the handler and check_stop.
+// Written by the handler (on whichever thread the signal finds) and by the main thread;
+// read by the handler, check_stop and the tracing threads. Lock-free atomics are safe
+// in a signal handler.
 struct Stop_Signals_Record {
-    volatile sig_atomic_t Rendering = 0;
-    volatile sig_atomic_t Received = 0;
-    bool Installed = false;
-    struct sigaction Previous[HANDLED_COUNT] {};
+    std::atomic<int> Rendering{0};
+    std::atomic<int> Received{0};
 };
+static_assert(std::atomic<int>::is_always_lock_free, "the stop flags are set from a signal handler");
 
 Stop_Signals_Record Stop_Signals;
 
 // Only async-signal-safe calls: tcsetattr (through the keyboard) and _exit.
 void on_stop_signal(int)
 {
-    if (Stop_Signals.Rendering && !Stop_Signals.Received) {
-        Stop_Signals.Received = 1;
-        return;
-    }
+    if (Stop_Signals.Rendering.load() && Stop_Signals.Received.exchange(1) == 0) return;
     restore_terminal_from_signal();
     _exit(EXIT_STATUS_KEY_STOP);
 }
@@ -39,32 +37,20 @@ void on_stop_signal(int)
 
 void install_stop_signals()
 {
-    Stop_Signals.Rendering = 0;
-    Stop_Signals.Received = 0;
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < HANDLED_COUNT; ++i) sigaction(HANDLED_SIGNALS[i], &action, &Stop_Signals.Previous[i]);
-    Stop_Signals.Installed = true;
+    for (int signal_number : HANDLED_SIGNALS) sigaction(signal_number, &action, nullptr);
 }
 
 void set_render_phase(bool rendering)
 {
-    Stop_Signals.Rendering = rendering ? 1 : 0;
+    Stop_Signals.Rendering.store(rendering ? 1 : 0);
 }
 
 bool stop_signal_received()
 {
-    return Stop_Signals.Received != 0;
-}
-
-void restore_stop_signals()
-{
-    if (!Stop_Signals.Installed) return;
-    for (int i = 0; i < HANDLED_COUNT; ++i) sigaction(HANDLED_SIGNALS[i], &Stop_Signals.Previous[i], nullptr);
-    Stop_Signals.Installed = false;
-    Stop_Signals.Rendering = 0;
-    Stop_Signals.Received = 0;
+    return Stop_Signals.Received.load(std::memory_order_relaxed) != 0;
 }
 
 }  // namespace zorvex

@@ -57,7 +57,7 @@ class Band_Scan {
             return sample.colour;
         }
         const auto start = std::chrono::steady_clock::now();
-        const Supersample traced = traced_supersample(x, y);
+        const Supersample traced = stoppable_supersample(x, y);
         unforeseen_.seconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++unforeseen_.count;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.h"
 #include "render/progress_lines.h"
 #include "render/render_loop.h"
 
@@ -31,6 +32,14 @@ Supersample traced_supersample(int x, int y)
 {
     Supersample result;
     result.counters = counted([&] { supersample_pixel(result.colour, x, y); });
+    return result;
+}
+
+Supersample stoppable_supersample(int x, int y)
+{
+    check_stop();
+    const Supersample result = traced_supersample(x, y);
+    check_stop();
     return result;
 }
 

@@ -55,6 +55,10 @@ struct Supersample {
 
 // Traces the supersample of pixel (x, y) on this thread, counting into the result only.
 Supersample traced_supersample(int x, int y);
+// The same on the main thread, with check_stop before and after: a key or a signal
+// stops the decision scan (the last row's too) between two supersamples, and one
+// traced while a stop was asked for is never used.
+Supersample stoppable_supersample(int x, int y);
 
 // A row of the decision scan: colours (supersampled where flagged) and flags.
 struct Scan_Row {

@@ -14,14 +14,15 @@ namespace zorvex {
 namespace {
 
 // The supersample of entry x of row y for the decision scan: foreseen by a tracing
-// thread, or traced now; its counters are added to Statistics.
+// thread, or traced now; its counters are added to Statistics. A stop asked for while
+// it was traced ends the run here, before the sample (perhaps cut short) is used.
 Colour foreseen_or_traced(Row_Scheduler& pipeline, int y, int x)
 {
     const Row_Slot* slot = pipeline.traced_row(y);
     const Supersample* foreseen = nullptr;
     if (slot != nullptr) foreseen = slot->foreseen.find(x);
     if (slot != nullptr && foreseen == nullptr) foreseen = slot->below_upper.find(x);
-    const Supersample traced = foreseen != nullptr ? *foreseen : traced_supersample(x, y);
+    const Supersample traced = foreseen != nullptr ? *foreseen : stoppable_supersample(x, y);
     add_statistics(Statistics, traced.counters);
     return traced.colour;
 }

@@ -73,6 +73,10 @@ Row_Slot& Row_Scheduler::wait_for_row(int y)
         check_stop();
         lock.lock();
     }
+    lock.unlock();
+    // The row may have been finished after a stop was asked for (a pattern's long loop
+    // cuts itself short then): it is never used.
+    check_stop();
     return slot;
 }
 

@@ -400,7 +400,7 @@ void open_include_file()
     begin_text();
     read_string();
     if (Tokenizer.Include_Depth >= MAX_INCLUDE_DEPTH) lexical_error("Too many nested include files\n");
-    std::FILE* stream = open_library_file(Token.Text, "r");
+    std::FILE* stream = open_library_file(Token.Text);
     if (stream == nullptr) {
         std::fprintf(Streams.Error, "Cannot open include file: %s\n", Token.Text);
         end_run(EXIT_STATUS_ERROR);
@@ -443,7 +443,7 @@ void count_token()
 
 void open_scene_file(const std::string& name)
 {
-    std::FILE* stream = open_library_file(name, "r");
+    std::FILE* stream = open_library_file(name);
     if (stream == nullptr) {
         std::fputs("Cannot open input file\n", Streams.Error);
         end_run(EXIT_STATUS_ERROR);

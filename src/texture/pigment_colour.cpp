@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/console.h"
+#include "platform/stop_signals.h"
 #include "texture/image_mapping.h"
 #include "texture/noise.h"
 
@@ -22,6 +23,10 @@ void colour_from_map(Colour& colour, const Pigment& pigment, double value)
 }
 
 namespace {
+
+// The mandel pattern's loop looks at the stop request once in this many steps (a power
+// of two: a mask and one atomic load, nothing against the step's own work).
+constexpr int MANDEL_STOP_CHECK = 1 << 16;
 
 void add_from_map(Colour& colour, const Pigment& pigment, double value)
 {
@@ -97,7 +102,9 @@ double leopard_value(const Vector& p)
 }
 
 // The steps the point (x, y) takes under z = z^2 + c before it leaves the circle of
-// radius 2, as a fraction of the iteration limit; 0 for a limit below 1.
+// radius 2, as a fraction of the iteration limit; 0 for a limit below 1. Every
+// MANDEL_STOP_CHECK steps it looks at the stop request and gives up when a signal asked
+// the render to stop (the render then never uses the value).
 double mandel_value(int iterations, const Vector& p)
 {
     if (iterations <= 0) return 0.0;
@@ -105,6 +112,7 @@ double mandel_value(int iterations, const Vector& p)
     double zy = p.y;
     int i = 0;
     while (i < iterations) {
+        if (i % MANDEL_STOP_CHECK == MANDEL_STOP_CHECK - 1 && stop_signal_received()) break;
         const double next_x = zx * zx - zy * zy + p.x;
         zy = 2.0 * zx * zy + p.y;
         zx = next_x;

@@ -1,6 +1,7 @@
 // Bad scene files run through the program: each stops with its own message and status
 // 1 (or is reported and read on), and none ends with a signal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -74,6 +75,10 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
          1,
          "Error in include_self.zorv line 2\nToo many nested include files\n\n\n"},
         {"include_missing.zorv", {}, 1, "Cannot open include file: missing.inc\n"},
+        // A device never ends and a directory reads as nothing: neither is read.
+        {"include_device.zorv", {}, 1, "/dev/zero is not a regular file\n"},
+        {"include_directory.zorv", {}, 1, ". is not a regular file\n"},
+        {"image_map_device.zorv", {}, 1, "/dev/zero is not a regular file\n"},
         {"include_no_name.zorv",
          {},
          1,
@@ -291,6 +296,33 @@ TEST(BadInput, EveryFileStopsWithItsMessage)
         const Run_Result result = run_zorvex(dir, args);
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+// A FIFO named as the scene, an include file or a picture is refused at once instead of
+// waiting for a writer for ever.
+TEST(BadInput, FifosAreRefusedNotWaitedFor)
+{
+    struct Case {
+        const char* scene;  // the scene's text, or "" for the FIFO itself as the scene
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "pipe is not a regular file\n"},
+        {"sphere { <0, 0, 0>, 1 }\ninclude \"pipe\"\n", "pipe is not a regular file\n"},
+        {"sphere { <0, 0, 0>, 1 pigment { image_map { gif \"pipe\" } } }\n", "pipe is not a regular file\n"},
+        {"height_field { tga \"pipe\" }\n", "pipe is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Scratch_Dir dir;
+        ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+        dir.write("scene.zorv", c.scene);
+        const std::string input = *c.scene == '\0' ? "+Ipipe" : "+Iscene.zorv";
+        const Run_Result result = run_zorvex(dir, {input, "-F", "+W1", "+H1"});
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
 }

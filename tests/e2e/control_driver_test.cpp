@@ -149,7 +149,8 @@ TEST(Control_Driver, FatalErrorsStopWithStatusOneAndNoImage)
         // Straight after the banner: no scene file is open, so no "Error in file" header.
         {{SCENE, "+Q12"}, BOTTOM_RULE + "Illegal +Q switch setting\n"},
         {{"+Inothere.zorv"}, "Cannot open input file\n"},
-        {{"+I" + fixture("control")}, "Cannot open input file\n"},
+        // A directory (as a FIFO or a device) is no scene.
+        {{"+I" + fixture("control")}, fixture("control") + " is not a regular file\n"},
         {{"+I" + fixture("control/empty.zorv")}, "No objects in scene"},
         {{SCENE, "+Omissing/dir/out.tga"}, "Error opening output file\n"},
         {{SCENE, "+I" + std::string(151, 'n')},

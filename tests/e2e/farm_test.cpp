@@ -2,10 +2,14 @@
 // one-process render, the merge's refusals, and zorvex-farm on this machine.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +107,59 @@ TEST(Farm, TheMergeWritesEveryOutputFormatByteForByte)
     }
 }
 
+// Replaces text in the header of band 1 of 3.
+void edit_band(const Scratch_Dir& dir, const std::string& from, const std::string& to)
+{
+    std::string band = dir.read("w/band-1-of-3.zvb");
+    const std::size_t at = band.find(from);
+    ASSERT_NE(at, std::string::npos);
+    band.replace(at, from.size(), to);
+    dir.write("w/band-1-of-3.zvb", band);
+}
+
+std::uint32_t crc_of(const std::string& bytes, std::size_t first, std::size_t size)
+{
+    return static_cast<std::uint32_t>(crc32(
+        crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data() + first), static_cast<uInt>(size)));
+}
+
+// Gives band 1 of 3 the header check its (edited) lines would have.
+void reseal_header(const Scratch_Dir& dir)
+{
+    std::string band = dir.read("w/band-1-of-3.zvb");
+    const std::size_t at = band.find("header check ");
+    char check[16];
+    std::snprintf(check, sizeof check, "%08x", crc_of(band, 0, at));
+    band.replace(at + 13, 8, check);
+    dir.write("w/band-1-of-3.zvb", band);
+}
+
+// The first row of band 1 of 3 given a counter of INT64_MAX (rays) or a red of +inf,
+// and a CRC that fits: only the range checks can refuse it.
+void forge_first_row(const Scratch_Dir& dir, bool counter)
+{
+    std::string band = dir.read("w/band-1-of-3.zvb");
+    const std::size_t start = band.find("end of header\n") + 14;
+    std::uint32_t size = 0;
+    std::memcpy(&size, band.data() + start, 4);
+    const std::size_t row = start + 4;
+    // The row: line number, entry count, the centres, then the centres' counters.
+    std::uint32_t entries = 0;
+    std::memcpy(&entries, band.data() + row + 4, 4);
+    if (counter) {
+        const std::size_t counters = row + 8 + entries * 32;
+        ASSERT_GT(static_cast<unsigned char>(band[counters]), 0);  // a first counter to spoil
+        const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+        std::memcpy(band.data() + counters + 2, &largest, 8);
+    } else {
+        const double infinite = std::numeric_limits<double>::infinity();
+        std::memcpy(band.data() + row + 8 + 32, &infinite, 8);
+    }
+    const std::uint32_t check = crc_of(band, row, size);
+    std::memcpy(band.data() + row + size, &check, 4);
+    dir.write("w/band-1-of-3.zvb", band);
+}
+
 TEST(Farm, TheMergeRefusesBandsThatDoNotMakeTheImage)
 {
     const std::vector<std::string> options = {"+I" + fixture("threads/glass.zorv"), "+W48", "+H36", "+A0.1"};
@@ -151,6 +208,37 @@ TEST(Farm, TheMergeRefusesBandsThatDoNotMakeTheImage)
              render_band(dir, other, 0, 3, "+MT1");
          },
          "Band file w/band-0-of-3.zvb differs in scene"},
+        // The header's rows edited (it crashed the merge): its check fails.
+        {"header rows edited",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) {
+             edit_band(dir, "rows 12 24", "rows 0 24");
+         },
+         "Band file w/band-1-of-3.zvb is damaged in its header\n"},
+        {"header rows edited below zero",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) {
+             edit_band(dir, "rows 12 24", "rows -1 24");
+         },
+         "Band file w/band-1-of-3.zvb is damaged in its header\n"},
+        // The same with a check that fits the edited lines: the rows are not this band's.
+        {"header rows forged",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) {
+             edit_band(dir, "rows 12 24", "rows 0 24");
+             reseal_header(dir);
+         },
+         "Band file w/band-1-of-3.zvb is damaged in its header\n"},
+        // A counter of INT64_MAX and a colour of inf, each with a valid row CRC.
+        {"counter out of range",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) { forge_first_row(dir, true); },
+         "Band file w/band-1-of-3.zvb is damaged at row 13\n"},
+        {"colour not finite",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) { forge_first_row(dir, false); },
+         "Band file w/band-1-of-3.zvb is damaged at row 13\n"},
+        {"a FIFO",
+         [](const Scratch_Dir& dir, const std::vector<std::string>&) {
+             std::filesystem::remove(dir.file("w/band-1-of-3.zvb"));
+             ASSERT_EQ(mkfifo(dir.file("w/band-1-of-3.zvb").c_str(), 0600), 0);
+         },
+         "Band file w/band-1-of-3.zvb is not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,6 +295,46 @@ TEST(Farm, ZorvexFarmRendersLocallyAndTracesOnlyTheMissingBandsAgain)
     EXPECT_TRUE(dir.read("farm.tga") == image);
     EXPECT_EQ(modified_time_ns(dir.file("w/band-0-of-4.zvb")), kept);
     EXPECT_TRUE(dir.exists("w/band-2-of-4.zvb"));
+}
+
+// A band and the merge in one run, or a farm's option among the user's, are refused
+// before anything is traced; so are band counts zorvex refuses and work directories that
+// cannot hold band files, with one line and no traceback.
+TEST(Farm, ConflictingBandOptionsAreRefusedBeforeTracing)
+{
+    const std::vector<std::string> options = {"+I" + fixture("threads/plain.zorv"), "+W8", "+H6"};
+    Scratch_Dir dir;
+    const Run_Result both = run_zorvex(dir, with(options, {"+BDw", "+BN0/2", "+BM"}));
+    EXPECT_EQ(both.status, 1);
+    EXPECT_TRUE(contains(both.err, "+BN and +BM cannot be used together\n")) << both.err;
+    EXPECT_FALSE(dir.exists("w"));
+
+    dir.write("a_file", "");
+    struct Case {
+        std::vector<std::string> farm;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--bands", "100001"}, 2, "--bands takes a number from 1 to 100000"},
+        {{"--bands", "2", "--", "+BN0/2"}, 2, "+BN0/2: zorvex-farm sets +BN, +BM and +BD itself"},
+        {{"--bands", "2", "--", "+bm"}, 2, "+bm: zorvex-farm sets +BN, +BM and +BD itself"},
+        {{"--bands", "2", "--", "+BDelsewhere"}, 2, "zorvex-farm sets +BN, +BM and +BD itself"},
+        {{"--bands", "2", "--work", "a_file"}, 1, "/a_file: not a directory\n"},
+        {{"--bands", "2", "--work", "/dev/null"},
+         1,
+         "cannot use the work directory /dev/null: not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.farm[1] + " " + c.farm.back());
+        std::vector<std::string> farm = c.farm;
+        if (std::find(farm.begin(), farm.end(), "--") == farm.end()) farm.push_back("--");
+        const Run_Result result = run_zorvex_farm(dir, with(farm, options));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+        EXPECT_FALSE(contains(result.err, "Traceback")) << result.err;
+        EXPECT_FALSE(dir.exists("zorvex-farm.work"));
+    }
 }
 
 }  // namespace

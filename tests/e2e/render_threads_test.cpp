@@ -6,8 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,13 +180,20 @@ TEST(Render_Threads, ASignalStopsTheRenderLikeTheKey)
     }
 }
 
-// While the scene is read (here: waiting for an include file that is a pipe nobody
-// writes), a signal ends the run at once with status 2 and no report.
+// While the scene is read (here: a file of declarations included 2^9 times through
+// nested includes, seconds of parsing), a signal ends the run at once with status 2 and
+// no report.
 TEST(Render_Threads, ASignalWhileParsingEndsTheRunAtOnce)
 {
     Scratch_Dir dir;
-    dir.write("scene.zorv", "sphere { <0, 0, 5>, 1 }\ninclude \"pipe.inc\"\n");
-    ASSERT_EQ(mkfifo(dir.file("pipe.inc").c_str(), 0600), 0);
+    std::string declarations;
+    for (int i = 0; i < 20000; ++i) declarations += "#declare R = 1\n";
+    dir.write("level0.inc", declarations);
+    for (int level = 1; level < 10; ++level) {
+        const std::string lower = "include \"level" + std::to_string(level - 1) + ".inc\"\n";
+        dir.write("level" + std::to_string(level) + ".inc", lower + lower);
+    }
+    dir.write("scene.zorv", "sphere { <0, 0, 5>, 1 }\ninclude \"level9.inc\"\n");
     const pid_t pid = start_zorvex(dir, {"+Iscene.zorv", "+Oout.tga"});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);
@@ -279,6 +292,83 @@ TEST(Render_Threads, AContinueWithoutTheRecordWarnsAndGoesOn)
     const std::string continued = dir.read("out.tga");
     ASSERT_EQ(continued.size(), 18u + 240 * SMALL_ROW);
     EXPECT_TRUE(continued.compare(0, whole_rows, partial, 0, whole_rows) == 0);
+}
+
+// A resume record spoilt in any way is never used: a bit flipped in its colours, or (with
+// a CRC that fits) a colour of 1e308, NaN or -inf, a flag of 2, a row beyond the image.
+// The continue warns once, as without a record, and completes the image.
+TEST(Render_Threads, ASpoiltResumeRecordIsTreatedAsMissing)
+{
+    struct Case {
+        const char* what;
+        double colour;    // the first entry's red, or 0 to leave it
+        int flag;         // the first entry's flag, or -1 to leave it
+        const char* row;  // the row number's text, or "" to leave it
+        bool keep_check;  // false: the CRC no longer fits
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"a bit flipped", 0.0, -1, "", false},  {"a colour of 1e308", 1e308, -1, "", true},
+        {"a colour of NaN", nan, -1, "", true}, {"a colour of -inf", -HUGE_VAL, -1, "", true},
+        {"a flag of 2", 0.0, 2, "", true},      {"a row beyond the image", 0.0, -1, "240", true},
+    };
+    const std::vector<std::string> options = {
+        "+I" + fixture("threads/glass.zorv"), "+W240", "+H240", "+A0.05", "+Oout.tga", "+MT4"};
+    Scratch_Dir first_dir;
+    const pid_t pid = start_zorvex(first_dir, options);
+    ASSERT_TRUE(wait_for_size(first_dir.file("out.tga"), 18 + 10 * SMALL_ROW));
+    kill(pid, SIGINT);
+    wait_for_exit(pid, std::chrono::seconds(5));
+    const std::string partial = first_dir.read("out.tga");
+    const std::string record = first_dir.read("out.tga.resume");
+    const std::size_t header_end = record.find('\n', record.find('\n') + 1) + 1;
+    const std::size_t entries = (record.size() - header_end - 4) / 33;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string spoilt = record;
+        if (!c.keep_check) spoilt[header_end + 5] ^= 0x10;
+        if (c.colour != 0.0) std::memcpy(spoilt.data() + header_end, &c.colour, sizeof c.colour);
+        if (c.flag >= 0) spoilt[header_end + entries * 32] = static_cast<char>(c.flag);
+        if (*c.row != '\0') {
+            // The row number is the header line's tenth field.
+            std::size_t at = record.find('\n') + 1;
+            for (int field = 0; field < 9; ++field) at = spoilt.find(' ', at) + 1;
+            const std::size_t end = spoilt.find(' ', at);
+            spoilt.replace(at, end - at, c.row);
+        }
+        if (c.keep_check) {
+            const std::size_t body = spoilt.size() - 4;
+            const auto check = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                                                reinterpret_cast<const Bytef*>(spoilt.data()),
+                                                                static_cast<uInt>(body)));
+            std::memcpy(spoilt.data() + body, &check, 4);
+        }
+        Scratch_Dir dir;
+        dir.write("out.tga", partial);
+        dir.write("out.tga.resume", spoilt);
+        std::vector<std::string> rest = options;
+        rest.push_back("+C");
+        ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0) << dir.read("err.txt");
+        EXPECT_EQ(occurrences(dir.read("err.txt"), "Warning: no matching resume record out.tga.resume"), 1u)
+            << dir.read("err.txt");
+        EXPECT_EQ(dir.read("out.tga").size(), 18u + 240 * SMALL_ROW);
+    }
+}
+
+// The mandel pattern at 2^31 - 1 steps a pixel stops soon after SIGINT (its loop looks at
+// the stop request), with status 2.
+TEST(Render_Threads, TheMandelPatternStopsOnASignal)
+{
+    Scratch_Dir dir;
+    dir.write("mandel.zorv",
+              "camera { location <0, 0, -3> look_at <0, 0, 0> }\n"
+              "plane { z, 0 pigment { mandel 2147483647 scale 0.5 } finish { ambient 1 } }\n");
+    const pid_t pid = start_zorvex(dir, {"+Imandel.zorv", "+W8", "+H8", "+MT2", "+Oout.tga"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(5)), 2) << dir.read("err.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(500));
 }
 
 // An antialiased PNG render killed after its first flush, continued and stopped by SIGINT

@@ -4,7 +4,8 @@
 # tests/fixtures/fuzz/<harness>/ (the render harness starts from the scene seeds). What a
 # harness finds is kept in <build dir>/artifacts/; new inputs it reached go to
 # <build dir>/corpus/<harness>/. The scene harnesses mutate with the scene words
-# (tests/fixtures/fuzz/scene.dict).
+# (tests/fixtures/fuzz/scene.dict). The band and resume seeds are files zorvex wrote: band
+# files of an 8 x 6 render with and without antialiasing, and the record of a stopped one.
 #
 #   make fuzz FUZZ_SECONDS=60      (or: FUZZ_SECONDS=60 bash tests/fuzz/run_fuzzers.sh)
 #   FUZZ_HARNESSES="gif png" FUZZ_DIR=build-fuzz JOBS=4 bash tests/fuzz/run_fuzzers.sh
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/../.."
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 JOBS=${JOBS:-4}
-HARNESSES=${FUZZ_HARNESSES:-gif iff targa dump png scene render}
+HARNESSES=${FUZZ_HARNESSES:-gif iff targa dump png scene render band resume}
 
 # clang with libFuzzer (Debian: clang and libclang-rt-dev), installed when missing.
 fuzzer_links() {

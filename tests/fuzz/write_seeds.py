@@ -147,8 +147,11 @@ def main():
     save("targa", "type9.tga", targa(9, 4, 16, 8, 0x00, 2, 2, [0xFF, 0xFF] * 4 + [0x82, 2, 0x00, 1]))
     save("targa", "type10.tga", targa(10, 0, 0, 24, 0x00, 2, 2, [0, 7, 8, 9, 0x81, 1, 2, 3, 0, 4, 5, 6]))
 
+    # Lines 3 and 0, then two records beyond the height: as many records as lines (a dump
+    # picture is never shorter), lines 1 and 2 black.
     save_pictures("dump", [("lines.dump", struct.pack("<HH", 2, 4) + struct.pack("<H", 3) + bytes(range(6))
-         + struct.pack("<H", 0) + bytes(range(10, 16)))])
+         + struct.pack("<H", 0) + bytes(range(10, 16))
+         + struct.pack("<H", 4) + bytes(6) + struct.pack("<H", 5) + bytes(6))])
 
     save_pictures("png", [("palette.png", png(3, 2, 3, 2, [[0b00011000], [0b11100100]], palette=range(12))),
                           ("rgba.png", png(2, 1, 6, 8, [[1, 2, 3, 255, 4, 5, 6, 0]]))])

@@ -139,8 +139,7 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"+MT6"}, [] { return text_of(Options.Render_Threads); }, "6"},
         {{"+mt6", "+MT"}, [] { return text_of(Options.Render_Threads); }, "0"},
         {{"+MT6", "-MT"}, [] { return text_of(Options.Render_Threads); }, "1"},
-        {{"+MT6", "+MT-2", "+MTx"}, [] { return text_of(Options.Render_Threads); }, "6"},
-        {{"+MT100000"}, [] { return text_of(Options.Render_Threads); }, "256"},
+        {{"+MT256"}, [] { return text_of(Options.Render_Threads); }, "256"},
         {{"+MV1.0"}, [] { return text_of(Options.Language_Version); }, "1.000000"},
         {{"+Oout.tga"}, [] { return Options.Output_File_Name; }, "out.tga"},
         {{"+P"}, [] { return flag(OPT_PAUSE); }, "on"},
@@ -295,6 +294,19 @@ TEST_F(Options_Test, BadSettingsStopTheRunWithStatusOne)
         {[] { apply_option_word("+BN1/2x"); }, "Illegal +BN switch setting\n"},
         {[] { apply_option_word("+BN1"); }, "Illegal +BN switch setting\n"},
         {[] { apply_option_word("+BN0/100001"); }, "Illegal +BN switch setting\n"},
+        // A thread count is a whole number from 0 to 256, nothing else.
+        {[] { apply_option_word("+MT257"); }, "\nInvalid option: +MT257\n\n"},
+        {[] { apply_option_word("+MT-1"); }, "\nInvalid option: +MT-1\n\n"},
+        {[] { apply_option_word("+MTnan"); }, "\nInvalid option: +MTnan\n\n"},
+        {[] { apply_option_word("+MT4x"); }, "\nInvalid option: +MT4x\n\n"},
+        {[] { apply_option_word("+MT99999999999999999999"); },
+         "\nInvalid option: +MT99999999999999999999\n\n"},
+        {[] {
+             apply_option_word("+BN0/2");
+             apply_option_word("+BM");
+             check_band_options();
+         },
+         "+BN and +BM cannot be used together\n"},
         {[&] { apply_option_word("+I" + long_name); },
          "File name too long (more than 150 characters): " + long_name + "\n"},
         {[&] { apply_option_word("+O" + long_name); },
@@ -410,7 +422,7 @@ TEST_F(Option_Files_Test, LibraryPathsAreSearchedInOrder)
     apply({"+L" + dir + "/first", "+L" + dir + "/second"});
 
     const auto contents = [](const std::string& name) {
-        std::FILE* file = open_library_file(name, "r");
+        std::FILE* file = open_library_file(name);
         if (!file) return std::string("(none)");
         char text[16] = {};
         std::fgets(text, sizeof text, file);
@@ -427,7 +439,7 @@ TEST_F(Option_Files_Test, OverlongLibraryFileNamesAreRefused)
 {
     const std::string path = "/" + std::string(140, 'p');
     apply({"+L" + path});
-    EXPECT_EQ(exit_status_of([] { open_library_file(std::string(11, 'f'), "r"); }), EXIT_STATUS_ERROR);
+    EXPECT_EQ(exit_status_of([] { open_library_file(std::string(11, 'f')); }), EXIT_STATUS_ERROR);
     EXPECT_EQ(errors.text(), "Library file name too long (more than 151 characters): " + path + "/" +
                                  std::string(11, 'f') + "\n");
 }

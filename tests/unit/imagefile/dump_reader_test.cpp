@@ -23,14 +23,18 @@ TEST_F(Dump_Reader_Test, RecordsInAnyOrderAndMissingLinesBlack)
     const Rgb c{10, 20, 30};
     Bytes file;
     file.le16(2).le16(4);
+    // As many records as lines (the file is as long as its header promises), one of them
+    // beyond the height.
     file.append(dump_record(3, a, b)).append(dump_record(0, c, c)).append(dump_record(3, b, a));
+    file.append(dump_record(9, a, a));
     Picture picture;
     const Read_Outcome outcome = read(picture, DUMP_FILE, file);
     ASSERT_EQ(outcome.status, 0) << outcome.error;
     EXPECT_EQ(picture.pixel_width, 2);
     EXPECT_EQ(picture.pixel_height, 4);
     EXPECT_EQ(picture.colour_count, 0);
-    // Lines 1 and 2 have no record; the second record of line 3 replaces the first.
+    // Lines 1 and 2 have no record; the second record of line 3 replaces the first; line 9
+    // is passed over.
     const Rgb black{0, 0, 0};
     EXPECT_EQ(pixel_colours(picture), (std::vector<Rgb>{c, c, black, black, black, black, b, a}));
 }

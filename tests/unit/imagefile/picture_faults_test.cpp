@@ -92,6 +92,13 @@ TEST_F(Picture_Faults, EveryMendedFault)
         {"Targa of 65535 x 65535 pixels", TGA_FILE, targa(2, 0, 0, 24, 65535, 65535), 1, targa_invalid},
         {"dump of height 0", DUMP_FILE, dump(2, 0), 1, dump_invalid},
         {"dump of 8193 x 8192 pixels", DUMP_FILE, dump(8193, 8192), 1, dump_invalid},
+        // Sizes within the limit that the file is far too short for: refused before the
+        // picture (197 MB, 64 MB) is allocated.
+        {"dump of 65535 x 1024 pixels in 4 bytes", DUMP_FILE, dump(65535, 1024), 1, dump_invalid},
+        {"dump a record shorter than its lines", DUMP_FILE,
+         dump(1, 2).le16(0)({1, 2, 3}).le16(1)({1, 2}), 1, dump_invalid},
+        {"GIF of 8192 x 8192 pixels in 40 bytes", GIF_FILE,
+         gif([](Gif_Image& i) { i.width = i.height = 8192; }), 1, "Premature End Of File reading GIF image\n"},
 
         // GIF data.
         {"GIF rows the data does not reach are index 0", GIF_FILE,
