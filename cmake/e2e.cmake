@@ -14,6 +14,7 @@ list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/patch_scenes_test.cpp
   tests/e2e/picture_maps_test.cpp
   tests/e2e/polynomial_surfaces_test.cpp
+  tests/e2e/scaled_scenes_test.cpp
   tests/e2e/render_shading_test.cpp
   tests/e2e/render_formats_test.cpp
   tests/e2e/render_targa_test.cpp

@@ -27,6 +27,43 @@ int keep_finite_roots(double roots[], int count)
     return kept;
 }
 
+// A ratio of coefficients beyond the limit: the closed forms lose their roots to rounding.
+bool badly_scaled(int order, const double c[])
+{
+    double largest = 0.0;
+    for (int i = 0; i <= order; i++) largest = std::max(largest, std::fabs(c[i]));
+    for (int i = 0; i <= order; i++) {
+        if (c[i] != 0.0 && std::fabs(largest / c[i]) > COEFFICIENT_RATIO_LIMIT) return true;
+    }
+    return false;
+}
+
+// The polynomial c (c[0] not 0) rewritten for the unknown u = t / 2^scale, where 2^scale
+// is the power of two nearest the bound max |c[i] / c[0]|^(1/i) on the size of its
+// roots, and divided by a power of two that brings the leading coefficient into [1, 2).
+// Every coefficient only changes its exponent, so nothing is rounded (barring underflow),
+// and the roots of the result are all within a few units of 0.
+struct Balanced {
+    int scale = 0;
+    double c[MAX_POLYNOMIAL_ORDER + 1] = {};
+
+    Balanced(int order, const double original[])
+    {
+        const double leading = std::log2(std::fabs(original[0]));
+        double size = -HUGE_VAL;
+        for (int i = 1; i <= order; i++) {
+            if (original[i] != 0.0) size = std::max(size, (std::log2(std::fabs(original[i])) - leading) / i);
+        }
+        scale = std::isfinite(size) ? static_cast<int>(std::lround(size)) : 0;
+        const int normal = std::ilogb(original[0]);
+        for (int i = 0; i <= order; i++) c[i] = std::ldexp(original[i], -normal - i * scale);
+    }
+    // A root of the balanced polynomial as a root of the original one.
+    double root(double u) const { return std::ldexp(u, scale); }
+    // A depth along the original unknown as one along the balanced one.
+    double unknown(double t) const { return std::ldexp(t, -scale); }
+};
+
 // c[i] divided by the leading coefficient, or c[i] itself when that is exactly 1.
 double normalised(const double c[], int i)
 {
@@ -102,16 +139,11 @@ int quartic_factor_roots(double sign, double d1, double e, double s, double root
     return 2;
 }
 
-int quartic_roots(double c[5], double roots[])
+// Ferrari's closed form, for a balanced quartic whose coefficients are within the ratio
+// limit of each other.
+int closed_form_quartic_roots(const double c[5], double roots[])
 {
-    if (difficult_coefficients(4, c)) {
-        if (std::fabs(c[0]) >= ZERO_THRESHOLD) return sturm_solve(4, c, roots);
-        if (std::fabs(c[1]) < ZERO_THRESHOLD) return quadratic_roots(c + 2, roots);
-        return cubic_roots(c + 1, roots);
-    }
-    if (std::fabs(c[0]) < ZERO_THRESHOLD) return cubic_roots(c + 1, roots);
     if (std::fabs(c[4]) < ZERO_THRESHOLD) return cubic_roots(c, roots);
-
     const double b1 = normalised(c, 1);
     const double b2 = normalised(c, 2);
     const double b3 = normalised(c, 3);
@@ -221,19 +253,6 @@ int count_sign_changes(const Sturm_Sequence& sequence, int last, double x)
     return counter.changes;
 }
 
-// The number of positive roots: sign changes of the constant coefficients (at 0)
-// minus those of the leading coefficients (at infinity).
-int count_positive_roots(const Sturm_Sequence& sequence, int last)
-{
-    Sign_Change_Counter at_zero;
-    Sign_Change_Counter at_infinity;
-    for (int i = 0; i <= last; i++) {
-        at_zero.add(sequence[i].coefficients[0]);
-        at_infinity.add(sequence[i].coefficients[sequence[i].order]);
-    }
-    return at_zero.changes - at_infinity.changes;
-}
-
 // Regula falsi with the Illinois halving; answers false when the values at a and b
 // have the same sign or 50 steps do not converge.
 bool regula_falsi(const Polynomial& p, double a, double b, double& root)
@@ -253,11 +272,11 @@ bool regula_falsi(const Polynomial& p, double a, double b, double& root)
     for (int i = 0; i < MAX_ITERATIONS; i++) {
         const double x = (fb * a - fa * b) / (fb - fa);
         const double fx = evaluate_polynomial(x, p.order, p.coefficients);
-        // Only the relative test: next to 0 a polynomial whose constant term is rounding
-        // (a ray leaving a surface) is small without a root there, and the root this
-        // interval holds lies further on. A root within 1e-10 of 0 is still found by the
-        // interval test below, and no shape keeps a hit that near.
-        if (std::fabs(x) > CONVERGENCE && std::fabs(fx / x) < CONVERGENCE) {
+        // Converged when the bracket is narrow, not when the value is small: how small
+        // a value is depends on the polynomial's scale, and next to 0 a polynomial whose
+        // constant term is rounding (a ray leaving a surface) is small without a root
+        // there, while the root this interval holds lies further on.
+        if (fx == 0.0) {
             root = x;
             return true;
         }
@@ -340,19 +359,74 @@ int sturm_bisect(const Sturm_Solve& solve, double low, double high, int at_low, 
     return 1;
 }
 
-int sturm_roots(int order, const double c[], double roots[])
+// The roots in (low, high), solved for the balanced polynomial.
+int sturm_roots(int order, const double c[], double low, double high, double roots[])
 {
-    if (order < 1 || order > MAX_POLYNOMIAL_ORDER || c[0] == 0.0) return 0;
+    if (order < 1 || order > MAX_POLYNOMIAL_ORDER || c[0] == 0.0 || !(low < high)) return 0;
+    const Balanced balanced(order, c);
     Sturm_Solve solve;
     solve.sequence[0].order = order;
-    for (int i = 0; i <= order; i++) solve.sequence[0].coefficients[order - i] = c[i];
+    for (int i = 0; i <= order; i++) solve.sequence[0].coefficients[order - i] = balanced.c[i];
     solve.last = build_sturm_sequence(solve.sequence);
-    if (count_positive_roots(solve.sequence, solve.last) == 0) return 0;
 
-    const int at_min = count_sign_changes(solve.sequence, solve.last, 0.0);
-    const int at_max = count_sign_changes(solve.sequence, solve.last, STURM_MAX_ROOT);
-    if (at_min == at_max) return 0;
-    return sturm_bisect(solve, 0.0, STURM_MAX_ROOT, at_min, at_max, roots, MAX_POLYNOMIAL_ORDER);
+    const double from = balanced.unknown(low);
+    const double to = balanced.unknown(high);
+    const int at_from = count_sign_changes(solve.sequence, solve.last, from);
+    const int at_to = count_sign_changes(solve.sequence, solve.last, to);
+    if (at_from <= at_to) return 0;
+    const int count = sturm_bisect(solve, from, to, at_from, at_to, roots, MAX_POLYNOMIAL_ORDER);
+    for (int i = 0; i < count; i++) roots[i] = balanced.root(roots[i]);
+    return count;
+}
+
+// The largest size of a root: 1 + max |c[i] / c[0]| (Cauchy's bound).
+double root_bound(int order, const double c[])
+{
+    double largest = 0.0;
+    for (int i = 1; i <= order; i++) largest = std::max(largest, std::fabs(c[i] / c[0]));
+    return 1.0 + largest;
+}
+
+// Up to three Newton steps on the quartic c from u, each kept only while it brings the
+// value closer to 0.
+double polished_root(const double c[5], double u)
+{
+    const double low_first[5] = {c[4], c[3], c[2], c[1], c[0]};
+    const double slope_terms[4] = {c[3], 2.0 * c[2], 3.0 * c[1], 4.0 * c[0]};
+    double value = evaluate_polynomial(u, 4, low_first);
+    for (int step = 0; step < 3 && value != 0.0; step++) {
+        const double next = u - value / evaluate_polynomial(u, 3, slope_terms);
+        const double next_value = evaluate_polynomial(next, 4, low_first);
+        if (!(std::fabs(next_value) < std::fabs(value))) break;
+        u = next;
+        value = next_value;
+    }
+    return u;
+}
+
+// The quartic is solved for a rescaled unknown (Balanced), so that the closed form's
+// thresholds and the Sturm solver's tests meet numbers of the same size at every scale of
+// the scene. Coefficients that stay far apart (roots of very different sizes, or a
+// constant term that is only rounding, as for a ray that starts on the surface) go to the
+// Sturm solver, over every real root. No coefficient is set aside: dropping the leading
+// one (1e-12 of the rest for a ray from far off) leaves a cubic whose roots are not the
+// surface's.
+int quartic_roots(const double c[5], double roots[])
+{
+    if (c[0] == 0.0) return cubic_roots(c + 1, roots);
+    const Balanced balanced(4, c);
+    int count;
+    if (badly_scaled(4, balanced.c)) {
+        const double bound = root_bound(4, balanced.c);
+        count = sturm_roots(4, balanced.c, -bound, bound, roots);
+        // Sturm converges to within 1e-10 of the largest roots' size: the small ones of
+        // roots of very different sizes are polished on their own scale.
+        for (int i = 0; i < count; i++) roots[i] = polished_root(balanced.c, roots[i]);
+    } else {
+        count = closed_form_quartic_roots(balanced.c, roots);
+    }
+    for (int i = 0; i < count; i++) roots[i] = balanced.root(roots[i]);
+    return count;
 }
 
 }  // namespace
@@ -367,29 +441,19 @@ int solve_cubic(const double c[4], double roots[])
     return keep_finite_roots(roots, cubic_roots(c, roots));
 }
 
-int solve_quartic(double c[5], double roots[])
+int solve_quartic(const double c[5], double roots[])
 {
     return keep_finite_roots(roots, quartic_roots(c, roots));
 }
 
 int sturm_solve(int order, const double c[], double roots[])
 {
-    return keep_finite_roots(roots, sturm_roots(order, c, roots));
+    return sturm_solve_between(order, c, 0.0, STURM_MAX_ROOT, roots);
 }
 
-int difficult_coefficients(int order, double c[])
+int sturm_solve_between(int order, const double c[], double low, double high, double roots[])
 {
-    double largest = 0.0;
-    for (int i = 0; i <= order; i++) largest = std::max(largest, std::fabs(c[i]));
-    if (largest == 0.0) return 0;
-    int dropped = 0;
-    for (int i = 0; i <= order; i++) {
-        if (c[i] != 0.0 && std::fabs(largest / c[i]) > COEFFICIENT_RATIO_LIMIT) {
-            c[i] = 0.0;
-            dropped = 1;
-        }
-    }
-    return dropped;
+    return keep_finite_roots(roots, sturm_roots(order, c, low, high, roots));
 }
 
 double evaluate_polynomial(double x, int order, const double coefficients[])
