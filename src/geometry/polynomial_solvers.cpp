@@ -49,13 +49,17 @@ struct Balanced {
 
     Balanced(int order, const double original[])
     {
-        const double leading = std::log2(std::fabs(original[0]));
-        double size = -HUGE_VAL;
+        // Binary exponents are close enough for a power of two, and cheap.
+        const int normal = std::isfinite(original[0]) ? std::ilogb(original[0]) : 0;
+        double size = 0.0;
+        bool any = false;
         for (int i = 1; i <= order; i++) {
-            if (original[i] != 0.0) size = std::max(size, (std::log2(std::fabs(original[i])) - leading) / i);
+            if (original[i] == 0.0 || !std::isfinite(original[i])) continue;
+            const double exponent = static_cast<double>(std::ilogb(original[i]) - normal) / i;
+            size = any ? std::max(size, exponent) : exponent;
+            any = true;
         }
-        scale = std::isfinite(size) ? static_cast<int>(std::lround(size)) : 0;
-        const int normal = std::ilogb(original[0]);
+        scale = static_cast<int>(std::lround(size));
         for (int i = 0; i <= order; i++) c[i] = std::ldexp(original[i], -normal - i * scale);
     }
     // A root of the balanced polynomial as a root of the original one.
