@@ -9,6 +9,7 @@ list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/csg_test.cpp
   tests/e2e/farm_test.cpp
   tests/e2e/height_fields_test.cpp
+  tests/e2e/inner_edges_test.cpp
   tests/e2e/mesh_scenes_test.cpp
   tests/e2e/object_statements_test.cpp
   tests/e2e/patch_scenes_test.cpp
