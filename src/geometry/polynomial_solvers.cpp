@@ -1,7 +1,10 @@
 #include "geometry/polynomial_solvers.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace zorvex {
 
@@ -10,7 +13,9 @@ namespace {
 constexpr double ZERO_THRESHOLD = 1e-20;
 constexpr double CONVERGENCE = 1e-10;
 constexpr int MAX_ITERATIONS = 50;
-constexpr double COEFFICIENT_RATIO_LIMIT = 1e12;
+// Roots further apart than 2^16 are found by the Sturm solver: the closed forms would give
+// the small ones only to within rounding of the large ones.
+constexpr double ROOT_SPREAD_LIMIT = 16.0;
 
 // A Sturm sequence: entry 0 is the polynomial, entry 1 its scaled derivative, each
 // further entry the negated remainder of the two before it, down to a constant.
@@ -27,46 +32,88 @@ int keep_finite_roots(double roots[], int count)
     return kept;
 }
 
-// A ratio of coefficients beyond the limit: the closed forms lose their roots to rounding.
-bool badly_scaled(int order, const double c[])
+// 1 / i for the orders, so that the sizes below are found without dividing.
+constexpr auto RECIPROCALS = [] {
+    std::array<double, MAX_POLYNOMIAL_ORDER + 1> reciprocals{};
+    for (int i = 1; i <= MAX_POLYNOMIAL_ORDER; i++) reciprocals[i] = 1.0 / i;
+    return reciprocals;
+}();
+
+// The binary exponent of a finite number other than 0, read from its bits: that of its
+// leading bit for a normal number, -1023 for a subnormal one (near enough for the sizes
+// it is used for).
+int binary_exponent(double x)
 {
-    double largest = 0.0;
-    for (int i = 0; i <= order; i++) largest = std::max(largest, std::fabs(c[i]));
-    for (int i = 0; i <= order; i++) {
-        if (c[i] != 0.0 && std::fabs(largest / c[i]) > COEFFICIENT_RATIO_LIMIT) return true;
-    }
-    return false;
+    return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1023;
+}
+
+// x times 2^k, by one multiplication while 2^k is a normal number: exact, as std::ldexp,
+// unless the product leaves the normal range.
+double times_power_of_two(double x, int k)
+{
+    if (k < -1022 || k > 1023) return std::ldexp(x, k);
+    return x * std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
 // The polynomial c (c[0] not 0) rewritten for the unknown u = t / 2^scale, where 2^scale
 // is the power of two nearest the bound max |c[i] / c[0]|^(1/i) on the size of its
 // roots, and divided by a power of two that brings the leading coefficient into [1, 2).
 // Every coefficient only changes its exponent, so nothing is rounded (barring underflow),
-// and the roots of the result are all within a few units of 0.
+// and the roots of the result are all within a few units of 0. The binary exponents of
+// the original coefficients are kept for root_spread.
 struct Balanced {
+    // Entries 0 to the order are set; exponent[i] only where counted[i].
     int scale = 0;
-    double c[MAX_POLYNOMIAL_ORDER + 1] = {};
+    double c[MAX_POLYNOMIAL_ORDER + 1];
+    int exponent[MAX_POLYNOMIAL_ORDER + 1];
+    bool counted[MAX_POLYNOMIAL_ORDER + 1];  // finite and not 0
 
     Balanced(int order, const double original[])
     {
+        for (int i = 0; i <= order; i++) {
+            counted[i] = original[i] != 0.0 && std::isfinite(original[i]);
+            if (counted[i]) exponent[i] = binary_exponent(original[i]);
+        }
         // Binary exponents are close enough for a power of two, and cheap.
-        const int normal = std::isfinite(original[0]) ? std::ilogb(original[0]) : 0;
+        const int normal = counted[0] ? exponent[0] : 0;
         double size = 0.0;
         bool any = false;
         for (int i = 1; i <= order; i++) {
-            if (original[i] == 0.0 || !std::isfinite(original[i])) continue;
-            const double exponent = static_cast<double>(std::ilogb(original[i]) - normal) / i;
-            size = any ? std::max(size, exponent) : exponent;
+            if (!counted[i]) continue;
+            const double bound = (exponent[i] - normal) * RECIPROCALS[i];
+            size = any ? std::max(size, bound) : bound;
             any = true;
         }
-        scale = static_cast<int>(std::lround(size));
-        for (int i = 0; i <= order; i++) c[i] = std::ldexp(original[i], -normal - i * scale);
+        scale = static_cast<int>(std::floor(size + 0.5));
+        for (int i = 0; i <= order; i++) c[i] = times_power_of_two(original[i], -normal - i * scale);
     }
     // A root of the balanced polynomial as a root of the original one.
-    double root(double u) const { return std::ldexp(u, scale); }
+    double root(double u) const { return times_power_of_two(u, scale); }
     // A depth along the original unknown as one along the balanced one.
-    double unknown(double t) const { return std::ldexp(t, -scale); }
+    double unknown(double t) const { return times_power_of_two(t, -scale); }
 };
+
+// How many binary orders of magnitude lie between the largest and the smallest root of
+// the polynomial's terms 0 to order (both counted), as the coefficients' exponents tell
+// them: the largest root is about max |c[i] / c[0]|^(1/i), the smallest about
+// min |c[order] / c[order - i]|^(1/i). A coefficient far below the rest (rounding, as the
+// t term of a blob's field at a sphere's rim, or of a torus seen from its nearest point)
+// moves neither.
+double root_spread(int order, const Balanced& b)
+{
+    // Coefficients that overflowed give roots that are not finite on any path.
+    if (!b.counted[0] || !b.counted[order]) return 0.0;
+    const int first = b.exponent[0];
+    const int last = b.exponent[order];
+    double largest = (last - first) * RECIPROCALS[order];
+    double smallest = largest;
+    for (int i = 1; i < order; i++) {
+        if (!b.counted[i]) continue;
+        largest = std::max(largest, (b.exponent[i] - first) * RECIPROCALS[i]);
+        smallest = std::min(smallest, (last - b.exponent[i]) * RECIPROCALS[order - i]);
+    }
+    return largest - smallest;
+}
 
 // c[i] divided by the leading coefficient, or c[i] itself when that is exactly 1.
 double normalised(const double c[], int i)
@@ -143,11 +190,10 @@ int quartic_factor_roots(double sign, double d1, double e, double s, double root
     return 2;
 }
 
-// Ferrari's closed form, for a balanced quartic whose coefficients are within the ratio
-// limit of each other.
+// Ferrari's closed form, for a balanced quartic (constant term not 0) whose roots are
+// within the spread limit of each other.
 int closed_form_quartic_roots(const double c[5], double roots[])
 {
-    if (std::fabs(c[4]) < ZERO_THRESHOLD) return cubic_roots(c, roots);
     const double b1 = normalised(c, 1);
     const double b2 = normalised(c, 2);
     const double b3 = normalised(c, 3);
@@ -408,26 +454,50 @@ double polished_root(const double c[5], double u)
     return u;
 }
 
+// A quartic whose constant term is far below the rest (a ray that starts on the surface,
+// where that term is rounding): the root next to 0, -c[4] / c[3], is divided out and the
+// cubic that is left, whose roots are close in size, solved by the closed form. The root
+// next to 0 comes last.
+int deflated_quartic_roots(const double c[5], double roots[])
+{
+    const double near_zero = -c[4] / c[3];
+    double cubic[4] = {c[0], 0.0, 0.0, 0.0};
+    for (int i = 1; i < 4; i++) cubic[i] = c[i] + near_zero * cubic[i - 1];
+    const int count = cubic_roots(cubic, roots);
+    roots[count] = near_zero;
+    return count + 1;
+}
+
+// All real roots by the Sturm solver, for roots of very different sizes.
+int spread_quartic_roots(const double c[5], double roots[])
+{
+    const double bound = root_bound(4, c);
+    const int count = sturm_roots(4, c, -bound, bound, roots);
+    // Sturm converges to within 1e-10 of the largest roots' size: the small ones are
+    // polished on their own scale.
+    for (int i = 0; i < count; i++) roots[i] = polished_root(c, roots[i]);
+    return count;
+}
+
 // The quartic is solved for a rescaled unknown (Balanced), so that the closed form's
 // thresholds and the Sturm solver's tests meet numbers of the same size at every scale of
-// the scene. Coefficients that stay far apart (roots of very different sizes, or a
-// constant term that is only rounding, as for a ray that starts on the surface) go to the
-// Sturm solver, over every real root. No coefficient is set aside: dropping the leading
-// one (1e-12 of the rest for a ray from far off) leaves a cubic whose roots are not the
-// surface's.
+// the scene, and the paths are chosen by the spread of its roots, which rescaling leaves
+// as it is. No coefficient is set aside: dropping the leading one (1e-12 of the rest for a
+// ray from far off) leaves a cubic whose roots are not the surface's.
 int quartic_roots(const double c[5], double roots[])
 {
     if (c[0] == 0.0) return cubic_roots(c + 1, roots);
     const Balanced balanced(4, c);
+    const double* b = balanced.c;
     int count;
-    if (badly_scaled(4, balanced.c)) {
-        const double bound = root_bound(4, balanced.c);
-        count = sturm_roots(4, balanced.c, -bound, bound, roots);
-        // Sturm converges to within 1e-10 of the largest roots' size: the small ones of
-        // roots of very different sizes are polished on their own scale.
-        for (int i = 0; i < count; i++) roots[i] = polished_root(balanced.c, roots[i]);
+    if (b[4] == 0.0) {
+        count = cubic_roots(b, roots);
+    } else if (root_spread(4, balanced) <= ROOT_SPREAD_LIMIT) {
+        count = closed_form_quartic_roots(b, roots);
+    } else if (balanced.counted[3] && root_spread(3, balanced) <= ROOT_SPREAD_LIMIT) {
+        count = deflated_quartic_roots(b, roots);
     } else {
-        count = closed_form_quartic_roots(balanced.c, roots);
+        count = spread_quartic_roots(b, roots);
     }
     for (int i = 0; i < count; i++) roots[i] = balanced.root(roots[i]);
     return count;

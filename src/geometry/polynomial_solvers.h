@@ -28,9 +28,11 @@ int solve_quadratic(const double c[3], double roots[]);
 int solve_cubic(const double c[4], double roots[]);
 // c[0] t^4 + ... + c[4]: answers 0 to 4 roots. The quartic is solved for an unknown
 // rescaled by a power of two to the size of its roots (so without rounding), by the
-// closed form, or by the Sturm solver over all real roots when its coefficients are
-// still more than 1e12 apart; no coefficient is ever dropped. A zero leading coefficient
-// leaves the cubic; a vanishing constant term leaves out the root 0.
+// closed form; a constant term far below the rest (its root next to 0 and the other
+// roots more than 2^16 apart) by dividing out that root and solving the cubic left; other
+// roots of sizes more than 2^16 apart by the Sturm solver over all real roots. No
+// coefficient is ever dropped. A zero leading coefficient leaves the cubic; a constant
+// term of exactly 0 leaves out the root 0.
 int solve_quartic(const double c[5], double roots[]);
 // c[0] t^order + ... + c[order]: answers the distinct roots found in (0, STURM_MAX_ROOT),
 // in increasing order, at most MAX_POLYNOMIAL_ORDER of them. An order outside 1 to

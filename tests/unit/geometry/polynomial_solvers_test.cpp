@@ -74,9 +74,13 @@ TEST(PolynomialSolversTest, RootsOfKnownPolynomialsInTheSolversOrder)
         {"quartic without constant leaves out 0", quartic(), {1, -6, 11, -6, 0}, {1, 3, 2}, 1e-12},
         {"quartic without fourth power", quartic(), {0, 1, -6, 11, -6}, {1, 3, 2}, 1e-12},
         {"quartic with complex roots", quartic(), {1, 0, 2, 0, 1}, {}, 0},
-        // The 1 is 5e14 times smaller than -5e14 and stays so after rescaling: the Sturm
-        // solver finds all four roots of about 1e14 (t^4 - 5 t^2 + 4), in increasing order.
-        {"quartic handed to Sturm", quartic(), {1e14, 0, -5e14, 1, 4e14}, {-2, -1, 1, 2}, 1e-9},
+        // The 1 is 5e14 times smaller than -5e14 and stays so after rescaling, but it
+        // moves no root: the closed form finds all four roots of about 1e14 (t^4 - 5 t^2 + 4).
+        {"quartic with a coefficient far below the rest",
+         quartic(),
+         {1e14, 0, -5e14, 1, 4e14},
+         {-2, 2, 1, -1},
+         1e-9},
         // The leading 1 is kept: roots 1 and 2 beside a complex pair near +-3.2e6 i.
         {"quartic with roots of two sizes", quartic(), {1, 0, 1e13, -3e13, 2e13}, {1, 2}, 1e-9},
         // (t - 6000)(t - 6500)(t - 7000)(t - 7500) expanded: the constant term is 2e15
