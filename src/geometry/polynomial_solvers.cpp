@@ -13,9 +13,6 @@ namespace {
 constexpr double ZERO_THRESHOLD = 1e-20;
 constexpr double CONVERGENCE = 1e-10;
 constexpr int MAX_ITERATIONS = 50;
-// Roots further apart than 2^16 are found by the Sturm solver: the closed forms would give
-// the small ones only to within rounding of the large ones.
-constexpr double ROOT_SPREAD_LIMIT = 16.0;
 
 // A Sturm sequence: entry 0 is the polynomial, entry 1 its scaled derivative, each
 // further entry the negated remainder of the two before it, down to a constant.
@@ -32,27 +29,44 @@ int keep_finite_roots(double roots[], int count)
     return kept;
 }
 
-// 1 / i for the orders, so that the sizes below are found without dividing.
-constexpr auto RECIPROCALS = [] {
-    std::array<double, MAX_POLYNOMIAL_ORDER + 1> reciprocals{};
-    for (int i = 1; i <= MAX_POLYNOMIAL_ORDER; i++) reciprocals[i] = 1.0 / i;
-    return reciprocals;
+// The sizes of roots below are binary exponents divided by an order, counted in
+// 1/EXPONENT_SHARES of one, which every order divides: whole numbers, found without
+// dividing. (Exponents lie within 2046 of each other, so products stay far inside 64 bits.)
+constexpr std::int64_t EXPONENT_SHARES = 360360;
+constexpr auto SHARES_PER_ORDER = [] {
+    std::array<std::int64_t, MAX_POLYNOMIAL_ORDER + 1> shares{};
+    for (int i = 1; i <= MAX_POLYNOMIAL_ORDER; i++) shares[i] = EXPONENT_SHARES / i;
+    return shares;
 }();
 
-// The binary exponent of a finite number other than 0, read from its bits: that of its
-// leading bit for a normal number, -1023 for a subnormal one (near enough for the sizes
-// it is used for).
+// Roots further apart than 2^16 are found by the Sturm solver: the closed forms would give
+// the small ones only to within rounding of the large ones.
+constexpr std::int64_t ROOT_SPREAD_LIMIT = 16 * EXPONENT_SHARES;
+
+// The binary exponent of x's leading bit, read from its bits, for a normal number; -1023
+// for 0 and the subnormal numbers (a coefficient of 0 counts as one far below the rest),
+// 1024 for those that are not finite.
 int binary_exponent(double x)
 {
     return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1023;
+}
+
+// 2^k for k from -1022 to 1023, a normal number.
+double power_of_two(int k)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+}
+
+bool normal_power(int k)
+{
+    return k >= -1022 && k <= 1023;
 }
 
 // x times 2^k, by one multiplication while 2^k is a normal number: exact, as std::ldexp,
 // unless the product leaves the normal range.
 double times_power_of_two(double x, int k)
 {
-    if (k < -1022 || k > 1023) return std::ldexp(x, k);
-    return x * std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return normal_power(k) ? x * power_of_two(k) : std::ldexp(x, k);
 }
 
 // The polynomial c (c[0] not 0) rewritten for the unknown u = t / 2^scale, where 2^scale
@@ -62,55 +76,57 @@ double times_power_of_two(double x, int k)
 // and the roots of the result are all within a few units of 0. The binary exponents of
 // the original coefficients are kept for root_spread.
 struct Balanced {
-    // Entries 0 to the order are set; exponent[i] only where counted[i].
+    // Entries 0 to the order (at least 1) are set.
     int scale = 0;
     double c[MAX_POLYNOMIAL_ORDER + 1];
     int exponent[MAX_POLYNOMIAL_ORDER + 1];
-    bool counted[MAX_POLYNOMIAL_ORDER + 1];  // finite and not 0
 
     Balanced(int order, const double original[])
     {
-        for (int i = 0; i <= order; i++) {
-            counted[i] = original[i] != 0.0 && std::isfinite(original[i]);
-            if (counted[i]) exponent[i] = binary_exponent(original[i]);
+        for (int i = 0; i <= order; i++) exponent[i] = binary_exponent(original[i]);
+        const int normal = exponent[0];
+        std::int64_t size = (exponent[1] - normal) * EXPONENT_SHARES;  // in shares
+        for (int i = 2; i <= order; i++) size = std::max(size, (exponent[i] - normal) * SHARES_PER_ORDER[i]);
+        scale = nearest_whole(size);
+        // The powers 2^(-normal - i scale) run from the first to the last: all of them are
+        // normal numbers when those two are.
+        const int last = -normal - order * scale;
+        if (normal_power(-normal) && normal_power(last)) {
+            for (int i = 0; i <= order; i++) c[i] = original[i] * power_of_two(-normal - i * scale);
+        } else {
+            for (int i = 0; i <= order; i++) c[i] = std::ldexp(original[i], -normal - i * scale);
         }
-        // Binary exponents are close enough for a power of two, and cheap.
-        const int normal = counted[0] ? exponent[0] : 0;
-        double size = 0.0;
-        bool any = false;
-        for (int i = 1; i <= order; i++) {
-            if (!counted[i]) continue;
-            const double bound = (exponent[i] - normal) * RECIPROCALS[i];
-            size = any ? std::max(size, bound) : bound;
-            any = true;
-        }
-        scale = static_cast<int>(std::floor(size + 0.5));
-        for (int i = 0; i <= order; i++) c[i] = times_power_of_two(original[i], -normal - i * scale);
     }
     // A root of the balanced polynomial as a root of the original one.
     double root(double u) const { return times_power_of_two(u, scale); }
     // A depth along the original unknown as one along the balanced one.
     double unknown(double t) const { return times_power_of_two(t, -scale); }
+
+   private:
+    // The whole number nearest a count of shares (halves upwards).
+    static int nearest_whole(std::int64_t shares)
+    {
+        const std::int64_t lifted = shares + EXPONENT_SHARES / 2;
+        const std::int64_t whole = lifted / EXPONENT_SHARES;
+        return static_cast<int>(lifted < 0 && whole * EXPONENT_SHARES != lifted ? whole - 1 : whole);
+    }
 };
 
-// How many binary orders of magnitude lie between the largest and the smallest root of
-// the polynomial's terms 0 to order (both counted), as the coefficients' exponents tell
-// them: the largest root is about max |c[i] / c[0]|^(1/i), the smallest about
-// min |c[order] / c[order - i]|^(1/i). A coefficient far below the rest (rounding, as the
-// t term of a blob's field at a sphere's rim, or of a torus seen from its nearest point)
-// moves neither.
-double root_spread(int order, const Balanced& b)
+// How far apart (in shares of binary orders of magnitude) the largest and the smallest
+// root of the polynomial's terms 0 to order (c[order] not 0) lie, as the coefficients'
+// exponents tell them: the largest root is about max |c[i] / c[0]|^(1/i), the smallest
+// about min |c[order] / c[order - i]|^(1/i). A coefficient far below the rest (rounding,
+// as the t term of a blob's field at a sphere's rim, or of a torus seen from its nearest
+// point) moves neither.
+std::int64_t root_spread(int order, const Balanced& b)
 {
-    // Coefficients that overflowed give roots that are not finite on any path.
-    if (!b.counted[0] || !b.counted[order]) return 0.0;
     const int first = b.exponent[0];
     const int last = b.exponent[order];
-    double largest = (last - first) * RECIPROCALS[order];
-    double smallest = largest;
+    std::int64_t largest = (last - first) * SHARES_PER_ORDER[order];
+    std::int64_t smallest = largest;
     for (int i = 1; i < order; i++) {
-        if (!b.counted[i]) continue;
-        largest = std::max(largest, (b.exponent[i] - first) * RECIPROCALS[i]);
-        smallest = std::min(smallest, (last - b.exponent[i]) * RECIPROCALS[order - i]);
+        largest = std::max(largest, (b.exponent[i] - first) * SHARES_PER_ORDER[i]);
+        smallest = std::min(smallest, (last - b.exponent[i]) * SHARES_PER_ORDER[order - i]);
     }
     return largest - smallest;
 }
@@ -494,7 +510,7 @@ int quartic_roots(const double c[5], double roots[])
         count = cubic_roots(b, roots);
     } else if (root_spread(4, balanced) <= ROOT_SPREAD_LIMIT) {
         count = closed_form_quartic_roots(b, roots);
-    } else if (balanced.counted[3] && root_spread(3, balanced) <= ROOT_SPREAD_LIMIT) {
+    } else if (b[3] != 0.0 && root_spread(3, balanced) <= ROOT_SPREAD_LIMIT) {
         count = deflated_quartic_roots(b, roots);
     } else {
         count = spread_quartic_roots(b, roots);
