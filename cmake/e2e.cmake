@@ -11,11 +11,13 @@ list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/docs_examples_test.cpp
   tests/e2e/farm_test.cpp
   tests/e2e/height_fields_test.cpp
+  tests/e2e/inner_edges_test.cpp
   tests/e2e/mesh_scenes_test.cpp
   tests/e2e/object_statements_test.cpp
   tests/e2e/patch_scenes_test.cpp
   tests/e2e/picture_maps_test.cpp
   tests/e2e/polynomial_surfaces_test.cpp
+  tests/e2e/scaled_scenes_test.cpp
   tests/e2e/render_shading_test.cpp
   tests/e2e/render_formats_test.cpp
   tests/e2e/render_targa_test.cpp

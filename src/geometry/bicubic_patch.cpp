@@ -240,26 +240,204 @@ bool intersect_patch_triangle(const Ray& ray, const Control_Net& net, const Patc
     return true;
 }
 
-// A final piece as its two triangles, (P00, P03, P33) then (P00, P33, P30); pushes each
-// hit and answers how many it pushed.
-int intersect_piece(const Bicubic_Patch& patch, const Ray& ray, const Vector corners[4],
-                    const Patch_Range& range, Istack& stack)
+// Pushes the ray's hit with the triangle, if any; answers 1 for a hit, else 0.
+int push_triangle_hit(const Bicubic_Patch& patch, const Ray& ray, const Patch_Vertex (&triangle)[3],
+                      Istack& stack)
 {
-    const Patch_Vertex p00{corners[0], range.u_min, range.v_min};
-    const Patch_Vertex p03{corners[1], range.u_min, range.v_max};
-    const Patch_Vertex p33{corners[2], range.u_max, range.v_max};
-    const Patch_Vertex p30{corners[3], range.u_max, range.v_min};
-    const Patch_Vertex triangles[2][3] = {{p00, p03, p33}, {p00, p33, p30}};
+    Intersection& entry = stack.entries[stack.top];
+    if (!intersect_patch_triangle(ray, patch.control_points, triangle, entry)) return 0;
+    entry.normal_valid = 1;
+    entry.object = &patch;
+    push_intersection(stack);
+    return 1;
+}
+
+// A side of a piece: the piece's own ranges' edge at u_min, u_max, v_min or v_max.
+enum class Side { U_MIN, U_MAX, V_MIN, V_MAX };
+
+// One side of a final piece, by the indices of its first and last corner (in the order
+// P00, P03, P33, P30), the side of its neighbour that touches it, and where that
+// neighbour lies, in the piece's own sizes along u and v.
+struct Piece_Side {
+    int first, last;
+    Side neighbour_side;
+    double u_shift, v_shift;
+};
+constexpr Piece_Side PIECE_SIDES[4] = {
+    {0, 1, Side::U_MAX, -1.0, 0.0},
+    {3, 2, Side::U_MIN, 1.0, 0.0},
+    {0, 3, Side::V_MAX, 0.0, -1.0},
+    {1, 2, Side::V_MIN, 0.0, 1.0},
+};
+
+// Closes one side of a final piece against a finer neighbour: the neighbour's vertices
+// along the side, fed in order and ended by the side's last corner, make a fan of
+// triangles from the side's first corner. The fan covers the slit between the piece's
+// straight side and the neighbour's finer edge, which would otherwise show the
+// background (a T-junction). Fed the last corner alone it makes no triangle.
+class Side_Fan {
+   public:
+    Side_Fan(const Bicubic_Patch& patch, const Ray& ray, Istack& stack, const Patch_Vertex& apex)
+        : patch_(patch), ray_(ray), stack_(stack), apex_(apex)
+    {
+    }
+    void operator()(const Patch_Vertex& vertex)
+    {
+        if (has_previous_) {
+            const Patch_Vertex triangle[3] = {apex_, previous_, vertex};
+            hits_ += push_triangle_hit(patch_, ray_, triangle, stack_);
+        }
+        previous_ = vertex;
+        has_previous_ = true;
+    }
+    int hits() const { return hits_; }
+
+   private:
+    const Bicubic_Patch& patch_;
+    const Ray& ray_;
+    Istack& stack_;
+    Patch_Vertex apex_;
+    Patch_Vertex previous_{};
+    bool has_previous_ = false;
+    int hits_ = 0;
+};
+
+// A final piece as its two triangles, (P00, P03, P33) then (P00, P33, P30), and the
+// fans that close its sides; side_vertices(k, fan) feeds the fan of PIECE_SIDES[k] the
+// finer neighbour's vertices along that side. Pushes each hit and answers how many.
+template <typename Side_Vertices>
+int intersect_piece(const Bicubic_Patch& patch, const Ray& ray, const Vector corners[4],
+                    const Patch_Range& range, Side_Vertices&& side_vertices, Istack& stack)
+{
+    const Patch_Vertex vertices[4] = {{corners[0], range.u_min, range.v_min},
+                                      {corners[1], range.u_min, range.v_max},
+                                      {corners[2], range.u_max, range.v_max},
+                                      {corners[3], range.u_max, range.v_min}};
+    const Patch_Vertex triangles[2][3] = {{vertices[0], vertices[1], vertices[2]},
+                                          {vertices[0], vertices[2], vertices[3]}};
     int count = 0;
-    for (const auto& triangle : triangles) {
-        Intersection& entry = stack.entries[stack.top];
-        if (!intersect_patch_triangle(ray, patch.control_points, triangle, entry)) continue;
-        entry.normal_valid = 1;
-        entry.object = &patch;
-        push_intersection(stack);
-        count++;
+    for (const auto& triangle : triangles) count += push_triangle_hit(patch, ray, triangle, stack);
+    for (int k = 0; k < 4; k++) {
+        Side_Fan fan(patch, ray, stack, vertices[PIECE_SIDES[k].first]);
+        side_vertices(k, fan);
+        fan(vertices[PIECE_SIDES[k].last]);
+        count += fan.hits();
     }
     return count;
+}
+
+// Whether a piece stops at the full depth, where no neighbour is finer than it.
+bool at_full_depth(const Bicubic_Patch& patch, int depth)
+{
+    return depth >= patch.u_steps && depth >= patch.v_steps;
+}
+
+bool range_contains(const Patch_Range& outer, const Patch_Range& inner)
+{
+    return inner.u_min >= outer.u_min && inner.u_max <= outer.u_max && inner.v_min >= outer.v_min &&
+           inner.v_max <= outer.v_max;
+}
+
+// The net of the piece at the depth whose range is target, split from the whole net
+// exactly as the subdivision splits it (so its points are the very numbers of that
+// piece); false when the subdivision stops above that depth (a coarser piece covers
+// the target).
+bool subdivided_piece(const Bicubic_Patch& patch, const Patch_Range& target, int target_depth,
+                      Control_Net& net)
+{
+    net = patch.control_points;
+    Patch_Range range{0.0, 1.0, 0.0, 1.0};
+    for (int depth = 0; depth < target_depth; depth++) {
+        if (is_final_piece(patch, net, depth)) return false;
+        Control_Net nets[4];
+        Patch_Range ranges[4];
+        const int pieces = split_piece(patch, net, range, depth, nets, ranges);
+        int k = 0;
+        while (k + 1 < pieces && !range_contains(ranges[k], target)) k++;
+        net = nets[k];
+        range = ranges[k];
+    }
+    return true;
+}
+
+bool touches_side(const Patch_Range& piece, const Patch_Range& range, Side side)
+{
+    switch (side) {
+        case Side::U_MIN:
+            return piece.u_min == range.u_min;
+        case Side::U_MAX:
+            return piece.u_max == range.u_max;
+        case Side::V_MIN:
+            return piece.v_min == range.v_min;
+        case Side::V_MAX:
+            return piece.v_max == range.v_max;
+    }
+    return false;
+}
+
+// The corner of a piece that ends its side (the side runs towards greater v for a u
+// side, towards greater u for a v side), and that corner's parameter along the side.
+Patch_Vertex side_end(const Control_Net& net, const Patch_Range& range, Side side)
+{
+    switch (side) {
+        case Side::U_MIN:
+            return {net[0][3], range.u_min, range.v_max};
+        case Side::U_MAX:
+            return {net[3][3], range.u_max, range.v_max};
+        case Side::V_MIN:
+            return {net[3][0], range.u_max, range.v_min};
+        case Side::V_MAX:
+            return {net[3][3], range.u_max, range.v_max};
+    }
+    return {};
+}
+
+double along_side(const Patch_Vertex& vertex, Side side)
+{
+    return side == Side::U_MIN || side == Side::U_MAX ? vertex.v : vertex.u;
+}
+
+// Feeds emit, in order along the side, the corners that the final pieces within the
+// piece (net, range, depth) have on its side, leaving out the side's own last corner.
+template <typename Emit>
+void emit_side_vertices(const Bicubic_Patch& patch, const Control_Net& net, const Patch_Range& range,
+                        int depth, Side side, Emit& emit)
+{
+    if (is_final_piece(patch, net, depth)) return;
+    Control_Net nets[4];
+    Patch_Range ranges[4];
+    const int pieces = split_piece(patch, net, range, depth, nets, ranges);
+    const double last = along_side(side_end(net, range, side), side);
+    for (int k = 0; k < pieces; k++) {
+        if (!touches_side(ranges[k], range, side)) continue;
+        emit_side_vertices(patch, nets[k], ranges[k], depth + 1, side, emit);
+        const Patch_Vertex end = side_end(nets[k], ranges[k], side);
+        if (along_side(end, side) != last) emit(end);
+    }
+}
+
+// The range of the piece of the same size on the other side of PIECE_SIDES[k]; false
+// when that side is the patch's border.
+bool neighbour_range(const Patch_Range& range, int k, Patch_Range& neighbour)
+{
+    const double du = (range.u_max - range.u_min) * PIECE_SIDES[k].u_shift;
+    const double dv = (range.v_max - range.v_min) * PIECE_SIDES[k].v_shift;
+    neighbour = {range.u_min + du, range.u_max + du, range.v_min + dv, range.v_max + dv};
+    return neighbour.u_min >= 0.0 && neighbour.u_max <= 1.0 && neighbour.v_min >= 0.0 &&
+           neighbour.v_max <= 1.0;
+}
+
+// Feeds emit the vertices that the finer neighbour of the final piece (range, depth)
+// has along PIECE_SIDES[k], in order; none when the neighbour is as coarse or coarser.
+template <typename Emit>
+void emit_neighbour_vertices(const Bicubic_Patch& patch, const Patch_Range& range, int depth, int k,
+                             Emit& emit)
+{
+    if (at_full_depth(patch, depth)) return;
+    Patch_Range neighbour;
+    Control_Net net;
+    if (!neighbour_range(range, k, neighbour) || !subdivided_piece(patch, neighbour, depth, net)) return;
+    emit_side_vertices(patch, net, neighbour, depth, PIECE_SIDES[k].neighbour_side, emit);
 }
 
 // Type 0: the piece's hits, splitting it as the tree would be built. The pieces live
@@ -271,7 +449,10 @@ int subdivide_and_intersect(const Bicubic_Patch& patch, const Ray& ray, const Co
     if (!line_meets_sphere(ray, sphere.center, sphere.radius_squared)) return 0;
     if (is_final_piece(patch, net, depth)) {
         const Vector corners[4] = {net[0][0], net[0][3], net[3][3], net[3][0]};
-        return intersect_piece(patch, ray, corners, range, stack);
+        const auto side_vertices = [&](int k, Side_Fan& fan) {
+            emit_neighbour_vertices(patch, range, depth, k, fan);
+        };
+        return intersect_piece(patch, ray, corners, range, side_vertices, stack);
     }
     Control_Net nets[4];
     Patch_Range ranges[4];
@@ -291,7 +472,12 @@ int walk_patch_tree(const Bicubic_Patch& patch, const Bezier_Tree& tree, const R
     if (node.node_type == BEZIER_LEAF_NODE) {
         const Bezier_Vertices& leaf = tree.vertices[node.node_data];
         const Patch_Range range{leaf.u_min, leaf.u_max, leaf.v_min, leaf.v_max};
-        return intersect_piece(patch, ray, leaf.corners, range, stack);
+        const auto side_vertices = [&](int k, Side_Fan& fan) {
+            const Bezier_Stitch* stitch = tree.stitches.data() + leaf.stitch_begin[k];
+            const Bezier_Stitch* end = tree.stitches.data() + leaf.stitch_begin[k + 1];
+            for (; stitch != end; ++stitch) fan({stitch->point, stitch->u, stitch->v});
+        };
+        return intersect_piece(patch, ray, leaf.corners, range, side_vertices, stack);
     }
     const Bezier_Children& children = tree.children[node.node_data];
     int count = 0;
@@ -331,6 +517,16 @@ std::uint32_t build_patch_tree(const Bicubic_Patch& patch, Bezier_Tree& tree, co
         leaf.corners[1] = net[0][3];
         leaf.corners[2] = net[3][3];
         leaf.corners[3] = net[3][0];
+        for (int k = 0; k < 4; k++) {
+            leaf.stitch_begin[k] = static_cast<std::uint32_t>(tree.stitches.size());
+            const auto keep = [&](const Patch_Vertex& vertex) {
+                const Bezier_Stitch stitch{vertex.point, static_cast<float>(vertex.u),
+                                           static_cast<float>(vertex.v)};
+                append(tree.stitches, stitch, "bezier stitches");
+            };
+            emit_neighbour_vertices(patch, range, depth, k, keep);
+        }
+        leaf.stitch_begin[4] = static_cast<std::uint32_t>(tree.stitches.size());
         tree.nodes[index].node_data = append(tree.vertices, leaf, "bezier vertices");
         return index;
     }

@@ -2,7 +2,9 @@
 // rendered by halving its net (de Casteljau at 1/2) in u, in v or in both until a piece
 // is flat enough or the subdivision depth reaches u_steps and v_steps; each final piece
 // stands for two triangles through its corners, and a hit takes as its normal the blend
-// of the true surface normals at its triangle's corners. Type 0 subdivides anew for
+// of the true surface normals at its triangle's corners. A piece that stops above a finer
+// neighbour also draws a fan of triangles from its side's first corner through the
+// neighbour's vertices on that side, so that no slit opens between the two. Type 0 subdivides anew for
 // every ray; type 1 subdivides once into a tree of bounding spheres that every ray
 // walks. A patch has no inside (PATCH_FLAG) and is lit from both sides.
 #pragma once
@@ -17,7 +19,7 @@
 namespace zorvex {
 
 // The most u_steps or v_steps a patch may have: a type 1 patch keeps up to 4^steps
-// pieces (about 190 MB at 10 by 10), a type 0 patch tests as many for a ray.
+// pieces (about 210 MB at 10 by 10), a type 0 patch tests as many for a ray.
 constexpr int MAX_PATCH_STEPS = 10;
 
 // P[i][j]: i along u, j along v, both 0..3.
@@ -41,14 +43,25 @@ struct Bezier_Children {
     std::uint32_t nodes[4] = {};
 };
 
-// A leaf: its parameter range (single precision) and its net's corner points [0][0],
-// [0][3], [3][3] and [3][0], in this order.
+// A leaf: its parameter range (single precision), its net's corner points [0][0],
+// [0][3], [3][3] and [3][0], in this order, and where the stitches of its sides (u_min,
+// u_max, v_min, v_max) are kept: side k's are stitches[stitch_begin[k]] up to
+// stitches[stitch_begin[k + 1]].
 struct Bezier_Vertices {
     float u_min = 0.0f;
     float u_max = 0.0f;
     float v_min = 0.0f;
     float v_max = 0.0f;
     Vector corners[4];
+    std::uint32_t stitch_begin[5] = {};
+};
+
+// A corner of a finer neighbour's pieces on a leaf's side, in order along the side: the
+// leaf closes the slit between its straight side and the neighbour's edge with them.
+struct Bezier_Stitch {
+    Vector point;
+    float u = 0.0f;
+    float v = 0.0f;
 };
 
 // A type 1 patch's subdivision. nodes[0] is the root; each node comes before its
@@ -57,11 +70,12 @@ struct Bezier_Tree {
     std::vector<Bezier_Node> nodes;
     std::vector<Bezier_Children> children;
     std::vector<Bezier_Vertices> vertices;  // one per leaf
+    std::vector<Bezier_Stitch> stitches;
 };
 
 // Thrown while a tree is built when one of its arrays cannot grow. record names what
-// could not be allocated: "bezier node", "bezier children" or "bezier vertices". The
-// parser reports it as running out of memory at the statement being read.
+// could not be allocated: "bezier node", "bezier children", "bezier vertices" or "bezier
+// stitches". The parser reports it as running out of memory at the statement being read.
 struct Bezier_Allocation_Failure {
     const char* record;
 };

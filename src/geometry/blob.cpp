@@ -145,7 +145,7 @@ int Blob::find_intervals(const Vector& origin, const Vector& direction, double m
     return count;
 }
 
-int Blob::solve_stretch(double* quartic, double* roots) const
+int Blob::solve_stretch(const double* quartic, double* roots) const
 {
     if (!sturm) return solve_quartic(quartic, roots);
     if (std::fabs(quartic[0]) >= BLOB_ZERO_COEFFICIENT) return sturm_solve(4, quartic, roots);
@@ -170,6 +170,13 @@ int Blob::all_intersections(const Ray& ray, Istack& stack) const
     reserve_blob_scratch(components.size());
     Blob_Interval* intervals = Blob_Scratch.intervals.data();
     const int count = find_intervals(origin, direction, BLOB_MIN_EVENT_DEPTH, intervals);
+    if (count == 0) return 0;
+
+    // The quartics are written about the first event, where the ray reaches the blob, and
+    // their roots shifted back by its depth: from far off the powers of the distance would
+    // outgrow the field's own terms and round them away.
+    const double shift = intervals[0].depth;
+    const Vector near_point = origin + direction * shift;
 
     // The field of the active components minus the threshold, t^4 first. Every event
     // that leaves a component active starts a stretch, which ends at the next event (the
@@ -182,7 +189,7 @@ int Blob::all_intersections(const Ray& ray, Istack& stack) const
     for (int k = 0; k < count; k++) {
         const Blob_Interval& event = intervals[k];
         double field[5];
-        component_ray_polynomial(components[static_cast<std::size_t>(event.component)], origin, direction,
+        component_ray_polynomial(components[static_cast<std::size_t>(event.component)], near_point, direction,
                                  field);
         if (event.is_exit) {
             for (int i = 0; i < 5; i++) quartic[i] -= field[i];
@@ -196,7 +203,7 @@ int Blob::all_intersections(const Ray& ray, Istack& stack) const
         const int root_count = solve_stretch(quartic, roots);
         const double stretch_end = intervals[k + 1].depth;
         for (int i = 0; i < root_count; i++) {
-            const double t = roots[i];
+            const double t = roots[i] + shift;
             if (!(t >= event.depth && t <= stretch_end && t > BLOB_MIN_ROOT_DEPTH)) continue;
             Vector point = origin + direction * t;
             if (trans) transform_point(point, point, *trans);
@@ -220,13 +227,20 @@ void Blob::normal(Vector& result, const Vector& point) const
     Vector local = point;
     if (trans) inverse_transform_point(local, point, *trans);
     Vector gradient;  // of the density, negated: it points out of the surface
+    // The components' own gradients, squared and summed: the gradient "nearly vanishes"
+    // where the components cancel, measured against their own size, which falls with the
+    // radius (an absolute limit would turn every normal of a blob of radius 1000 to x).
+    double parts_squared = 0.0;
     for (const Blob_Component& c : components) {
         if (c.inert) continue;
         const Vector offset = local - c.center;
         const double d2 = dot(offset, offset);
-        if (d2 <= c.radius_squared) gradient = gradient - offset * (2.0 * (2.0 * c.d4_term * d2 + c.d2_term));
+        if (d2 > c.radius_squared) continue;
+        const Vector part = offset * (2.0 * (2.0 * c.d4_term * d2 + c.d2_term));
+        gradient = gradient - part;
+        parts_squared += dot(part, part);
     }
-    result = unit_or(gradient, X_AXIS, 1e-5);
+    result = unit_or(gradient, X_AXIS, std::fmax(1e-5 * parts_squared, std::numeric_limits<double>::min()));
     if (trans) {
         transform_normal(result, result, *trans);
         result = unit_or(result, X_AXIS, std::numeric_limits<double>::min());

@@ -82,7 +82,8 @@ class Blob final : public Object {
     int all_intersections(const Ray& ray, Istack& stack) const override;
     // The density exceeds threshold - BLOB_INSIDE_TOLERANCE (inversion exchanges it).
     int inside(const Vector& point) const override;
-    // The unit negative gradient of the density, (1, 0, 0) where it (nearly) vanishes.
+    // The unit negative gradient of the density, (1, 0, 0) where it vanishes or the
+    // components' gradients nearly cancel (below 1e-5 of their summed squares).
     void normal(Vector& result, const Vector& point) const override;
     // A copy of the components, the threshold, the flags and trans.
     std::unique_ptr<Object> copy() const override;
@@ -114,9 +115,9 @@ class Blob final : public Object {
     std::vector<Blob_Component> components;
 
    private:
-    // Solves the accumulated quartic of one stretch (highest power first; solve_quartic
-    // may drop a coefficient of it in place) into roots; answers their number.
-    int solve_stretch(double* quartic, double* roots) const;
+    // Solves the accumulated quartic of one stretch (highest power first) into roots;
+    // answers their number.
+    int solve_stretch(const double* quartic, double* roots) const;
 };
 
 // A blob of the given components (in list order: the last of the scene text first) and

@@ -1,7 +1,10 @@
 #include "geometry/polynomial_solvers.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace zorvex {
 
@@ -10,7 +13,6 @@ namespace {
 constexpr double ZERO_THRESHOLD = 1e-20;
 constexpr double CONVERGENCE = 1e-10;
 constexpr int MAX_ITERATIONS = 50;
-constexpr double COEFFICIENT_RATIO_LIMIT = 1e12;
 
 // A Sturm sequence: entry 0 is the polynomial, entry 1 its scaled derivative, each
 // further entry the negated remainder of the two before it, down to a constant.
@@ -25,6 +27,108 @@ int keep_finite_roots(double roots[], int count)
         if (std::isfinite(roots[i])) roots[kept++] = roots[i];
     }
     return kept;
+}
+
+// The sizes of roots below are binary exponents divided by an order, counted in
+// 1/EXPONENT_SHARES of one, which every order divides: whole numbers, found without
+// dividing. (Exponents lie within 2046 of each other, so products stay far inside 64 bits.)
+constexpr std::int64_t EXPONENT_SHARES = 360360;
+constexpr auto SHARES_PER_ORDER = [] {
+    std::array<std::int64_t, MAX_POLYNOMIAL_ORDER + 1> shares{};
+    for (int i = 1; i <= MAX_POLYNOMIAL_ORDER; i++) shares[i] = EXPONENT_SHARES / i;
+    return shares;
+}();
+
+// Roots further apart than 2^16 are found by the Sturm solver: the closed forms would give
+// the small ones only to within rounding of the large ones.
+constexpr std::int64_t ROOT_SPREAD_LIMIT = 16 * EXPONENT_SHARES;
+
+// The binary exponent of x's leading bit, read from its bits, for a normal number; -1023
+// for 0 and the subnormal numbers (a coefficient of 0 counts as one far below the rest),
+// 1024 for those that are not finite.
+int binary_exponent(double x)
+{
+    return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1023;
+}
+
+// 2^k for k from -1022 to 1023, a normal number.
+double power_of_two(int k)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+}
+
+bool normal_power(int k)
+{
+    return k >= -1022 && k <= 1023;
+}
+
+// x times 2^k, by one multiplication while 2^k is a normal number: exact, as std::ldexp,
+// unless the product leaves the normal range.
+double times_power_of_two(double x, int k)
+{
+    return normal_power(k) ? x * power_of_two(k) : std::ldexp(x, k);
+}
+
+// The polynomial c (c[0] not 0) rewritten for the unknown u = t / 2^scale, where 2^scale
+// is the power of two nearest the bound max |c[i] / c[0]|^(1/i) on the size of its
+// roots, and divided by a power of two that brings the leading coefficient into [1, 2).
+// Every coefficient only changes its exponent, so nothing is rounded (barring underflow),
+// and the roots of the result are all within a few units of 0. The binary exponents of
+// the original coefficients are kept for root_spread.
+struct Balanced {
+    // Entries 0 to the order (at least 1) are set.
+    int scale = 0;
+    double c[MAX_POLYNOMIAL_ORDER + 1];
+    int exponent[MAX_POLYNOMIAL_ORDER + 1];
+
+    Balanced(int order, const double original[])
+    {
+        for (int i = 0; i <= order; i++) exponent[i] = binary_exponent(original[i]);
+        const int normal = exponent[0];
+        std::int64_t size = (exponent[1] - normal) * EXPONENT_SHARES;  // in shares
+        for (int i = 2; i <= order; i++) size = std::max(size, (exponent[i] - normal) * SHARES_PER_ORDER[i]);
+        scale = nearest_whole(size);
+        // The powers 2^(-normal - i scale) run from the first to the last: all of them are
+        // normal numbers when those two are.
+        const int last = -normal - order * scale;
+        if (normal_power(-normal) && normal_power(last)) {
+            for (int i = 0; i <= order; i++) c[i] = original[i] * power_of_two(-normal - i * scale);
+        } else {
+            for (int i = 0; i <= order; i++) c[i] = std::ldexp(original[i], -normal - i * scale);
+        }
+    }
+    // A root of the balanced polynomial as a root of the original one.
+    double root(double u) const { return times_power_of_two(u, scale); }
+    // A depth along the original unknown as one along the balanced one.
+    double unknown(double t) const { return times_power_of_two(t, -scale); }
+
+   private:
+    // The whole number nearest a count of shares (halves upwards).
+    static int nearest_whole(std::int64_t shares)
+    {
+        const std::int64_t lifted = shares + EXPONENT_SHARES / 2;
+        const std::int64_t whole = lifted / EXPONENT_SHARES;
+        return static_cast<int>(lifted < 0 && whole * EXPONENT_SHARES != lifted ? whole - 1 : whole);
+    }
+};
+
+// How far apart (in shares of binary orders of magnitude) the largest and the smallest
+// root of the polynomial's terms 0 to order (c[order] not 0) lie, as the coefficients'
+// exponents tell them: the largest root is about max |c[i] / c[0]|^(1/i), the smallest
+// about min |c[order] / c[order - i]|^(1/i). A coefficient far below the rest (rounding,
+// as the t term of a blob's field at a sphere's rim, or of a torus seen from its nearest
+// point) moves neither.
+std::int64_t root_spread(int order, const Balanced& b)
+{
+    const int first = b.exponent[0];
+    const int last = b.exponent[order];
+    std::int64_t largest = (last - first) * SHARES_PER_ORDER[order];
+    std::int64_t smallest = largest;
+    for (int i = 1; i < order; i++) {
+        largest = std::max(largest, (b.exponent[i] - first) * SHARES_PER_ORDER[i]);
+        smallest = std::min(smallest, (last - b.exponent[i]) * SHARES_PER_ORDER[order - i]);
+    }
+    return largest - smallest;
 }
 
 // c[i] divided by the leading coefficient, or c[i] itself when that is exactly 1.
@@ -102,16 +206,10 @@ int quartic_factor_roots(double sign, double d1, double e, double s, double root
     return 2;
 }
 
-int quartic_roots(double c[5], double roots[])
+// Ferrari's closed form, for a balanced quartic (constant term not 0) whose roots are
+// within the spread limit of each other.
+int closed_form_quartic_roots(const double c[5], double roots[])
 {
-    if (difficult_coefficients(4, c)) {
-        if (std::fabs(c[0]) >= ZERO_THRESHOLD) return sturm_solve(4, c, roots);
-        if (std::fabs(c[1]) < ZERO_THRESHOLD) return quadratic_roots(c + 2, roots);
-        return cubic_roots(c + 1, roots);
-    }
-    if (std::fabs(c[0]) < ZERO_THRESHOLD) return cubic_roots(c + 1, roots);
-    if (std::fabs(c[4]) < ZERO_THRESHOLD) return cubic_roots(c, roots);
-
     const double b1 = normalised(c, 1);
     const double b2 = normalised(c, 2);
     const double b3 = normalised(c, 3);
@@ -221,19 +319,6 @@ int count_sign_changes(const Sturm_Sequence& sequence, int last, double x)
     return counter.changes;
 }
 
-// The number of positive roots: sign changes of the constant coefficients (at 0)
-// minus those of the leading coefficients (at infinity).
-int count_positive_roots(const Sturm_Sequence& sequence, int last)
-{
-    Sign_Change_Counter at_zero;
-    Sign_Change_Counter at_infinity;
-    for (int i = 0; i <= last; i++) {
-        at_zero.add(sequence[i].coefficients[0]);
-        at_infinity.add(sequence[i].coefficients[sequence[i].order]);
-    }
-    return at_zero.changes - at_infinity.changes;
-}
-
 // Regula falsi with the Illinois halving; answers false when the values at a and b
 // have the same sign or 50 steps do not converge.
 bool regula_falsi(const Polynomial& p, double a, double b, double& root)
@@ -253,11 +338,11 @@ bool regula_falsi(const Polynomial& p, double a, double b, double& root)
     for (int i = 0; i < MAX_ITERATIONS; i++) {
         const double x = (fb * a - fa * b) / (fb - fa);
         const double fx = evaluate_polynomial(x, p.order, p.coefficients);
-        // Only the relative test: next to 0 a polynomial whose constant term is rounding
-        // (a ray leaving a surface) is small without a root there, and the root this
-        // interval holds lies further on. A root within 1e-10 of 0 is still found by the
-        // interval test below, and no shape keeps a hit that near.
-        if (std::fabs(x) > CONVERGENCE && std::fabs(fx / x) < CONVERGENCE) {
+        // Converged when the bracket is narrow, not when the value is small: how small
+        // a value is depends on the polynomial's scale, and next to 0 a polynomial whose
+        // constant term is rounding (a ray leaving a surface) is small without a root
+        // there, while the root this interval holds lies further on.
+        if (fx == 0.0) {
             root = x;
             return true;
         }
@@ -340,19 +425,98 @@ int sturm_bisect(const Sturm_Solve& solve, double low, double high, int at_low, 
     return 1;
 }
 
-int sturm_roots(int order, const double c[], double roots[])
+// The roots in (low, high), solved for the balanced polynomial.
+int sturm_roots(int order, const double c[], double low, double high, double roots[])
 {
-    if (order < 1 || order > MAX_POLYNOMIAL_ORDER || c[0] == 0.0) return 0;
+    if (order < 1 || order > MAX_POLYNOMIAL_ORDER || c[0] == 0.0 || !(low < high)) return 0;
+    const Balanced balanced(order, c);
     Sturm_Solve solve;
     solve.sequence[0].order = order;
-    for (int i = 0; i <= order; i++) solve.sequence[0].coefficients[order - i] = c[i];
+    for (int i = 0; i <= order; i++) solve.sequence[0].coefficients[order - i] = balanced.c[i];
     solve.last = build_sturm_sequence(solve.sequence);
-    if (count_positive_roots(solve.sequence, solve.last) == 0) return 0;
 
-    const int at_min = count_sign_changes(solve.sequence, solve.last, 0.0);
-    const int at_max = count_sign_changes(solve.sequence, solve.last, STURM_MAX_ROOT);
-    if (at_min == at_max) return 0;
-    return sturm_bisect(solve, 0.0, STURM_MAX_ROOT, at_min, at_max, roots, MAX_POLYNOMIAL_ORDER);
+    const double from = balanced.unknown(low);
+    const double to = balanced.unknown(high);
+    const int at_from = count_sign_changes(solve.sequence, solve.last, from);
+    const int at_to = count_sign_changes(solve.sequence, solve.last, to);
+    if (at_from <= at_to) return 0;
+    const int count = sturm_bisect(solve, from, to, at_from, at_to, roots, MAX_POLYNOMIAL_ORDER);
+    for (int i = 0; i < count; i++) roots[i] = balanced.root(roots[i]);
+    return count;
+}
+
+// The largest size of a root: 1 + max |c[i] / c[0]| (Cauchy's bound).
+double root_bound(int order, const double c[])
+{
+    double largest = 0.0;
+    for (int i = 1; i <= order; i++) largest = std::max(largest, std::fabs(c[i] / c[0]));
+    return 1.0 + largest;
+}
+
+// Up to three Newton steps on the quartic c from u, each kept only while it brings the
+// value closer to 0.
+double polished_root(const double c[5], double u)
+{
+    const double low_first[5] = {c[4], c[3], c[2], c[1], c[0]};
+    const double slope_terms[4] = {c[3], 2.0 * c[2], 3.0 * c[1], 4.0 * c[0]};
+    double value = evaluate_polynomial(u, 4, low_first);
+    for (int step = 0; step < 3 && value != 0.0; step++) {
+        const double next = u - value / evaluate_polynomial(u, 3, slope_terms);
+        const double next_value = evaluate_polynomial(next, 4, low_first);
+        if (!(std::fabs(next_value) < std::fabs(value))) break;
+        u = next;
+        value = next_value;
+    }
+    return u;
+}
+
+// A quartic whose constant term is far below the rest (a ray that starts on the surface,
+// where that term is rounding): the root next to 0, -c[4] / c[3], is divided out and the
+// cubic that is left, whose roots are close in size, solved by the closed form. The root
+// next to 0 comes last.
+int deflated_quartic_roots(const double c[5], double roots[])
+{
+    const double near_zero = -c[4] / c[3];
+    double cubic[4] = {c[0], 0.0, 0.0, 0.0};
+    for (int i = 1; i < 4; i++) cubic[i] = c[i] + near_zero * cubic[i - 1];
+    const int count = cubic_roots(cubic, roots);
+    roots[count] = near_zero;
+    return count + 1;
+}
+
+// All real roots by the Sturm solver, for roots of very different sizes.
+int spread_quartic_roots(const double c[5], double roots[])
+{
+    const double bound = root_bound(4, c);
+    const int count = sturm_roots(4, c, -bound, bound, roots);
+    // Sturm converges to within 1e-10 of the largest roots' size: the small ones are
+    // polished on their own scale.
+    for (int i = 0; i < count; i++) roots[i] = polished_root(c, roots[i]);
+    return count;
+}
+
+// The quartic is solved for a rescaled unknown (Balanced), so that the closed form's
+// thresholds and the Sturm solver's tests meet numbers of the same size at every scale of
+// the scene, and the paths are chosen by the spread of its roots, which rescaling leaves
+// as it is. No coefficient is set aside: dropping the leading one (1e-12 of the rest for a
+// ray from far off) leaves a cubic whose roots are not the surface's.
+int quartic_roots(const double c[5], double roots[])
+{
+    if (c[0] == 0.0) return cubic_roots(c + 1, roots);
+    const Balanced balanced(4, c);
+    const double* b = balanced.c;
+    int count;
+    if (b[4] == 0.0) {
+        count = cubic_roots(b, roots);
+    } else if (root_spread(4, balanced) <= ROOT_SPREAD_LIMIT) {
+        count = closed_form_quartic_roots(b, roots);
+    } else if (b[3] != 0.0 && root_spread(3, balanced) <= ROOT_SPREAD_LIMIT) {
+        count = deflated_quartic_roots(b, roots);
+    } else {
+        count = spread_quartic_roots(b, roots);
+    }
+    for (int i = 0; i < count; i++) roots[i] = balanced.root(roots[i]);
+    return count;
 }
 
 }  // namespace
@@ -367,29 +531,19 @@ int solve_cubic(const double c[4], double roots[])
     return keep_finite_roots(roots, cubic_roots(c, roots));
 }
 
-int solve_quartic(double c[5], double roots[])
+int solve_quartic(const double c[5], double roots[])
 {
     return keep_finite_roots(roots, quartic_roots(c, roots));
 }
 
 int sturm_solve(int order, const double c[], double roots[])
 {
-    return keep_finite_roots(roots, sturm_roots(order, c, roots));
+    return sturm_solve_between(order, c, 0.0, STURM_MAX_ROOT, roots);
 }
 
-int difficult_coefficients(int order, double c[])
+int sturm_solve_between(int order, const double c[], double low, double high, double roots[])
 {
-    double largest = 0.0;
-    for (int i = 0; i <= order; i++) largest = std::max(largest, std::fabs(c[i]));
-    if (largest == 0.0) return 0;
-    int dropped = 0;
-    for (int i = 0; i <= order; i++) {
-        if (c[i] != 0.0 && std::fabs(largest / c[i]) > COEFFICIENT_RATIO_LIMIT) {
-            c[i] = 0.0;
-            dropped = 1;
-        }
-    }
-    return dropped;
+    return keep_finite_roots(roots, sturm_roots(order, c, low, high, roots));
 }
 
 double evaluate_polynomial(double x, int order, const double coefficients[])

@@ -215,8 +215,14 @@ int Poly::quadric_rule_roots(const Vector& origin, const Vector& direction, doub
     return 1;
 }
 
-int Poly::general_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const
+int Poly::general_rule_roots(const Vector& ray_origin, const Vector& direction, double roots[]) const
 {
+    // The polynomial is written about the point of the ray nearest the object's origin
+    // (the ray's start when it moves away): from far off the powers of the start's
+    // coordinates would outgrow the surface's own terms by many orders of magnitude and
+    // round them away. The roots are shifted back by that distance.
+    const double shift = std::fmax(0.0, -dot(ray_origin, direction));
+    const Vector origin = ray_origin + direction * shift;
     Axis_Expansion x, y, z;
     expand_axis(origin.x, direction.x, order, x);
     expand_axis(origin.y, direction.y, order, y);
@@ -253,7 +259,15 @@ int Poly::general_rule_roots(const Vector& origin, const Vector& direction, doub
     if (degree < 1) return 0;  // the ray lies in the surface or never meets it
     for (int p = 0; p <= degree; p++) c[degree - p] = along[p];
 
-    if (sturm || degree > 4) return sturm_solve(degree, c, roots);
+    const int count = shifted_roots(degree, c, shift, roots);
+    for (int r = 0; r < count; r++) roots[r] += shift;
+    return count;
+}
+
+int Poly::shifted_roots(int degree, const double c[], double shift, double roots[]) const
+{
+    // The Sturm solver's (0, STURM_MAX_ROOT) along the ray, as seen from the shifted point.
+    if (sturm || degree > 4) return sturm_solve_between(degree, c, -shift, STURM_MAX_ROOT - shift, roots);
     switch (degree) {
         case 4:
             return solve_quartic(c, roots);

@@ -71,7 +71,10 @@ class Poly final : public Object {
     int ray_roots(const Vector& origin, const Vector& direction, double roots[]) const;
     int plane_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const;
     int quadric_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const;
-    int general_rule_roots(const Vector& origin, const Vector& direction, double roots[]) const;
+    int general_rule_roots(const Vector& ray_origin, const Vector& direction, double roots[]) const;
+    // The roots of the polynomial c of the given degree (highest power first), written
+    // about the point `shift` along the ray, relative to that point.
+    int shifted_roots(int degree, const double c[], double shift, double roots[]) const;
 };
 
 // The torus of major radius `major` and tube radius `minor` around the y axis, an

@@ -93,19 +93,20 @@ void add_diffuse(const Finish& finish, const Light_At_Point& lit, const Vector& 
 
 // The light colour that reaches the point from light i past the shadows.
 void shadowed_light_colour(std::size_t i, const Light_Source& light, const Vector& point, double distance,
-                           const Ray& light_ray, Colour& light_colour)
+                           const Ray& light_ray, const Shadow_Start& start, Colour& light_colour)
 {
     if (!quality(QUALITY_SHADOWS)) return;
     if (light.area_light && quality(QUALITY_AREA_LIGHTS))
-        block_area_light(i, light, point, light_colour);
+        block_area_light(i, light, point, start, light_colour);
     else
-        block_point_light(i, distance, light_ray, light_colour);
+        block_point_light(i, distance, light_ray, start, light_colour);
 }
 
 // Adds the light of every light source to the accumulator.
-void shade_lights(const Finish& finish, const Vector& point, const Ray& ray, const Vector& normal,
-                  const Colour& layer_colour, Colour& accumulator, double opacity, const Object& object)
+void shade_lights(const Finish& finish, const Intersection& hit, const Shadow_Start& start, const Ray& ray,
+                  const Vector& normal, const Colour& layer_colour, Colour& accumulator, double opacity)
 {
+    const Vector& point = hit.point;
     if (finish.diffuse == 0.0 && finish.specular == 0.0 && finish.phong == 0.0) return;
     const Vector reverse_eye = -ray.direction;
     for (std::size_t i = 0; i < Frame.Light_Sources.size(); ++i) {
@@ -115,8 +116,9 @@ void shade_lights(const Finish& finish, const Vector& point, const Ray& ray, con
         Colour light_colour;
         setup_light_ray(light, point, light_ray, distance, light_colour);
         if (rgb_below(light_colour, NEGLIGIBLE_COLOUR)) continue;
-        if (!(object.type_flags & BOTH_SIDES_LIT_FLAG) && dot(normal, light_ray.direction) < 0.0) continue;
-        shadowed_light_colour(i, light, point, distance, light_ray, light_colour);
+        if (!(hit.object->type_flags & BOTH_SIDES_LIT_FLAG) && dot(normal, light_ray.direction) < 0.0)
+            continue;
+        shadowed_light_colour(i, light, point, distance, light_ray, start, light_colour);
         if (rgb_at_most(light_colour, NEGLIGIBLE_COLOUR)) continue;
 
         const Light_At_Point lit{light_ray, light_colour, layer_colour, accumulator};
@@ -128,8 +130,9 @@ void shade_lights(const Finish& finish, const Vector& point, const Ray& ray, con
 
 // Adds one layer's light to colour. Under QUALITY_NO_LIGHTING the layer shows its
 // pigment colour and lets nothing through (its filter and transmit become 0).
-void shade_layer(const Ray& ray, const Finish& finish, const Intersection& hit, Surface_Colour& layer_colour,
-                 const Colour& transparency, Colour& colour, const Vector& normal)
+void shade_layer(const Ray& ray, const Finish& finish, const Intersection& hit, const Shadow_Start& start,
+                 Surface_Colour& layer_colour, const Colour& transparency, Colour& colour,
+                 const Vector& normal)
 {
     if (quality(QUALITY_NO_LIGHTING)) {
         layer_colour.filter = 0.0;
@@ -143,7 +146,7 @@ void shade_layer(const Ray& ray, const Finish& finish, const Intersection& hit, 
     const double ambient = finish.ambient * opacity;
     Colour accumulator;
     if (ambient != 0.0) scale_colour(accumulator, layer_colour, ambient);
-    shade_lights(finish, hit.point, ray, normal, layer_colour, accumulator, opacity, *hit.object);
+    shade_lights(finish, hit, start, ray, normal, layer_colour, accumulator, opacity);
     colour.red += accumulator.red;
     colour.green += accumulator.green;
     colour.blue += accumulator.blue;
@@ -169,6 +172,7 @@ void determine_surface_colour(const Intersection& hit, Colour& colour, const Ray
     if (!hit.normal_valid) hit.object->normal(normal, hit.point);
     const Texture* top = resolve_texture(hit.object->texture.get(), hit.point);
     if (top == nullptr) return;
+    const Shadow_Start start = quality(QUALITY_SHADOWS) ? shadow_start(hit, normal, ray) : Shadow_Start{};
 
     // Every layer takes the top layer's normal pattern, so the perturbed normal is the
     // same for all of them.
@@ -177,7 +181,7 @@ void determine_surface_colour(const Intersection& hit, Colour& colour, const Ray
     if (dot(normal, ray.direction) > 0.0) normal = -normal;  // it faces the viewer
     const Colour transparency = visit_layers(
         *top, hit.point, [&](const Texture& layer, Surface_Colour& layer_colour, const Colour& passed) {
-            shade_layer(ray, layer_finish(layer), hit, layer_colour, passed, colour, normal);
+            shade_layer(ray, layer_finish(layer), hit, start, layer_colour, passed, colour, normal);
         });
 
     if (std::fabs(transparency.filter) > NEGLIGIBLE_COLOUR && quality(QUALITY_TRANSMIT)) {

@@ -93,12 +93,67 @@ const Object* hierarchy_blocker(const Object* cached, const Ray& light_ray, doub
     return nullptr;
 }
 
+// Whether the solid has a hit on the ray within SHADOW_TOLERANCE (and short of the light);
+// the kind's own tolerance keeps out the surface the ray starts on. Sets crossing to it.
+bool near_hit_of(const Object& solid, const Ray& ray, double distance, Intersection& crossing)
+{
+    Istack& stack = open_istack();
+    bool found = false;
+    if (solid.all_intersections(ray, stack)) {
+        while (!found && pop_intersection(stack, crossing))
+            found = crossing.depth <= SHADOW_TOLERANCE && crossing.depth < distance - SHADOW_TOLERANCE;
+    }
+    stack.top = 0;
+    close_istack(stack);
+    return found;
+}
+
+// The crossing of the surface of the solid the light ray starts from that the searches
+// skip: a ray that goes into that solid must come out of it again, and by an edge or a
+// rim (lit from inside) it does so within SHADOW_TOLERANCE. It has crossed when it is
+// outside the solid at SHADOW_TOLERANCE, or when the solid has a hit before (the
+// inside test of some kinds takes points a hair outside as inside). That surface (where
+// the ray crossed, else at the start) filters the light once; answers true when it
+// blocked it.
+bool start_solid_blocks_light(const Shadow_Start& start, const Ray& ray, double distance,
+                              Colour& light_colour)
+{
+    if (start.solid == nullptr || start.solid->no_shadow || !(dot(start.outward, ray.direction) < 0.0))
+        return false;
+    if (!(distance > 2.0 * SHADOW_TOLERANCE)) return false;
+    Intersection crossing;
+    crossing.point = ray.initial;
+    crossing.object = start.solid;
+    if (inside_object(ray.initial + ray.direction * SHADOW_TOLERANCE, *start.solid) &&
+        !near_hit_of(*start.solid, ray, distance, crossing))
+        return false;
+    ++Statistics.Shadow_Rays_Succeeded;
+    filter_light_colour(crossing, light_colour);
+    return rgb_below(light_colour, NEGLIGIBLE_COLOUR);
+}
+
 }  // namespace
 
-void block_point_light(std::size_t light_index, double distance, const Ray& light_ray, Colour& light_colour)
+Shadow_Start shadow_start(const Intersection& hit, const Vector& normal, const Ray& ray)
+{
+    if (hit.object->type_flags & PATCH_FLAG) return {};
+    // The rule matters only where the viewer is inside the solid, so the eye ray leaves
+    // it at the hit. The normal of an inverted solid (or of one whose inside the kind
+    // reckons the other way) points into it: a step along it stays inside. A smoothed
+    // normal can mislead that step, so the eye ray's own way out must agree with it.
+    if (!inside_object(hit.point - ray.direction * SHADOW_TOLERANCE, *hit.object)) return {};
+    const bool into = inside_object(hit.point + normal * SHADOW_TOLERANCE, *hit.object) != 0;
+    const Vector outward = into ? -normal : normal;
+    if (!(dot(outward, ray.direction) > 0.0)) return {};
+    return {hit.object, outward};
+}
+
+void block_point_light(std::size_t light_index, double distance, const Ray& light_ray,
+                       const Shadow_Start& start, Colour& light_colour)
 {
     // A light at the point itself leaves no room for anything in between.
     if (distance == 0.0) return;
+    if (start_solid_blocks_light(start, light_ray, distance, light_colour)) return;
     Light_Shading_State& state = Shading.lights[light_index];
     const Ray& ray = light_ray;
     Istack& stack = open_istack();
@@ -153,6 +208,7 @@ struct Area_Light_Call {
     std::size_t light_index;
     const Light_Source& light;
     const Vector& point;
+    const Shadow_Start& start;
     const Colour& start_colour;
 };
 
@@ -179,7 +235,7 @@ Colour grid_sample(const Area_Light_Call& call, int u, int v)
     double distance = 0.0;
     aim_light_ray(position, call.point, ray, distance);
     cell = call.start_colour;
-    block_point_light(call.light_index, distance, ray, cell);
+    block_point_light(call.light_index, distance, ray, call.start, cell);
     return cell;
 }
 
@@ -219,12 +275,12 @@ Colour sample_rectangle(const Area_Light_Call& call, const Grid_Rectangle& r, in
 }  // namespace
 
 void block_area_light(std::size_t light_index, const Light_Source& light, const Vector& point,
-                      Colour& light_colour)
+                      const Shadow_Start& start, Colour& light_colour)
 {
     const std::size_t cells = static_cast<std::size_t>(light.area_size1) * light.area_size2;
     for (std::size_t i = 0; i < cells; ++i) Shading.area_samples[i].red = -1.0;
-    const Colour start = light_colour;
-    const Area_Light_Call call{light_index, light, point, start};
+    const Colour start_colour = light_colour;
+    const Area_Light_Call call{light_index, light, point, start, start_colour};
     light_colour = sample_rectangle(call, {0, 0, light.area_size1 - 1, light.area_size2 - 1}, 0);
 }
 

@@ -38,4 +38,25 @@ void expect_within_one_level(const std::string& image, const std::string& expect
     EXPECT_EQ(black, 0);
 }
 
+Pixel_Difference compare_pixels(const std::string& image, const std::string& expected)
+{
+    Pixel_Difference result;
+    if (image.size() != expected.size() || image.size() <= TARGA_HEADER_SIZE) {
+        ADD_FAILURE() << "the pictures differ in size";
+        return result;
+    }
+    for (std::size_t i = TARGA_HEADER_SIZE; i + 3 <= image.size(); i += 3) {
+        result.pixels++;
+        for (std::size_t b = i; b < i + 3; b++) {
+            const int difference =
+                static_cast<unsigned char>(image[b]) - static_cast<unsigned char>(expected[b]);
+            if (std::abs(difference) > 1) {
+                result.beyond_one_level++;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
 }  // namespace zorvex_e2e

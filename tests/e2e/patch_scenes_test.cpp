@@ -1,5 +1,6 @@
 // Bicubic patches rendered by the program: a flat patch against its two triangles,
-// type 0 against type 1, the report's line and a node tree too large for the memory.
+// type 0 against type 1, no slits between pieces of different depths, the report's line
+// and a node tree too large for the memory.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,18 +24,18 @@ std::string read_file(const std::string& path)
     return bytes.str();
 }
 
-// Renders the scene text at WIDTH x HEIGHT; answers the image's bytes and keeps the
-// run's output.
-std::string render(const std::string& scene, Run_Result& result)
+// Renders the scene text at width x height (WIDTH x HEIGHT unless given); answers the
+// image's bytes and keeps the run's output.
+std::string render(const std::string& scene, Run_Result& result, int width = WIDTH, int height = HEIGHT)
 {
     Scratch_Dir dir;
     dir.write("scene.zorv", scene);
-    result = run_zorvex(dir, {"+Iscene.zorv", "+W" + std::to_string(WIDTH), "+H" + std::to_string(HEIGHT),
+    result = run_zorvex(dir, {"+Iscene.zorv", "+W" + std::to_string(width), "+H" + std::to_string(height),
                               "+Oimage.tga", "-V"});
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string image = dir.read("image.tga");
-    EXPECT_EQ(image.size(), 18u + WIDTH * HEIGHT * 3);
+    EXPECT_EQ(image.size(), 18u + static_cast<std::size_t>(width) * height * 3);
     return image;
 }
 
@@ -45,12 +46,15 @@ std::string bezier_line(const std::string& out)
     return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
 
-// How many pixels of the image are not the background's (blue 76, green 51, red 25).
+// The fixtures' background colour as a Targa pixel: blue 76, green 51, red 25.
+const char* const BACKGROUND = "\x4c\x33\x19";
+
+// How many pixels of the image are not the background's.
 int object_pixels(const std::string& image)
 {
     int count = 0;
     for (std::size_t i = 18; i + 2 < image.size(); i += 3) {
-        if (image.compare(i, 3, "\x4c\x33\x19") != 0) count++;
+        if (image.compare(i, 3, BACKGROUND) != 0) count++;
     }
     return count;
 }
@@ -78,6 +82,39 @@ TEST(Patch_Scenes, TypesZeroAndOneMakeTheSamePictureAndCounts)
     EXPECT_EQ(bezier_line(run_0.out), bezier_line(run_1.out));
 }
 
+// How many pixels show the background in image where they do not in silhouette.
+int pixels_seen_through(const std::string& image, const std::string& silhouette)
+{
+    int count = 0;
+    for (std::size_t i = 18; i + 2 < image.size() && i + 2 < silhouette.size(); i += 3) {
+        if (image.compare(i, 3, BACKGROUND) == 0 && silhouette.compare(i, 3, BACKGROUND) != 0) count++;
+    }
+    return count;
+}
+
+TEST(Patch_Scenes, PiecesOfDifferentDepthsLeaveNoSlitBetweenThem)
+{
+    // With a flatness above 0 the pieces of the creased patch stop at different depths; a
+    // coarse piece's straight side then used to miss its finer neighbour's vertices and
+    // let the background through a dozen slits. The patch's borders are straight, so
+    // every flatness draws the silhouette of flatness 0.
+    const std::string scene = read_file(fixture("patches/creased_patch.zorv"));
+    for (const char* type : {"type 0", "type 1"}) {
+        const auto at_flatness = [&](const std::string& flatness) {
+            std::string text = scene;
+            text.replace(text.find("type 1 flatness 0.05"), 20, std::string(type) + " flatness " + flatness);
+            Run_Result run;
+            return render(text, run, 320, 240);
+        };
+        const std::string silhouette = at_flatness("0");
+        EXPECT_GT(object_pixels(silhouette), 320 * 240 / 4);
+        for (const char* flatness : {"0.01", "0.05", "0.3", "1"}) {
+            SCOPED_TRACE(std::string(type) + " flatness " + flatness);
+            EXPECT_EQ(pixels_seen_through(at_flatness(flatness), silhouette), 0);
+        }
+    }
+}
+
 TEST(Patch_Scenes, EachCameraRayIsOneTestOfThePatch)
 {
     // 4 x 3 pixels and no light: twelve tests, each a hit.
@@ -92,7 +129,7 @@ TEST(Patch_Scenes, EachCameraRayIsOneTestOfThePatch)
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(Patch_Scenes, ATreeTooLargeForTheMemoryIsReportedAtItsStatement)
 {
-    // 10 x 10 steps: about 190 MB of nodes and leaves, against a limit of 96 MB.
+    // 10 x 10 steps: about 210 MB of nodes and leaves, against a limit of 96 MB.
     Scratch_Dir dir;
     std::string scene = read_file(fixture("patches/one_piece.zorv"));
     scene.replace(scene.find("flatness 0.5 u_steps 2 v_steps 2"), 32, "flatness 0 u_steps 10 v_steps 10");

@@ -25,7 +25,7 @@ std::vector<double> from_roots(const std::vector<double>& roots, double scale = 
 
 struct Solver_Case {
     const char* name;
-    std::function<int(double*, double*)> solve;  // coefficients (may change), roots
+    std::function<int(double*, double*)> solve;  // coefficients, roots
     std::vector<double> coefficients;
     std::vector<double> roots;  // in the order the solver gives them
     double tolerance;
@@ -74,11 +74,28 @@ TEST(PolynomialSolversTest, RootsOfKnownPolynomialsInTheSolversOrder)
         {"quartic without constant leaves out 0", quartic(), {1, -6, 11, -6, 0}, {1, 3, 2}, 1e-12},
         {"quartic without fourth power", quartic(), {0, 1, -6, 11, -6}, {1, 3, 2}, 1e-12},
         {"quartic with complex roots", quartic(), {1, 0, 2, 0, 1}, {}, 0},
-        // The 1 is 5e14 times smaller than -5e14: dropped, and Sturm finds the positive
-        // roots of 1e14 (t^4 - 5 t^2 + 4) only.
-        {"quartic handed to Sturm", quartic(), {1e14, 0, -5e14, 1, 4e14}, {1, 2}, 1e-9},
-        // The leading 1 is dropped and c[1] is 0: the quadratic 1e13 (t^2 - 3t + 2).
-        {"quartic dropped to a quadratic", quartic(), {1, 0, 1e13, -3e13, 2e13}, {2, 1}, 1e-9},
+        // The 1 is 5e14 times smaller than -5e14 and stays so after rescaling, but it
+        // moves no root: the closed form finds all four roots of about 1e14 (t^4 - 5 t^2 + 4).
+        {"quartic with a coefficient far below the rest",
+         quartic(),
+         {1e14, 0, -5e14, 1, 4e14},
+         {-2, 2, 1, -1},
+         1e-9},
+        // The leading 1 is kept: roots 1 and 2 beside a complex pair near +-3.2e6 i.
+        {"quartic with roots of two sizes", quartic(), {1, 0, 1e13, -3e13, 2e13}, {1, 2}, 1e-9},
+        // (t - 6000)(t - 6500)(t - 7000)(t - 7500) expanded: the constant term is 2e15
+        // times the leading 1, which the closed form keeps after rescaling the unknown.
+        {"quartic of roots far away",
+         quartic(),
+         from_roots({6000, 6500, 7000, 7500}),
+         {6000, 7500, 7000, 6500},
+         1e-6},
+        // The same far roots, found by Sturm below and in (0, 1e7).
+        {"Sturm, roots far away",
+         sturm(4),
+         from_roots({6000, 6500, 7000, 7500}),
+         {6000, 6500, 7000, 7500},
+         1e-6},
         {"Sturm, order 1", sturm(1), {1, -2}, {2}, 1e-9},
         {"Sturm, order 6", sturm(6), from_roots({-1, 0.5, 1.5, 2.5, 4, 7}), {0.5, 1.5, 2.5, 4, 7}, 1e-8},
         {"Sturm, order 10",
@@ -104,19 +121,17 @@ TEST(PolynomialSolversTest, RootsOfKnownPolynomialsInTheSolversOrder)
     }
 }
 
-TEST(PolynomialSolversTest, TheQuarticDropsBadlyScaledCoefficientsInPlace)
+// Sturm over an interval: roots on both sides of 0, and only those inside.
+TEST(PolynomialSolversTest, SturmBetweenFindsTheRootsOfTheInterval)
 {
-    double c[5] = {1e14, 0, -5e14, 1, 4e14};
+    const std::vector<double> c = from_roots({-3, -1, 0.5, 2});
     double roots[ROOT_ARRAY_SIZE];
-    solve_quartic(c, roots);
-    EXPECT_EQ(c[3], 0.0);
-    EXPECT_EQ(c[2], -5e14);
-
-    double zero[3] = {0, 0, 0};
-    EXPECT_EQ(difficult_coefficients(2, zero), 0);
-    double even[3] = {1e12, 1, 0};  // a ratio of exactly 1e12 is kept
-    EXPECT_EQ(difficult_coefficients(2, even), 0);
-    EXPECT_EQ(even[1], 1.0);
+    ASSERT_EQ(sturm_solve_between(4, c.data(), -2.0, 1e7, roots), 3);
+    EXPECT_NEAR(roots[0], -1, 1e-9);
+    EXPECT_NEAR(roots[1], 0.5, 1e-9);
+    EXPECT_NEAR(roots[2], 2, 1e-9);
+    EXPECT_EQ(sturm_solve_between(4, c.data(), 2.5, 1e7, roots), 0);
+    EXPECT_EQ(sturm_solve_between(4, c.data(), 1.0, -1.0, roots), 0);
 }
 
 // A ray that starts on a surface: the constant term is rounding (2.75e-14), the nearest

@@ -173,7 +173,7 @@ class Area_Lights : public Shading_Test {
     Colour sample(const Light_Source& light)
     {
         Colour colour = light.colour;
-        block_area_light(0, light, {0, 0, 0}, colour);
+        block_area_light(0, light, {0, 0, 0}, Shadow_Start{}, colour);
         return colour;
     }
     void TearDown() override
