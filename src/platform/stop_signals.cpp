@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 
 #include "base/program_exit.h"
 #include "platform/keyboard.h"
+#include "platform/trace_stop.h"
 
 namespace zorvex {
 
@@ -15,20 +17,25 @@ constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM};
 constexpr int HANDLED_COUNT = sizeof HANDLED_SIGNALS / sizeof HANDLED_SIGNALS[0];
 
 // Written by the handler and by the main thread; read by the handler and check_stop.
+// Received is atomic (lock-free) because the handler may run on a tracing thread.
 struct Stop_Signals_Record {
     volatile sig_atomic_t Rendering = 0;
-    volatile sig_atomic_t Received = 0;
+    std::atomic<int> Received{0};
     bool Installed = false;
     struct sigaction Previous[HANDLED_COUNT] {};
 };
 
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler stores Received");
+
 Stop_Signals_Record Stop_Signals;
 
-// Only async-signal-safe calls: tcsetattr (through the keyboard) and _exit.
+// Only async-signal-safe calls: lock-free atomic stores, tcsetattr (through the keyboard)
+// and _exit. The stop request makes the rays in flight return at once.
 void on_stop_signal(int)
 {
     if (Stop_Signals.Rendering && !Stop_Signals.Received) {
         Stop_Signals.Received = 1;
+        Trace_Stop.Requested.store(true);
         return;
     }
     restore_terminal_from_signal();
