@@ -8,6 +8,7 @@ list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/control_options_test.cpp
   tests/e2e/csg_test.cpp
   tests/e2e/farm_test.cpp
+  tests/e2e/front_door_test.cpp
   tests/e2e/height_fields_test.cpp
   tests/e2e/mesh_scenes_test.cpp
   tests/e2e/object_statements_test.cpp

@@ -99,6 +99,12 @@ struct Options_Record {
     int Band_Index = 0;
     int Band_Count = 0;
     bool Merge_Bands = false;
+    // Whether a +F word chose the format (else the output name's extension may).
+    bool Output_Format_Given = false;
+    // The scene came as a plain argument (not +I): the default output is <scene>.png.
+    bool Scene_From_Argument = false;
+    // +MP / -MP: the progress bar on a terminal while +V is off.
+    bool Progress_Bar = true;
     // Set by a bare +I or +O word: the very next command-line argument is that name.
     bool Input_Name_Follows = false;
     bool Output_Name_Follows = false;

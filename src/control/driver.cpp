@@ -1,6 +1,7 @@
 #include "control/driver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -13,10 +14,12 @@
 #include "control/band_file.h"
 #include "control/continue_trace.h"
 #include "control/echo_options.h"
+#include "control/front_door.h"
 #include "control/merge.h"
 #include "control/option_defaults.h"
 #include "control/option_files.h"
 #include "control/option_words.h"
+#include "control/output_format.h"
 #include "control/statistics_report.h"
 #include "control/usage.h"
 #include "imagefile/dump_output.h"
@@ -82,10 +85,8 @@ int open_output(int mode)
 
 void open_new_output()
 {
-    if (open_output(OUTPUT_MODE_WRITE) != 1) {
-        std::fprintf(Streams.Error, "Error opening output file\n");
-        end_run(EXIT_STATUS_ERROR);
-    }
+    errno = 0;
+    if (open_output(OUTPUT_MODE_WRITE) != 1) fail_opening_output(Options.Output_File_Name, errno);
 }
 
 // An antialiased render to a file keeps the resume record beside it.
@@ -200,6 +201,7 @@ void write_output_row(const Colour* row, int line_number)
 
 void run_sequence(int argc, char** argv)
 {
+    answer_long_options(argc, argv);
     show_banner();
     if (argc == 1) show_usage();
 
@@ -209,7 +211,10 @@ void run_sequence(int argc, char** argv)
     check_image_size();
     resolve_row_column_limits();
 
-    if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
+    if (Options.Option_Flags & OPT_DISK_OUTPUT) {
+        settle_output_format();
+        create_output_handle();
+    }
     echo_options();
 
     forget_opened_library_files();

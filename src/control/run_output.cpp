@@ -1,6 +1,8 @@
 // The run's record and closing its output file.
 #include <cstdio>
+#include <cstring>
 
+#include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "control/run_output.h"
 
@@ -15,6 +17,13 @@ int close_output_file()
     if (!Run.Output_Failed) std::fprintf(Streams.Error, "Error writing output file\n");
     Run.Output_Failed = true;
     return 0;
+}
+
+void fail_opening_output(const std::string& name, int error)
+{
+    std::fprintf(Streams.Error, "Error opening output file %s: %s\n", name.c_str(),
+                 error != 0 ? std::strerror(error) : "the format cannot hold this image");
+    end_run(EXIT_STATUS_ERROR);
 }
 
 }  // namespace zorvex

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "imagefile/output_file.h"
 #include "imagefile/resume_record.h"
@@ -37,5 +38,10 @@ extern Run_Record Run;
 // Closes the output file when one is open, so that finished rows reach the disk.
 // Answers 1, or 0 when closing failed (after "Error writing output file").
 int close_output_file();
+
+// Opening the output file failed: "Error opening output file", the name and the reason
+// (the system's, from error, the errno of the failed open, which the caller cleared
+// before opening; 0: the format cannot hold the image, e.g. a PNG of no rows), status 1.
+[[noreturn]] void fail_opening_output(const std::string& name, int error);
 
 }  // namespace zorvex

@@ -151,7 +151,8 @@ TEST(Control_Driver, FatalErrorsStopWithStatusOneAndNoImage)
         {{"+Inothere.zorv"}, "Cannot open input file\n"},
         {{"+I" + fixture("control")}, "Cannot open input file\n"},
         {{"+I" + fixture("control/empty.zorv")}, "No objects in scene"},
-        {{SCENE, "+Omissing/dir/out.tga"}, "Error opening output file\n"},
+        {{SCENE, "+Omissing/dir/out.tga"},
+         "Error opening output file missing/dir/out.tga: No such file or directory\n"},
         {{SCENE, "+I" + std::string(151, 'n')},
          "File name too long (more than 150 characters): " + std::string(151, 'n') + "\n"},
     };
