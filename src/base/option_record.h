@@ -104,7 +104,7 @@ struct Options_Record {
     // The scene came as a plain argument (not +I): the default output is <scene>.png.
     bool Scene_From_Argument = false;
     // +MP / -MP: the progress bar on a terminal while +V is off.
-    bool Progress_Bar = true;
+    bool Show_Progress_Bar = true;
     // Set by a bare +I or +O word: the very next command-line argument is that name.
     bool Input_Name_Follows = false;
     bool Output_Name_Follows = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <new>
 
@@ -31,6 +32,7 @@
 #include "platform/stop_signals.h"
 #include "render/frame.h"
 #include "render/frame_slabs.h"
+#include "render/progress_bar.h"
 #include "render/render_loop.h"
 #include "scene/parser.h"
 #include "scene/scene_errors.h"
@@ -245,7 +247,8 @@ void run_sequence(int argc, char** argv)
     prepare_output();
     init_noise();
 
-    Run.Start_Time = std::time(nullptr);
+    Run.Start_Time = std::chrono::steady_clock::now();
+    start_progress_bar();
     const bool verbose = Options.Option_Flags & OPT_VERBOSE;
     if (verbose && Options.Verbose_Style != '1') console_printf("Rendering...\n");
     if (verbose && Options.Verbose_Style == '1')
@@ -266,7 +269,8 @@ void run_sequence(int argc, char** argv)
     Run.Rendering = false;
 
     if (verbose && Options.Verbose_Style == '1') std::fprintf(Streams.Error, "\n");
-    Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
+    Run.Elapsed_Seconds = seconds_since_start();
+    end_progress_bar(Run.Elapsed_Seconds);
     if (!close_output_file()) end_run(EXIT_STATUS_ERROR);
     if (keeps_resume_record()) std::remove(resume_name().c_str());  // the image is complete
     report_statistics();
@@ -298,6 +302,9 @@ int run_program(int argc, char** argv)
     // when both go to the same file or pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     int status = 0;
+    // The character set only: box drawing in UTF-8 under a UTF-8 locale; numbers are
+    // still read and written with '.'.
+    std::setlocale(LC_CTYPE, "");
     install_stop_signals();
     try {
         run_sequence(argc, argv);
@@ -316,6 +323,7 @@ int run_program(int argc, char** argv)
         std::fprintf(Streams.Error, "\nOut of memory.\n");
         status = EXIT_STATUS_ERROR;
     }
+    erase_progress_bar();  // a stop or an error while rendering
     close_output_file();
     if (Run.Output_Failed) status = EXIT_STATUS_ERROR;
     std::fflush(stdout);

@@ -233,7 +233,7 @@ void apply_two_letter_option(char first, char second, bool sign, const std::stri
             } else if (second == 'T') {
                 set_render_threads(sign, value);
             } else if (second == 'P') {
-                Options.Progress_Bar = sign;
+                Options.Show_Progress_Bar = sign;
             } else {
                 read_double(value, Options.Language_Version);
             }

@@ -19,6 +19,11 @@ int close_output_file()
     return 0;
 }
 
+double seconds_since_start()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Run.Start_Time).count();
+}
+
 void fail_opening_output(const std::string& name, int error)
 {
     std::fprintf(Streams.Error, "Error opening output file %s: %s\n", name.c_str(),

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -16,8 +15,10 @@ namespace zorvex {
 struct Run_Record {
     // The run's output file handle; null until created and whenever no file is written.
     std::unique_ptr<Output_File_Handle> Output_File;
-    std::time_t Start_Time = 0;
-    double Elapsed_Seconds = 0.0;  // 0 until the render has finished
+    // When the render started, on the monotonic clock (the epoch: not started yet), and
+    // how long it took in seconds, to the clock's precision (0 until it has finished).
+    std::chrono::steady_clock::time_point Start_Time{};
+    double Elapsed_Seconds = 0.0;
     // Set when writing or closing the output file failed (the message is then printed):
     // the run ends with status 1.
     bool Output_Failed = false;
@@ -38,6 +39,9 @@ extern Run_Record Run;
 // Closes the output file when one is open, so that finished rows reach the disk.
 // Answers 1, or 0 when closing failed (after "Error writing output file").
 int close_output_file();
+
+// The seconds since the render started.
+double seconds_since_start();
 
 // Opening the output file failed: "Error opening output file", the name and the reason
 // (the system's, from error, the errno of the failed open, which the caller cleared

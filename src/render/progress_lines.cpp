@@ -7,6 +7,7 @@
 #include "base/status_file.h"
 #include "platform/console.h"
 #include "render/frame.h"
+#include "render/progress_bar.h"
 
 namespace zorvex {
 
@@ -58,6 +59,7 @@ void start_line(int y)
 
 void finish_line(int line_supersamples)
 {
+    progress_bar_row_done();
     if (!verbose()) return;
     const bool style_one = Options.Verbose_Style == '1';
     if (antialiasing()) {
