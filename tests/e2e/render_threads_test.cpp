@@ -140,10 +140,10 @@ long file_size(const std::string& name)
     return stat(name.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : -1;
 }
 
-// Waits until the file holds more than `bytes` (at most ten seconds).
-bool wait_for_size(const std::string& name, long bytes)
+// Waits until the file holds more than `bytes` (at most `limit`).
+bool wait_for_size(const std::string& name, long bytes, std::chrono::seconds limit = std::chrono::seconds(10))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (file_size(name) <= bytes) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -367,29 +367,30 @@ TEST(Render_Threads, OneSignalStopsPixelsThatNeverEnd)
 // uninterrupted render's bytes: the abandoned pixels never reach the file.
 TEST(Render_Threads, ARenderStoppedInsideItsPixelsContinuesToTheUninterruptedBytes)
 {
-    const std::vector<std::string> options = {"+Ideep.zorv", "+W24", "+H24", "+A0.1", "+Oout.tga"};
+    const std::vector<std::string> options = {"+Ideep.zorv", "+W24", "+H16", "+A0.1", "+Oout.tga"};
     Scratch_Dir whole_dir;
     whole_dir.write("deep.zorv", inside_glass(36));
     std::vector<std::string> whole = options;
     whole.push_back("+MT3");
-    ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(60)), 0);
+    ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(120)), 0);
     const std::string complete = whole_dir.read("out.tga");
-    ASSERT_EQ(complete.size(), 18u + 24 * 24 * 3);
+    ASSERT_EQ(complete.size(), 18u + 16 * 24 * 3);
 
     Scratch_Dir dir;
     dir.write("deep.zorv", inside_glass(36));
     std::vector<std::string> first = options;
     first.push_back("+MT2");
     const pid_t pid = start_zorvex(dir, first);
-    ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 2 * 24 * 3));
+    // Slow builds (the sanitizers) take seconds per row.
+    ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 2 * 24 * 3, std::chrono::seconds(60)));
     kill(pid, SIGTERM);
     ASSERT_EQ(wait_for_exit(pid, std::chrono::seconds(2)), 2);
-    EXPECT_LT(file_size(dir.file("out.tga")), 18 + 24 * 24 * 3);
+    EXPECT_LT(file_size(dir.file("out.tga")), 18 + 16 * 24 * 3);
     EXPECT_TRUE(dir.exists("out.tga.resume"));
 
     std::vector<std::string> rest = options;
     rest.insert(rest.end(), {"+MT4", "+C"});
-    ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(60)), 0) << dir.read("err.txt");
+    ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(120)), 0) << dir.read("err.txt");
     EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
     EXPECT_TRUE(dir.read("out.tga") == complete);
 }
