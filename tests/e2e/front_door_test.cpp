@@ -14,13 +14,6 @@ namespace {
 const std::string SPHERE = fixture("control/sphere.zorv");
 const std::string PNG_SIGNATURE = "\x89PNG\r\n\x1a\n";
 
-std::size_t files_in(const Scratch_Dir& dir)
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++n;
-    return n;
-}
-
 // --help and --version answer on stdout with status 0, before the banner, whatever else
 // the command line holds; nothing is read or written.
 TEST(Front_Door, HelpAndVersionAnswerAndDoNothingElse)
@@ -37,7 +30,7 @@ TEST(Front_Door, HelpAndVersionAnswerAndDoNothingElse)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("zorvex ") + ZORVEX_VERSION + "\n");
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(files_in(dir), 0u);
+    EXPECT_EQ(dir.file_count(), 0u);
 }
 
 TEST(Front_Door, AnyOtherDoubleDashWordIsRefused)
@@ -47,7 +40,7 @@ TEST(Front_Door, AnyOtherDoubleDashWordIsRefused)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Unknown option --width=8 (zorvex --help lists the options)\n");
-    EXPECT_EQ(files_in(dir), 0u);
+    EXPECT_EQ(dir.file_count(), 0u);
 }
 
 // A plain argument naming an existing .zorv file is the scene; the picture is then
@@ -76,7 +69,7 @@ TEST(Front_Door, APlainSceneArgumentIsTheScene)
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Run_Result result = run_zorvex(dir, args);
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(files_in(dir), 2u);  // the picture beside scenes/
+        EXPECT_EQ(dir.file_count(), 2u);  // the picture beside scenes/
         const std::string picture = dir.read(c.picture);
         if (c.starts_with.empty()) {
             EXPECT_EQ(picture.size(), 18u + 4 * 4 * 3);
@@ -162,7 +155,7 @@ TEST(Front_Door, FailuresFailWithTheirReason)
         const Run_Result result = run_zorvex(dir, args);
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.err.ends_with(c.ends_with)) << result.err;
-        EXPECT_EQ(files_in(dir), 1u);  // the scene only
+        EXPECT_EQ(dir.file_count(), 1u);  // the scene only
     }
 }
 

@@ -27,6 +27,13 @@ Scratch_Dir::Scratch_Dir()
     path_ = pattern;
 }
 
+std::size_t Scratch_Dir::file_count() const
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
+    return count;
+}
+
 Scratch_Dir::~Scratch_Dir()
 {
     std::error_code ignored;

@@ -26,6 +26,7 @@ class Scratch_Dir {
     void write(const std::string& name, const std::string& contents) const;
     std::string read(const std::string& name) const;  // the bytes, or "" when missing
     bool exists(const std::string& name) const;
+    std::size_t file_count() const;  // entries of the directory itself
 
    private:
     std::string path_;
