@@ -6,10 +6,12 @@ list(APPEND ZORVEX_E2E_TESTS
   tests/e2e/bounding_slabs_test.cpp
   tests/e2e/control_driver_test.cpp
   tests/e2e/control_keyboard_test.cpp
+  tests/e2e/console_test.cpp
   tests/e2e/control_options_test.cpp
   tests/e2e/csg_test.cpp
   tests/e2e/docs_examples_test.cpp
   tests/e2e/farm_test.cpp
+  tests/e2e/front_door_test.cpp
   tests/e2e/height_fields_test.cpp
   tests/e2e/inner_edges_test.cpp
   tests/e2e/mesh_scenes_test.cpp

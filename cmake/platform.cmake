@@ -5,6 +5,7 @@ list(APPEND ZORVEX_SOURCES
   src/platform/keyboard.cpp
   src/platform/stop_signals.cpp
   src/platform/terminal.cpp
+  src/platform/trace_stop.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/platform/terminal_test.cpp

@@ -8,6 +8,7 @@ list(APPEND ZORVEX_SOURCES
   src/render/frame_slabs.cpp
   src/render/light_source.cpp
   src/render/message_capture.cpp
+  src/render/progress_bar.cpp
   src/render/progress_lines.cpp
   src/render/reflection.cpp
   src/render/render_loop.cpp

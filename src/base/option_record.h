@@ -107,6 +107,12 @@ struct Options_Record {
     // when not given: 127.0.0.1 and a free port.
     std::string Preview_Address;
     int Preview_Port = -1;
+    // Whether a +F word chose the format (else the output name's extension may).
+    bool Output_Format_Given = false;
+    // The scene came as a plain argument (not +I): the default output is <scene>.png.
+    bool Scene_From_Argument = false;
+    // +MP / -MP: the progress bar on a terminal while +V is off.
+    bool Show_Progress_Bar = true;
     // Set by a bare +I or +O word: the very next command-line argument is that name.
     bool Input_Name_Follows = false;
     bool Output_Name_Follows = false;

@@ -3,6 +3,7 @@
 
 namespace zorvex {
 
+constexpr int EXIT_STATUS_SUCCESS = 0;  // --help, --version
 constexpr int EXIT_STATUS_ERROR = 1;
 constexpr int EXIT_STATUS_KEY_STOP = 2;
 

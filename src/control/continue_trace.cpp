@@ -1,6 +1,7 @@
 #include "control/continue_trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -8,25 +9,20 @@
 #include "base/option_record.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "control/run_output.h"
 #include "render/frame.h"
 
 namespace zorvex {
 
 namespace {
 
-// Reopening the file for the rows still to come failed.
-[[noreturn]] void fail_reopening()
-{
-    std::fprintf(Streams.Error, "Error opening output file\n");
-    end_run(EXIT_STATUS_ERROR);
-}
-
 void reopen_for_appending(Output_File_Handle& file)
 {
     const std::string name = file.File_Name;
+    errno = 0;
     if (file.open(name, Options.Image_Width, Options.Image_Height, Options.Output_Buffer_Size,
                   OUTPUT_MODE_APPEND) != 1)
-        fail_reopening();
+        fail_opening_output(name, errno);
 }
 
 }  // namespace
@@ -49,7 +45,8 @@ void continue_after_rows(Output_File_Handle& file, const std::vector<int>& line_
     Options.First_Row = rows > 0 ? line_numbers[rows - 1] + 1 : file.Y_Origin;
     // What follows the kept rows (a row cut short, rows to be traced again) is cut off, so
     // that the rows traced from here follow them and the file ends complete.
-    if (!file.keep_rows(static_cast<int>(rows))) fail_reopening();
+    errno = 0;
+    if (!file.keep_rows(static_cast<int>(rows))) fail_opening_output(file.File_Name, errno);
     reopen_for_appending(file);
 }
 

@@ -1,7 +1,9 @@
 #include "control/driver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -16,10 +18,12 @@
 #include "control/band_file.h"
 #include "control/continue_trace.h"
 #include "control/echo_options.h"
+#include "control/front_door.h"
 #include "control/merge.h"
 #include "control/option_defaults.h"
 #include "control/option_files.h"
 #include "control/option_words.h"
+#include "control/output_format.h"
 #include "control/run_preview.h"
 #include "control/settings_resolution.h"
 #include "control/statistics_report.h"
@@ -33,6 +37,7 @@
 #include "platform/stop_signals.h"
 #include "render/frame.h"
 #include "render/frame_slabs.h"
+#include "render/progress_bar.h"
 #include "render/render_loop.h"
 #include "scene/parser.h"
 #include "scene/scene_errors.h"
@@ -87,10 +92,8 @@ int open_output(int mode)
 
 void open_new_output()
 {
-    if (open_output(OUTPUT_MODE_WRITE) != 1) {
-        std::fprintf(Streams.Error, "Error opening output file\n");
-        end_run(EXIT_STATUS_ERROR);
-    }
+    errno = 0;
+    if (open_output(OUTPUT_MODE_WRITE) != 1) fail_opening_output(Options.Output_File_Name, errno);
 }
 
 // An antialiased render to a file keeps the resume record beside it.
@@ -248,6 +251,7 @@ struct Phase_Times {
 void run_sequence(int argc, char** argv)
 {
     Phase_Times times;
+    answer_long_options(argc, argv);
     show_banner();
     if (argc == 1) show_usage();
 
@@ -258,7 +262,10 @@ void run_sequence(int argc, char** argv)
     check_band_options();
     resolve_row_column_limits();
 
-    if (Options.Option_Flags & OPT_DISK_OUTPUT) create_output_handle();
+    if (Options.Option_Flags & OPT_DISK_OUTPUT) {
+        settle_output_format();
+        create_output_handle();
+    }
     if (Options.Option_Flags & OPT_DISPLAY) start_run_preview();
     echo_options();
 
@@ -287,7 +294,9 @@ void run_sequence(int argc, char** argv)
     prepare_output();
     init_noise();
 
-    Run.Start_Time = std::time(nullptr);
+    const Render_Settings settings = resolve_render_settings();
+    Run.Start_Time = std::chrono::steady_clock::now();
+    start_progress_bar(settings);
     const bool verbose = Options.Option_Flags & OPT_VERBOSE;
     if (verbose && Options.Verbose_Style != '1') console_printf("Rendering...\n");
     if (verbose && Options.Verbose_Style == '1')
@@ -296,7 +305,6 @@ void run_sequence(int argc, char** argv)
     write_status("w", "Parsed ok. Now rendering %s to %s :\n", Options.Input_File_Name.c_str(),
                  Options.Output_File_Name.c_str());
 
-    const Render_Settings settings = resolve_render_settings();
     Run.Rendering = true;
     set_render_phase(true);
     Row_Sink rows = (Options.Option_Flags & OPT_DISK_OUTPUT) ? Row_Sink(write_output_row) : Row_Sink();
@@ -310,7 +318,8 @@ void run_sequence(int argc, char** argv)
     Run.Rendering = false;
 
     if (verbose && Options.Verbose_Style == '1') std::fprintf(Streams.Error, "\n");
-    Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
+    Run.Elapsed_Seconds = seconds_since_start();
+    end_progress_bar(Run.Elapsed_Seconds);
     if (!close_output_file()) end_run(EXIT_STATUS_ERROR);
     if (keeps_resume_record()) std::remove(resume_name().c_str());  // the image is complete
     report_statistics();
@@ -343,6 +352,9 @@ int run_program(int argc, char** argv)
     // when both go to the same file or pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     int status = 0;
+    // The character set only: box drawing in UTF-8 under a UTF-8 locale; numbers are
+    // still read and written with '.'.
+    std::setlocale(LC_CTYPE, "");
     try {
         run_sequence(argc, argv);
     } catch (const Program_Exit& stop) {
@@ -365,6 +377,7 @@ int run_program(int argc, char** argv)
         std::fprintf(Streams.Error, "\nOut of memory.\n");
         status = EXIT_STATUS_ERROR;
     }
+    erase_progress_bar();  // a stop or an error while rendering
     close_output_file();
     if (Run.Output_Failed) status = EXIT_STATUS_ERROR;
     end_preview(status);

@@ -1,15 +1,17 @@
 // Where option words come from: the environment, the default option file, the command
 // line and the one option file it may name.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/library_files.h"
 #include "base/program_exit.h"
 #include "base/report_streams.h"
+#include "control/front_door.h"
 #include "control/option_files.h"
 #include "control/option_words.h"
-#include "platform/console.h"
 
 namespace zorvex {
 
@@ -66,14 +68,22 @@ void process_file_argument(const std::string& argument)
         return;
     }
 
+    if (names_scene_file(argument)) {
+        Options.Input_File_Name = checked_file_name(argument);
+        Options.Scene_From_Argument = true;
+        return;
+    }
+
     if (++Options.Option_File_Count > 1) {
         std::fprintf(Streams.Error, "\nOnly %d option file names are allowed in a command line.", 1);
         end_run(EXIT_STATUS_ERROR);
     }
     std::FILE* file = open_library_file(argument);
     if (!file) {
-        console_printf("\nError opening option file %s.", argument.c_str());
-        return;
+        // An option file the user named stops the run, unlike a missing zorvex.def.
+        std::fprintf(Streams.Error, "Error opening option file %s: %s\n", argument.c_str(),
+                     std::strerror(errno));
+        end_run(EXIT_STATUS_ERROR);
     }
     read_and_close(file);
 }

@@ -26,9 +26,8 @@ char lower(char c)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// Numbers are read as the C conversions "%lf" and "%ld" read them: leading white space is
-// skipped and reading stops at the first character that does not belong to the number.
-// A value that is not a finite number counts as unreadable, so it never reaches an int.
+// Numbers are read as the C conversions "%lf" and "%ld" read them. check_value has
+// refused any value that is not wholly a number, so false here means no value at all.
 bool read_double(const std::string& text, double& value)
 {
     const char* start = text.c_str();
@@ -228,8 +227,8 @@ void apply_preview_option(char second, const std::string& value)
     Options.Preview_Port = static_cast<int>(port);
 }
 
-// The options whose letter is followed by a second one: SC, SR, MB, MS, MT, EC, ER, MV,
-// BD, BN, BM, GA, GP.
+// The options whose letter is followed by a second one: SC, SR, MB, MS, MT, MP, EC, ER,
+// MV, BD, BN, BM, GA, GP.
 void apply_two_letter_option(char first, char second, bool sign, const std::string& value)
 {
     switch (first) {
@@ -260,6 +259,8 @@ void apply_two_letter_option(char first, char second, bool sign, const std::stri
                 set_int_option(Options.Max_Symbols, value, "MS");
             } else if (second == 'T') {
                 set_render_threads(sign, value);
+            } else if (second == 'P') {
+                Options.Show_Progress_Bar = sign;
             } else {
                 read_double(value, Options.Language_Version);
             }
@@ -276,7 +277,7 @@ bool is_two_letter_option(char first, char second)
         case 'E':
             return second == 'C' || second == 'R';
         case 'M':
-            return second == 'B' || second == 'S' || second == 'T' || second == 'V';
+            return second == 'B' || second == 'S' || second == 'T' || second == 'V' || second == 'P';
         case 'B':
             return second == 'D' || second == 'N' || second == 'M';
         case 'G':
@@ -284,6 +285,57 @@ bool is_two_letter_option(char first, char second)
         default:
             return false;
     }
+}
+
+// What a value written after an option letter must be: the whole value one number.
+enum class Value_Kind { ANY, INTEGER, REAL };
+
+Value_Kind value_kind(char first, char second, bool two_letters)
+{
+    if (two_letters) {
+        if (first == 'S' || first == 'E' || (first == 'M' && second == 'V')) return Value_Kind::REAL;
+        return first == 'M' ? Value_Kind::INTEGER : Value_Kind::ANY;
+    }
+    switch (first) {
+        case 'A':
+        case 'E':
+        case 'J':
+        case 'K':
+        case 'S':
+            return Value_Kind::REAL;
+        case 'B':
+        case 'H':
+        case 'Q':
+        case 'R':
+        case 'W':
+            return Value_Kind::INTEGER;
+        default:
+            return Value_Kind::ANY;
+    }
+}
+
+// No value, or a value that is a number from its first character to its last (a real
+// value a finite one).
+bool value_fits(Value_Kind kind, const std::string& value)
+{
+    if (kind == Value_Kind::ANY || value.empty()) return true;
+    const char* start = value.c_str();
+    char* end = nullptr;
+    if (kind == Value_Kind::INTEGER) {
+        std::strtol(start, &end, 10);
+        return end != start && *end == '\0';
+    }
+    const double v = std::strtod(start, &end);
+    return end != start && *end == '\0' && std::isfinite(v);
+}
+
+// A value that is not a number (+Wabc, +A0.x) is refused rather than taken as no value.
+void check_value(const std::string& word, char first, char second, bool two_letters)
+{
+    const std::string value = word.size() > (two_letters ? 3u : 2u) ? word.substr(two_letters ? 3 : 2) : "";
+    if (value_fits(value_kind(first, second, two_letters), value)) return;
+    std::fprintf(Streams.Error, "\nInvalid option: %s\n\n", word.c_str());
+    end_run(EXIT_STATUS_ERROR);
 }
 
 }  // namespace
@@ -308,7 +360,9 @@ void apply_option_word(const std::string& word)
     const char second = word.size() > 2 ? upper(word[2]) : '\0';
     const std::string value = word.size() > 2 ? word.substr(2) : std::string();
 
-    if (is_two_letter_option(letter, second)) {
+    const bool two_letters = is_two_letter_option(letter, second);
+    check_value(word, letter, second, two_letters);
+    if (two_letters) {
         apply_two_letter_option(letter, second, sign, word.substr(3));
         return;
     }
@@ -335,11 +389,13 @@ void apply_option_word(const std::string& word)
         case 'F':
             set_flag(OPT_DISK_OUTPUT, sign);
             Options.Output_Format = value.empty() ? 't' : lower(value[0]);
+            Options.Output_Format_Given = sign;
             break;
         case 'H':
             set_int_option(Options.Image_Height, value, "H");
             break;
         case 'I':
+            Options.Scene_From_Argument = false;
             if (value.empty())
                 Options.Input_Name_Follows = true;
             else

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <memory>
+#include <string>
 
 #include "imagefile/output_file.h"
 #include "imagefile/resume_record.h"
@@ -15,8 +15,10 @@ namespace zorvex {
 struct Run_Record {
     // The run's output file handle; null until created and whenever no file is written.
     std::unique_ptr<Output_File_Handle> Output_File;
-    std::time_t Start_Time = 0;
-    double Elapsed_Seconds = 0.0;  // 0 until the render has finished
+    // When the render started, on the monotonic clock (the epoch: not started yet), and
+    // how long it took in seconds, to the clock's precision (0 until it has finished).
+    std::chrono::steady_clock::time_point Start_Time{};
+    double Elapsed_Seconds = 0.0;
     // Set when writing or closing the output file failed (the message is then printed):
     // the run ends with status 1.
     bool Output_Failed = false;
@@ -40,5 +42,13 @@ int close_output_file();
 // Closes the output file and removes it: a merge that stops before its last row (a
 // damaged band, a signal) leaves no image behind.
 void discard_output_file();
+
+// The seconds since the render started.
+double seconds_since_start();
+
+// Opening the output file failed: "Error opening output file", the name and the reason
+// (the system's, from error, the errno of the failed open, which the caller cleared
+// before opening; 0: the format cannot hold the image, e.g. a PNG of no rows), status 1.
+[[noreturn]] void fail_opening_output(const std::string& name, int error);
 
 }  // namespace zorvex

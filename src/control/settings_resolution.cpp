@@ -30,6 +30,7 @@ Render_Settings resolve_render_settings()
     settings.verbose = (flags & OPT_VERBOSE) != 0;
     settings.verbose_style = Options.Verbose_Style;
     settings.track_pixels = Options.Track_Pixels == 1;
+    settings.progress_bar = Options.Show_Progress_Bar;
     settings.input_file_name = Options.Input_File_Name;
     settings.output_file_name = Options.Output_File_Name;
     return settings;

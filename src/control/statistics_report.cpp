@@ -1,7 +1,7 @@
 #include "control/statistics_report.h"
 
+#include <chrono>
 #include <cstdarg>
-#include <ctime>
 #include <string>
 #include <utility>
 
@@ -54,11 +54,11 @@ const char* utf8_form(unsigned char c)
 }
 
 // Writes a panel line already padded to its 74 columns. Drawing characters stay code
-// page 437 bytes, except on a UTF-8 terminal, where they become the same glyphs in
+// page 437 bytes, except under a UTF-8 locale, where they become the same glyphs in
 // UTF-8. Only the positions marked as drawing are translated, never the user's text.
 void write_panel_line(std::FILE* stream, const std::string& line, const std::string& drawing)
 {
-    const bool utf8 = is_utf8_terminal(stream);
+    const bool utf8 = text_is_utf8();
     for (std::size_t i = 0; i < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         const char* glyph = (utf8 && drawing[i]) ? utf8_form(c) : nullptr;
@@ -143,8 +143,8 @@ void print_nonzero_count(std::FILE* stream, const char* name, long count)
 void print_rendering_time(std::FILE* stream)
 {
     // A report on early exit takes the time up to now, once the render has started.
-    if (Run.Elapsed_Seconds == 0.0 && Run.Start_Time != 0)
-        Run.Elapsed_Seconds = std::difftime(std::time(nullptr), Run.Start_Time);
+    if (Run.Elapsed_Seconds == 0.0 && Run.Start_Time != std::chrono::steady_clock::time_point{})
+        Run.Elapsed_Seconds = seconds_since_start();
     const double seconds = Run.Elapsed_Seconds;
     if (seconds == 0.0) return;
     const long hours = static_cast<long>(seconds) / 3600;

@@ -45,7 +45,7 @@ void picture_error(const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    print_error_message(false, format, arguments);
+    print_error_message(true, format, arguments);
     va_end(arguments);
     end_run(EXIT_STATUS_ERROR);
 }

@@ -7,6 +7,7 @@
 
 #include "base/program_exit.h"
 #include "platform/keyboard.h"
+#include "platform/trace_stop.h"
 
 namespace zorvex {
 
@@ -25,10 +26,14 @@ static_assert(std::atomic<int>::is_always_lock_free, "the stop flags are set fro
 
 Stop_Signals_Record Stop_Signals;
 
-// Only async-signal-safe calls: tcsetattr (through the keyboard) and _exit.
+// Only async-signal-safe calls: lock-free atomic stores, tcsetattr (through the keyboard)
+// and _exit. The stop request makes the rays in flight return at once.
 void on_stop_signal(int)
 {
-    if (Stop_Signals.Rendering.load() && Stop_Signals.Received.exchange(1) == 0) return;
+    if (Stop_Signals.Rendering.load() && Stop_Signals.Received.exchange(1) == 0) {
+        Trace_Stop.Requested.store(true);
+        return;
+    }
     restore_terminal_from_signal();
     _exit(EXIT_STATUS_KEY_STOP);
 }

@@ -1,12 +1,11 @@
-// Whether a stream shows on a terminal that expects UTF-8 text.
+// Whether the program's text is written as UTF-8.
 #pragma once
-
-#include <cstdio>
 
 namespace zorvex {
 
-// True when the stream is a terminal and the first non-empty of LC_ALL, LC_CTYPE and
-// LANG names UTF-8 (the locale itself is never set, so number reading keeps its '.').
-bool is_utf8_terminal(std::FILE* stream);
+// True when the character set of the locale (LC_CTYPE, which the driver takes from the
+// environment at start) is UTF-8: the banner's and report's box drawing is then written
+// as UTF-8 on every stream; in the C and POSIX locales it stays code page 437 bytes.
+bool text_is_utf8();
 
 }  // namespace zorvex

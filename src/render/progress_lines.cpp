@@ -5,6 +5,7 @@
 #include "base/report_streams.h"
 #include "base/status_file.h"
 #include "platform/console.h"
+#include "render/progress_bar.h"
 
 namespace zorvex {
 
@@ -57,6 +58,7 @@ void start_line(const Render_Settings& settings, int y)
 
 void finish_line(const Render_Settings& settings, int line_supersamples)
 {
+    progress_bar_row_done();
     if (!settings.verbose) return;
     const bool style_one = settings.verbose_style == '1';
     if (settings.antialias) {

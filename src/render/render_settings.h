@@ -51,6 +51,8 @@ struct Render_Settings {
     bool verbose;
     char verbose_style;
     bool track_pixels;
+    // The one-line progress bar on a terminal while +V is off (+MP, the default; -MP).
+    bool progress_bar;
     std::string input_file_name;
     std::string output_file_name;
 };

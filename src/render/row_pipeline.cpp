@@ -65,6 +65,7 @@ void render_antialiased_rows(const Render_Area& area, Row_Scheduler& pipeline, c
         if (writes_upper && resume_rows) before_scan = {y - 1, upper.colours, upper.flags};
         start_line(*area.settings, y);
         const int supersampled = decisions.scan(upper, lower);
+        pipeline.end_if_abandoned();  // the scan's own supersamples may have been cut short
         // The row above can no longer change: it is final.
         if (writes_upper) {
             if (rows) rows(upper.colours.data(), y - 1);

@@ -11,6 +11,7 @@
 #include "base/program_exit.h"
 #include "geometry/istack.h"
 #include "platform/keyboard.h"
+#include "platform/trace_stop.h"
 #include "render/message_capture.h"
 #include "render/supersample_speculation.h"
 
@@ -35,6 +36,7 @@ Row_Scheduler::Row_Scheduler(const Render_Area& area, int threads) : area_(area)
     for (int y = area_.first_traced_row; y < area_.first_traced_row + window_ && y < area_.last_row; ++y)
         reset_slot(y);
     window_begin_ = area_.first_traced_row;
+    Trace_Stop.Requested.store(false);
     start_ = Thread_Start{Render, Shading, Blob_Scratch, Istacks->Max_Intersections, Streams};
     try {
         for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
@@ -51,10 +53,11 @@ Row_Scheduler::~Row_Scheduler()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         abort_ = true;
-        abort_flag_.store(true, std::memory_order_relaxed);
+        Trace_Stop.Requested.store(true);
     }
     work_ready_.notify_all();
     for (std::thread& thread : threads_) thread.join();
+    Trace_Stop.Requested.store(false);  // rays traced after the render are traced in full
 }
 
 Row_Slot& Row_Scheduler::wait_for_row(int y)
@@ -78,6 +81,16 @@ Row_Slot& Row_Scheduler::wait_for_row(int y)
     // cuts itself short then): it is never used.
     check_stop();
     return slot;
+}
+
+void Row_Scheduler::end_if_abandoned()
+{
+    if (!Trace_Stop.Requested.load()) return;
+    check_stop();  // a stop signal
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!failure_.failed()) return;
+    lock.unlock();
+    failure_.end_run_with_it();
 }
 
 Row_Slot* Row_Scheduler::traced_row(int y)
@@ -221,14 +234,15 @@ bool Row_Scheduler::run(const Task& task)
     const Row_Slot* upper = has_traced_upper(y) ? &slot_of(y - 1) : nullptr;
     switch (task.kind) {
         case Task_Kind::CENTRE:
-            return trace_centres(area_, slot, abort_flag_);
+            return trace_centres(area_, slot, Trace_Stop.Requested);
         case Task_Kind::SPECULATION:
-            return trace_foreseen_supersamples(
-                area_, slot, {upper, y + 1 < area_.last_row ? &slot_of(y + 1) : nullptr}, abort_flag_);
+            return trace_foreseen_supersamples(area_, slot,
+                                               {upper, y + 1 < area_.last_row ? &slot_of(y + 1) : nullptr},
+                                               Trace_Stop.Requested);
         case Task_Kind::UPPER_PASS:
             break;
     }
-    return trace_upper_pass(area_, slot, upper, abort_flag_);
+    return trace_upper_pass(area_, slot, upper, Trace_Stop.Requested);
 }
 
 // A tracing thread: takes tasks until the scheduler stops. A fatal error (or memory
@@ -266,7 +280,7 @@ void Row_Scheduler::fail(int status, std::string error_text, std::string output_
         std::lock_guard<std::mutex> lock(mutex_);
         failure_.keep(status, std::move(error_text), std::move(output_text));
         abort_ = true;
-        abort_flag_.store(true, std::memory_order_relaxed);
+        Trace_Stop.Requested.store(true);
     }
     work_ready_.notify_all();
     row_ready_.notify_one();

@@ -36,7 +36,8 @@ class Row_Scheduler {
     // Starts the threads; a process short of memory or threads renders with the threads
     // it could start, and ends the run with "Cannot start a render thread" when none.
     Row_Scheduler(const Render_Area& area, int threads);
-    // Stops the tracing threads (at their next pixel) and waits for them.
+    // Stops the tracing threads (at their next ray: the trace stop request) and waits
+    // for them.
     ~Row_Scheduler();
 
     Row_Scheduler(const Row_Scheduler&) = delete;
@@ -50,6 +51,10 @@ class Row_Scheduler {
     Row_Slot* traced_row(int y);
     // Row y is done with: its slot takes the next row.
     void release(int y);
+    // After the main thread traced supersamples itself: when a stop signal or a thread's
+    // failure abandoned the rays meanwhile, the run ends here as in wait_for_row, before
+    // any colour of the abandoned rays is used.
+    void end_if_abandoned();
 
    private:
     enum class Task_Kind { CENTRE, SPECULATION, UPPER_PASS };
@@ -85,8 +90,7 @@ class Row_Scheduler {
     std::condition_variable row_ready_;
     int window_begin_ = 0;  // the lowest row whose slot is in use
     int awaited_row_ = 0;   // the row the main thread waits for (or waited for last)
-    bool abort_ = false;
-    std::atomic<bool> abort_flag_{false};  // abort_, read by tracing threads per pixel
+    bool abort_ = false;    // also sets the trace stop request, read by every ray
     Thread_Failure failure_;
     std::vector<std::thread> threads_;
 };

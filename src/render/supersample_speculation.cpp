@@ -58,7 +58,8 @@ bool trace_centres(const Render_Area& area, Row_Slot& slot, const std::atomic<bo
             trace_centre_sample(slot.centre_colours[static_cast<std::size_t>(x)], x, slot.line_number);
         }
     });
-    return complete;
+    // A stop seen inside the last pixel's ray tree abandons the row as well.
+    return complete && !stopping(stop);
 }
 
 bool trace_foreseen_supersamples(const Render_Area& area, Row_Slot& slot, const Row_Neighbours& rows,
@@ -71,7 +72,7 @@ bool trace_foreseen_supersamples(const Render_Area& area, Row_Slot& slot, const 
             (x >= area.first_column && differs_from_left_supersample(area, slot, x)))
             slot.foreseen.add(x, slot.line_number);
     }
-    return true;
+    return !stopping(stop);
 }
 
 bool trace_upper_pass(const Render_Area& area, Row_Slot& slot, const Row_Slot* upper,
@@ -86,7 +87,7 @@ bool trace_upper_pass(const Render_Area& area, Row_Slot& slot, const Row_Slot* u
             area.differ(above->colour, at(slot.centre_colours, x)))
             slot.below_upper.add(x, slot.line_number);
     }
-    return true;
+    return !stopping(stop);
 }
 
 }  // namespace zorvex

@@ -4,6 +4,7 @@
 
 #include "base/constants.h"
 #include "base/statistics.h"
+#include "platform/trace_stop.h"
 #include "render/frame.h"
 #include "render/frame_slabs.h"
 #include "render/render_loop.h"
@@ -43,6 +44,8 @@ void trace_ray(const Ray& ray, Colour& colour)
 {
     ++Statistics.Rays_Calculated;
     colour = Colour{};
+    // A stop abandons the ray tree: the work item it belongs to is thrown away.
+    if (trace_stop_requested()) return;
     // Compared in double: the limit comes from the scene and may not fit an int.
     if (std::trunc(Render.Settings->max_trace_level) < Render.Trace_Level) return;
 

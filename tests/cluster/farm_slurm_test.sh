@@ -59,7 +59,7 @@ mkdir -p w3/band-2-of-4.zvb
 "$build/zorvex-farm" --slurm --bands 4 --wait --work w3 -- "${options[@]}" +Ofarm3.tga >farm3.out 2>&1
 status=$?
 [ "$status" -eq 1 ] || fail "a band failing twice: status $status, not 1: $(cat farm3.out)"
-grep -q "Band file $scratch/w3/band-2-of-4.zvb is incomplete" farm3.out || fail "no message: $(cat farm3.out)"
+grep -q "Band file $scratch/w3/band-2-of-4.zvb is not a regular file" farm3.out || fail "no message: $(cat farm3.out)"
 [ ! -e farm3.tga ] || fail "an image was written although a band is missing"
 [ "$(ls w3/merge-*.status | wc -l)" -eq 2 ] || fail "not one retry: $(ls w3)"
 

@@ -14,13 +14,6 @@ const std::string SCENE = "+I" + fixture("control/sphere.zorv");
 const std::string TOP_RULE = "\xC9" + std::string(72, '\xCD') + "\xBB\n";
 const std::string BOTTOM_RULE = "\xC8" + std::string(72, '\xCD') + "\xBC\n";
 
-std::size_t files_in(const Scratch_Dir& dir)
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++count;
-    return count;
-}
-
 TEST(Control_Driver, NoArgumentsShowsBannerAndUsageThenStops)
 {
     Scratch_Dir dir;
@@ -59,7 +52,7 @@ TEST(Control_Driver, NoArgumentsShowsBannerAndUsageThenStops)
               "\n    L<pathname> = library path prefix"
               "\n    ? = track amd display pixel count for long, complex renders "
               "\n[ Paused for keypress... ]");
-    EXPECT_EQ(files_in(dir), 0u);
+    EXPECT_EQ(dir.file_count(), 0u);
 }
 
 TEST(Control_Driver, DefaultRunWritesDataTgaAndTheStatistics)
@@ -92,7 +85,7 @@ TEST(Control_Driver, DiskOutputOffWritesNoFileButTracesTheImage)
                                  fixture("control/sphere.zorv") + " \n"))
         << result.out;
     EXPECT_TRUE(contains(result.out, " # Pixels Calculated   :          48"));
-    EXPECT_EQ(files_in(dir), 0u);
+    EXPECT_EQ(dir.file_count(), 0u);
 }
 
 TEST(Control_Driver, ContinueWithoutAPartialFileStartsANewOne)
@@ -152,7 +145,8 @@ TEST(Control_Driver, FatalErrorsStopWithStatusOneAndNoImage)
         // A directory (as a FIFO or a device) is no scene.
         {{"+I" + fixture("control")}, fixture("control") + " is not a regular file\n"},
         {{"+I" + fixture("control/empty.zorv")}, "No objects in scene"},
-        {{SCENE, "+Omissing/dir/out.tga"}, "Error opening output file\n"},
+        {{SCENE, "+Omissing/dir/out.tga"},
+         "Error opening output file missing/dir/out.tga: No such file or directory\n"},
         {{SCENE, "+I" + std::string(151, 'n')},
          "File name too long (more than 150 characters): " + std::string(151, 'n') + "\n"},
     };
@@ -162,7 +156,7 @@ TEST(Control_Driver, FatalErrorsStopWithStatusOneAndNoImage)
         EXPECT_EQ(result.status, 1) << c.message;
         ASSERT_GE(result.err.size(), c.message.size()) << result.err;
         EXPECT_EQ(result.err.substr(result.err.size() - c.message.size()), c.message) << result.err;
-        EXPECT_EQ(files_in(dir), 0u) << c.message;
+        EXPECT_EQ(dir.file_count(), 0u) << c.message;
     }
 }
 

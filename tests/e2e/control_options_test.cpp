@@ -31,13 +31,25 @@ TEST(Control_Options, BadCharacterInTheEnvironmentStopsTheRun)
     EXPECT_FALSE(dir.exists("data.tga"));
 }
 
-TEST(Control_Options, MissingOptionFileIsReportedOnTheConsoleAndTheRunGoesOn)
+// An option file named on the command line that cannot be read stops the run before
+// anything is written (a missing zorvex.def is still skipped: no test here has one).
+TEST(Control_Options, AnOptionFileThatCannotBeOpenedStopsTheRun)
 {
     Scratch_Dir dir;
-    const Run_Result result = run_zorvex(dir, {SCENE, "+W4", "+H4", "nothere.opt"});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.err, "\nError opening option file nothere.opt.")) << result.err;
-    EXPECT_TRUE(dir.exists("data.tga"));
+    struct Case {
+        std::string argument, message;
+    };
+    const Case cases[] = {
+        {"nothere.opt", "Error opening option file nothere.opt: No such file or directory\n"},
+        // "+W 640": the value apart from its letter is a file name.
+        {"640", "Error opening option file 640: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const Run_Result result = run_zorvex(dir, {SCENE, "+W", c.argument});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(result.err.ends_with(c.message)) << result.err;
+        EXPECT_FALSE(dir.exists("data.tga"));
+    }
 }
 
 TEST(Control_Options, SecondOptionFileStopsTheRun)

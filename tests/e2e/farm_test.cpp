@@ -337,5 +337,49 @@ TEST(Farm, ConflictingBandOptionsAreRefusedBeforeTracing)
     }
 }
 
+// Bands left by a render of another size or of another scene are rendered again, one
+// line each, and the image is the one-process render's.
+TEST(Farm, ZorvexFarmRendersBandsOfOtherSettingsAgain)
+{
+    Scratch_Dir dir;
+    dir.write("scene.zorv",
+              "camera { location <0, 1, -4> look_at <0, 0, 0> }\n"
+              "light_source { <5, 5, -5> colour rgb <1, 1, 1> }\n"
+              "sphere { <0, 0, 0>, 1 pigment { colour rgb <1, 0, 0> } }\n");
+    const std::vector<std::string> earlier = {"+Iscene.zorv", "+W40", "+H30", "+Ofarm.tga"};
+    ASSERT_EQ(run_zorvex_farm(dir, with({"--bands", "3", "--local", "--work", "w", "--"}, earlier)).status,
+              0);
+
+    struct Change {
+        const char* what;
+        std::vector<std::string> options;
+        std::string scene;  // "" keeps the scene
+    };
+    const Change changes[] = {
+        {"another size", {"+Iscene.zorv", "+W48", "+H30", "+Ofarm.tga"}, ""},
+        {"another scene",
+         {"+Iscene.zorv", "+W48", "+H30", "+Ofarm.tga"},
+         "camera { location <0, 1, -4> look_at <0, 0, 0> }\n"
+         "light_source { <5, 5, -5> colour rgb <1, 1, 1> }\n"
+         "sphere { <0, 0, 0>, 1 pigment { colour rgb <0, 0, 1> } }\n"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        if (!c.scene.empty()) dir.write("scene.zorv", c.scene);
+        const Run_Result one = run_zorvex(dir, c.options);
+        ASSERT_EQ(one.status, 0) << one.err;
+        const std::string image = dir.read("farm.tga");
+        std::filesystem::remove(dir.file("farm.tga"));
+        const Run_Result farm =
+            run_zorvex_farm(dir, with({"--bands", "3", "--local", "--work", "w", "--"}, c.options));
+        ASSERT_EQ(farm.status, 0) << farm.err;
+        EXPECT_TRUE(dir.read("farm.tga") == image);
+        for (int band = 0; band < 3; ++band)
+            EXPECT_TRUE(contains(farm.out, "zorvex-farm: band " + std::to_string(band) +
+                                               " of 3 was made with other settings or another scene"))
+                << farm.out;
+    }
+}
+
 }  // namespace
 }  // namespace zorvex_e2e

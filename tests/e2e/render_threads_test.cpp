@@ -146,10 +146,10 @@ long file_size(const std::string& name)
     return stat(name.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : -1;
 }
 
-// Waits until the file holds more than `bytes` (at most ten seconds).
-bool wait_for_size(const std::string& name, long bytes)
+// Waits until the file holds more than `bytes` (at most `limit`).
+bool wait_for_size(const std::string& name, long bytes, std::chrono::seconds limit = std::chrono::seconds(10))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (file_size(name) <= bytes) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -413,6 +413,76 @@ TEST(Render_Threads, AStoppedPngRenderContinuesToTheUninterruptedPixels)
     EXPECT_TRUE(continued.rgb == complete.rgb);
     EXPECT_FALSE(dir.exists("out.png.new"));
     EXPECT_FALSE(dir.exists("out.png.resume"));
+}
+
+}  // namespace
+}  // namespace zorvex_e2e
+
+namespace zorvex_e2e {
+namespace {
+
+// The camera inside a glass ball: each ray is reflected and refracted at the wall, so a
+// pixel's ray tree grows about twice as large with every two levels of max_trace_level
+// (at 200 levels one pixel never ends).
+std::string inside_glass(int max_trace_level)
+{
+    return "max_trace_level " + std::to_string(max_trace_level) +
+           "\ncamera { location <0, 0, 0> look_at <0, 0, 1> }\n"
+           "light_source { <0, 0, 0> colour rgb <1, 1, 1> }\n"
+           "sphere { <0, 0, 0>, 1 pigment { colour rgbf <0.9, 0.9, 1, 0.9> }\n"
+           "    finish { ambient 0.1 diffuse 0.2 reflection 0.5 refraction 1 ior 1.5 } }\n";
+}
+
+// One SIGTERM stops a render whose pixels never end, on one thread and on eight: status
+// 2 within two seconds, whole rows in the file, the partial report and the resume record.
+TEST(Render_Threads, OneSignalStopsPixelsThatNeverEnd)
+{
+    for (const char* threads : {"+MT1", "+MT8"}) {
+        SCOPED_TRACE(threads);
+        Scratch_Dir dir;
+        dir.write("deep.zorv", inside_glass(200));
+        const pid_t pid = start_zorvex(dir, {"+Ideep.zorv", "+W16", "+H16", "+A0.1", threads, "+Odeep.tga"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        kill(pid, SIGTERM);
+        const auto signalled = std::chrono::steady_clock::now();
+        EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(2)), 2);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+        const long size = file_size(dir.file("deep.tga"));
+        EXPECT_EQ((size - 18) % (16 * 3), 0) << size;
+        EXPECT_TRUE(contains(dir.read("out.txt"), "Partial Image Rendered")) << dir.read("out.txt");
+    }
+}
+
+// Stopped while its threads are deep inside pixels, a render continues with +C to the
+// uninterrupted render's bytes: the abandoned pixels never reach the file.
+TEST(Render_Threads, ARenderStoppedInsideItsPixelsContinuesToTheUninterruptedBytes)
+{
+    const std::vector<std::string> options = {"+Ideep.zorv", "+W24", "+H16", "+A0.1", "+Oout.tga"};
+    Scratch_Dir whole_dir;
+    whole_dir.write("deep.zorv", inside_glass(36));
+    std::vector<std::string> whole = options;
+    whole.push_back("+MT3");
+    ASSERT_EQ(wait_for_exit(start_zorvex(whole_dir, whole), std::chrono::seconds(120)), 0);
+    const std::string complete = whole_dir.read("out.tga");
+    ASSERT_EQ(complete.size(), 18u + 16 * 24 * 3);
+
+    Scratch_Dir dir;
+    dir.write("deep.zorv", inside_glass(36));
+    std::vector<std::string> first = options;
+    first.push_back("+MT2");
+    const pid_t pid = start_zorvex(dir, first);
+    // Slow builds (the sanitizers) take seconds per row.
+    ASSERT_TRUE(wait_for_size(dir.file("out.tga"), 18 + 2 * 24 * 3, std::chrono::seconds(60)));
+    kill(pid, SIGTERM);
+    ASSERT_EQ(wait_for_exit(pid, std::chrono::seconds(2)), 2);
+    EXPECT_LT(file_size(dir.file("out.tga")), 18 + 16 * 24 * 3);
+    EXPECT_TRUE(dir.exists("out.tga.resume"));
+
+    std::vector<std::string> rest = options;
+    rest.insert(rest.end(), {"+MT4", "+C"});
+    ASSERT_EQ(wait_for_exit(start_zorvex(dir, rest), std::chrono::seconds(120)), 0) << dir.read("err.txt");
+    EXPECT_FALSE(contains(dir.read("err.txt"), "Warning")) << dir.read("err.txt");
+    EXPECT_TRUE(dir.read("out.tga") == complete);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +25,13 @@ Scratch_Dir::Scratch_Dir()
     std::string pattern = (std::filesystem::temp_directory_path() / "zorvex-e2e-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+}
+
+std::size_t Scratch_Dir::file_count() const
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
+    return count;
 }
 
 Scratch_Dir::~Scratch_Dir()
@@ -87,24 +95,23 @@ void drain(int fd, std::string& into)
     while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(n));
 }
 
-[[noreturn]] void exec_child(const std::string& binary, const Scratch_Dir& dir,
-                             const std::vector<std::string>& args, const char* env_zorvexopt,
-                             unsigned long address_space_bytes, int out_fd, int err_fd)
+// What the child runs in besides its arguments.
+struct Child_Setting {
+    const char* env_zorvexopt = nullptr;
+    unsigned long address_space_bytes = 0;
+    const char* locale = "C";  // LC_ALL: the code page bytes unless a test asks otherwise
+};
+
+// In the child: the scratch directory, ZORVEXOPT, LC_ALL and ZORVEX, then the program.
+[[noreturn]] void exec_in(const std::string& binary, const Scratch_Dir& dir,
+                          const std::vector<std::string>& args, const Child_Setting& setting)
 {
-    setsid();
-    if (address_space_bytes != 0) {
-        rlimit limit{address_space_bytes, address_space_bytes};
-        setrlimit(RLIMIT_AS, &limit);
-    }  // no controlling terminal: console output goes to stderr
-    int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
     if (chdir(dir.path().c_str()) != 0) _exit(127);
-    if (env_zorvexopt)
-        setenv("ZORVEXOPT", env_zorvexopt, 1);
+    if (setting.env_zorvexopt)
+        setenv("ZORVEXOPT", setting.env_zorvexopt, 1);
     else
         unsetenv("ZORVEXOPT");
+    setenv("LC_ALL", setting.locale, 1);
     setenv("ZORVEX", ZORVEX_BINARY, 1);  // the zorvex the farm script runs
     std::vector<char*> argv;
     std::string program = binary;
@@ -116,8 +123,25 @@ void drain(int fd, std::string& into)
     _exit(127);
 }
 
+[[noreturn]] void exec_child(const std::string& binary, const Scratch_Dir& dir,
+                             const std::vector<std::string>& args, const Child_Setting& setting, int out_fd,
+                             int err_fd)
+{
+    setsid();
+    const unsigned long address_space_bytes = setting.address_space_bytes;
+    if (address_space_bytes != 0) {
+        rlimit limit{address_space_bytes, address_space_bytes};
+        setrlimit(RLIMIT_AS, &limit);
+    }  // no controlling terminal: console output goes to stderr
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    exec_in(binary, dir, args, setting);
+}
+
 Run_Result run_child(const std::string& binary, const Scratch_Dir& dir, const std::vector<std::string>& args,
-                     const char* env_zorvexopt, unsigned long address_space_bytes)
+                     const Child_Setting& setting)
 {
     int out_pipe[2];
     int err_pipe[2];
@@ -126,7 +150,7 @@ Run_Result run_child(const std::string& binary, const Scratch_Dir& dir, const st
     if (pid == 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
-        exec_child(binary, dir, args, env_zorvexopt, address_space_bytes, out_pipe[1], err_pipe[1]);
+        exec_child(binary, dir, args, setting, out_pipe[1], err_pipe[1]);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -168,18 +192,52 @@ Run_Result run_child(const std::string& binary, const Scratch_Dir& dir, const st
 
 Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args, const char* env_zorvexopt)
 {
-    return run_child(ZORVEX_BINARY, dir, args, env_zorvexopt, 0);
+    return run_child(ZORVEX_BINARY, dir, args, {env_zorvexopt, 0, "C"});
+}
+
+Run_Result run_zorvex_in_locale(const Scratch_Dir& dir, const std::vector<std::string>& args,
+                                const char* locale)
+{
+    return run_child(ZORVEX_BINARY, dir, args, {nullptr, 0, locale});
+}
+
+Run_Result run_zorvex_on_terminal(const Scratch_Dir& dir, const std::vector<std::string>& args)
+{
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) exec_in(ZORVEX_BINARY, dir, args, {});
+    Run_Result result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        pollfd fd = {terminal, POLLIN, 0};
+        poll(&fd, 1, 200);
+        char buffer[4096];
+        const ssize_t n = fd.revents ? read(terminal, buffer, sizeof buffer) : 0;
+        if (n > 0) result.out.append(buffer, static_cast<std::size_t>(n));
+        if (n < 0 || (fd.revents & POLLHUP) != 0) break;  // the child closed the terminal
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    close(terminal);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    return result;
 }
 
 Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vector<std::string>& args,
                                         unsigned long address_space_bytes)
 {
-    return run_child(ZORVEX_BINARY, dir, args, nullptr, address_space_bytes);
+    return run_child(ZORVEX_BINARY, dir, args, {nullptr, address_space_bytes, "C"});
 }
 
 Run_Result run_zorvex_farm(const Scratch_Dir& dir, const std::vector<std::string>& args)
 {
-    return run_child(ZORVEX_FARM, dir, args, nullptr, 0);
+    return run_child(ZORVEX_FARM, dir, args, {});
 }
 
 std::string scene_language_guide()

@@ -26,15 +26,25 @@ class Scratch_Dir {
     void write(const std::string& name, const std::string& contents) const;
     std::string read(const std::string& name) const;  // the bytes, or "" when missing
     bool exists(const std::string& name) const;
+    std::size_t file_count() const;  // entries of the directory itself
 
    private:
     std::string path_;
 };
 
 // Runs zorvex with the arguments in dir, with no stdin and no controlling terminal,
-// an empty ZORVEXOPT unless env_zorvexopt is given, and a time limit of 60 seconds.
+// an empty ZORVEXOPT unless env_zorvexopt is given, LC_ALL=C (so that the bytes are the
+// code page's) and a time limit of 60 seconds.
 Run_Result run_zorvex(const Scratch_Dir& dir, const std::vector<std::string>& args,
                       const char* env_zorvexopt = nullptr);
+
+// The same with LC_ALL set to the given locale.
+Run_Result run_zorvex_in_locale(const Scratch_Dir& dir, const std::vector<std::string>& args,
+                                const char* locale);
+
+// The same on a pseudo-terminal (stdin, stdout and stderr, LC_ALL=C): `out` holds what
+// the terminal showed, both streams together, with its line ends as "\r\n".
+Run_Result run_zorvex_on_terminal(const Scratch_Dir& dir, const std::vector<std::string>& args);
 
 // The same with the child's address space limited to the given number of bytes.
 Run_Result run_zorvex_with_memory_limit(const Scratch_Dir& dir, const std::vector<std::string>& args,

@@ -84,7 +84,6 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"+A0.2", "-A"},
          [] { return flag(OPT_ANTIALIAS) + " " + text_of(Options.Colour_Threshold); },
          "off 0.200000"},
-        {{"+Ax"}, [] { return text_of(Options.Colour_Threshold); }, "0.300000"},
         {{"+B0"}, [] { return text_of(Options.Output_Buffer_Size); }, "512"},
         {{"-B4"}, [] { return text_of(Options.Output_Buffer_Size); }, "4096"},
         {{"+B-3"}, [] { return text_of(Options.Output_Buffer_Size); }, "512"},
@@ -104,7 +103,6 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"+F", "-FD"}, [] { return flag(OPT_DISK_OUTPUT) + text_of(Options.Output_Format); }, "offd"},
         {{"+H240"}, [] { return text_of(Options.Image_Height); }, "240"},
         {{"+W320"}, [] { return text_of(Options.Image_Width); }, "320"},
-        {{"+Wabc"}, [] { return text_of(Options.Image_Width); }, "100"},
         {{"+Iscene.zorv"}, [] { return Options.Input_File_Name; }, "scene.zorv"},
         {{"+J0"}, [] { return flag(OPT_JITTER) + " " + text_of(Options.Jitter_Amount); }, "off 0.000000"},
         {{"-J0.5"}, [] { return flag(OPT_JITTER) + " " + text_of(Options.Jitter_Amount); }, "off 0.500000"},
@@ -149,7 +147,6 @@ TEST_F(Options_Test, EveryLetterSetsItsValue)
         {{"-Q0"},
          [] { return text_of(Options.Quality_Level) + " " + text_of(Options.Quality_Flags); },
          "0 3"},
-        {{"+Qx"}, [] { return text_of(Options.Quality_Level); }, "9"},
         {{"+R12"}, [] { return text_of(Options.Supersample_Depth); }, "9"},
         {{"+R0"}, [] { return text_of(Options.Supersample_Depth); }, "1"},
         {{"-R4"}, [] { return text_of(Options.Supersample_Depth); }, "4"},
@@ -209,10 +206,10 @@ TEST_F(Options_Test, RowAndColumnLimitsFollowTheWordsInOrder)
         {{"+ER0.5", "+H200"}, 0, 50, 0, 100, 50, 100},
         // Ends computed for a larger image than the final one are brought back to it.
         {{"+EC90", "+ER90", "+W50", "+H40"}, 0, 90, 0, 90, 40, 50},
-        // Huge and unreadable values never reach an int conversion.
+        // Huge values never reach an int conversion (values that are no finite number
+        // are refused).
         {{"+SR1e300", "+SC-1e300"}, INT_MAX - 1, -1, 0, -1, 100, 100},
         {{"+ER1e300", "+EC1e300"}, 0, 100, 0, 100, 100, 100},
-        {{"+SRnan", "+ERinf"}, 0, -1, 0, -1, 100, 100},
     };
     for (const Limits_Case& c : cases) {
         init_option_defaults();
@@ -255,7 +252,7 @@ TEST_F(Options_Test, UnknownLettersAreReportedAndTheRunGoesOn)
 
 TEST_F(Options_Test, OptionTextIsSplitAtWhiteSpaceOnly)
 {
-    split_option_text("  +W320\t-h200\r\n +Iin+out.zorv +K1+2");
+    split_option_text("  +W320\t-h200\r\n +Iin+out.zorv +K1");
     EXPECT_EQ(Options.Image_Width, 320);
     EXPECT_EQ(Options.Image_Height, 200);
     EXPECT_EQ(Options.Input_File_Name, "in+out.zorv");
@@ -282,6 +279,15 @@ TEST_F(Options_Test, BadSettingsStopTheRunWithStatusOne)
          "\nCommand line or .DEF error. Bad character (\xe9), val: 233.\n"},
         {[] { split_option_text("+I" + std::string(78, 'n')); },
          "\nOption too long (more than 79 characters): +I" + std::string(78, 'n') + "\n"},
+        // A value that is there but is not (wholly) a number.
+        {[] { apply_option_word("+Wabc"); }, "\nInvalid option: +Wabc\n\n"},
+        {[] { apply_option_word("+A0.x"); }, "\nInvalid option: +A0.x\n\n"},
+        {[] { apply_option_word("+H240px"); }, "\nInvalid option: +H240px\n\n"},
+        {[] { apply_option_word("+Qx"); }, "\nInvalid option: +Qx\n\n"},
+        {[] { apply_option_word("+MTx"); }, "\nInvalid option: +MTx\n\n"},
+        {[] { apply_option_word("+SR0.5x"); }, "\nInvalid option: +SR0.5x\n\n"},
+        {[] { apply_option_word("+Kinf"); }, "\nInvalid option: +Kinf\n\n"},
+        {[] { apply_option_word("+ERnan"); }, "\nInvalid option: +ERnan\n\n"},
         {[] { apply_option_word("+Q10"); }, "Illegal +Q switch setting\n"},
         {[] { apply_option_word("-Q-1"); }, "Illegal +Q switch setting\n"},
         {[] { apply_option_word("+W3000000000"); }, "Illegal +W switch setting\n"},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,7 @@ class Statistics_Report_Test : public ::testing::Test {
     {
         init_option_defaults();
         zorvex::Run = Run_Record{};
-        zorvex::Run.Start_Time = std::time(nullptr);
+        zorvex::Run.Start_Time = std::chrono::steady_clock::now();
     }
     void TearDown() override { zorvex::Run = Run_Record{}; }
 
@@ -168,18 +169,22 @@ TEST_F(Statistics_Report_Test, PartialImageAndTimeLines)
     Options.Image_Height = 10;
     Statistics.Pixels_Calculated = 99;
     // Early exit: the time is taken up to now from the start of the render.
-    zorvex::Run.Start_Time = std::time(nullptr) - 3725;
+    zorvex::Run.Start_Time = std::chrono::steady_clock::now() - std::chrono::seconds(3725);
     std::string text = report();
     EXPECT_NE(text.find(framed("  Partial Image Rendered")), std::string::npos);
     EXPECT_NE(text.find("  Rendering Time          :       1 hours  2 minutes "), std::string::npos);
 
-    // A whole image rendered in under a second: neither line.
+    // A whole image rendered in a fiftieth of a second: its time, not "1.00" or nothing.
     Statistics.Pixels_Calculated = 100;
-    zorvex::Run.Start_Time = std::time(nullptr);
-    zorvex::Run.Elapsed_Seconds = 0;
+    zorvex::Run.Elapsed_Seconds = 0.02;
     text = report();
     EXPECT_EQ(text.find("Partial"), std::string::npos);
-    EXPECT_EQ(text.find("Rendering Time"), std::string::npos);
+    EXPECT_NE(text.find(framed("  Rendering Time          :       0 hours  0 minutes 0.02 seconds")),
+              std::string::npos);
+
+    // No line before the render started.
+    zorvex::Run = Run_Record{};
+    EXPECT_EQ(report().find("Rendering Time"), std::string::npos);
 }
 
 TEST_F(Statistics_Report_Test, StatusFileReceivesTheReportInsteadOfStdout)

@@ -557,7 +557,8 @@ TEST_F(Continue_Trace_Test, FailedReopenEndsTheRunInEveryFormat)
         } catch (const Program_Exit& exit) {
             EXPECT_EQ(exit.status, 1);
         }
-        EXPECT_EQ(errors().substr(errors_before), "Error opening output file\n");
+        EXPECT_EQ(errors().substr(errors_before),
+                  "Error opening output file " + name + ": No such file or directory\n");
     }
 }
 
