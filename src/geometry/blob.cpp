@@ -145,11 +145,13 @@ int Blob::find_intervals(const Vector& origin, const Vector& direction, double m
     return count;
 }
 
-int Blob::solve_stretch(const double* quartic, double* roots) const
+int Blob::solve_stretch(const double* quartic, double low, double high, double* roots) const
 {
     if (!sturm) return solve_quartic(quartic, roots);
-    if (std::fabs(quartic[0]) >= BLOB_ZERO_COEFFICIENT) return sturm_solve(4, quartic, roots);
-    if (std::fabs(quartic[1]) >= BLOB_ZERO_COEFFICIENT) return sturm_solve(3, quartic + 1, roots);
+    if (std::fabs(quartic[0]) >= BLOB_ZERO_COEFFICIENT)
+        return sturm_solve_between(4, quartic, low, high, roots);
+    if (std::fabs(quartic[1]) >= BLOB_ZERO_COEFFICIENT)
+        return sturm_solve_between(3, quartic + 1, low, high, roots);
     return solve_quadratic(quartic + 2, roots);
 }
 
@@ -200,8 +202,8 @@ int Blob::all_intersections(const Ray& ray, Istack& stack) const
         }
 
         double roots[ROOT_ARRAY_SIZE];
-        const int root_count = solve_stretch(quartic, roots);
         const double stretch_end = intervals[k + 1].depth;
+        const int root_count = solve_stretch(quartic, event.depth - shift, stretch_end - shift, roots);
         for (int i = 0; i < root_count; i++) {
             const double t = roots[i] + shift;
             if (!(t >= event.depth && t <= stretch_end && t > BLOB_MIN_ROOT_DEPTH)) continue;

@@ -105,7 +105,7 @@ class Blob final : public Object {
     int find_intervals(const Vector& origin, const Vector& direction, double min_depth,
                        Blob_Interval* intervals) const;
 
-    std::int32_t sturm = 0;  // solve with sturm_solve instead of solve_quartic
+    std::int32_t sturm = 0;  // solve with sturm_solve_between instead of solve_quartic
     // Set from the first transformation on (object space to world space).
     std::unique_ptr<Transform> trans;
     std::int16_t inverted = 0;
@@ -116,8 +116,9 @@ class Blob final : public Object {
 
    private:
     // Solves the accumulated quartic of one stretch (highest power first) into roots;
-    // answers their number.
-    int solve_stretch(const double* quartic, double* roots) const;
+    // answers their number. The Sturm solver looks only in (low, high), the stretch along
+    // the quartic's unknown; the closed forms give every root.
+    int solve_stretch(const double* quartic, double low, double high, double* roots) const;
 };
 
 // A blob of the given components (in list order: the last of the scene text first) and

@@ -118,7 +118,9 @@ struct Balanced {
 // about min |c[order] / c[order - i]|^(1/i). A coefficient far below the rest (rounding,
 // as the t term of a blob's field at a sphere's rim, or of a torus seen from its nearest
 // point) moves neither.
-std::int64_t root_spread(int order, const Balanced& b)
+// The order is a template parameter so that the loop unrolls into a few integer steps.
+template <int order>
+std::int64_t root_spread(const Balanced& b)
 {
     const int first = b.exponent[0];
     const int last = b.exponent[order];
@@ -508,9 +510,9 @@ int quartic_roots(const double c[5], double roots[])
     int count;
     if (b[4] == 0.0) {
         count = cubic_roots(b, roots);
-    } else if (root_spread(4, balanced) <= ROOT_SPREAD_LIMIT) {
+    } else if (root_spread<4>(balanced) <= ROOT_SPREAD_LIMIT) {
         count = closed_form_quartic_roots(b, roots);
-    } else if (b[3] != 0.0 && root_spread(3, balanced) <= ROOT_SPREAD_LIMIT) {
+    } else if (b[3] != 0.0 && root_spread<3>(balanced) <= ROOT_SPREAD_LIMIT) {
         count = deflated_quartic_roots(b, roots);
     } else {
         count = spread_quartic_roots(b, roots);

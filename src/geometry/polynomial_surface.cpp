@@ -1,5 +1,6 @@
 #include "geometry/polynomial_surface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -221,7 +222,7 @@ int Poly::general_rule_roots(const Vector& ray_origin, const Vector& direction, 
     // (the ray's start when it moves away): from far off the powers of the start's
     // coordinates would outgrow the surface's own terms by many orders of magnitude and
     // round them away. The roots are shifted back by that distance.
-    const double shift = std::fmax(0.0, -dot(ray_origin, direction));
+    const double shift = std::max(0.0, -dot(ray_origin, direction));
     const Vector origin = ray_origin + direction * shift;
     Axis_Expansion x, y, z;
     expand_axis(origin.x, direction.x, order, x);

@@ -73,6 +73,9 @@ TEST(PolynomialSolversTest, RootsOfKnownPolynomialsInTheSolversOrder)
         {"quartic, scaled", quartic(), {3, 0, -15, 0, 12}, {-2, 2, 1, -1}, 1e-9},
         {"quartic without constant leaves out 0", quartic(), {1, -6, 11, -6, 0}, {1, 3, 2}, 1e-12},
         {"quartic without fourth power", quartic(), {0, 1, -6, 11, -6}, {1, 3, 2}, 1e-12},
+        // A constant term that is rounding (a ray starting on the surface): its root next
+        // to 0, -1e-15 / -6, is divided out and comes last, after the cubic's.
+        {"quartic with a root next to 0", quartic(), {1, -6, 11, -6, 1e-15}, {1, 3, 2, 1e-15 / 6}, 1e-12},
         {"quartic with complex roots", quartic(), {1, 0, 2, 0, 1}, {}, 0},
         // The 1 is 5e14 times smaller than -5e14 and stays so after rescaling, but it
         // moves no root: the closed form finds all four roots of about 1e14 (t^4 - 5 t^2 + 4).
