@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/terminal.h"
 #include "preview/preview_text.h"
 
 namespace zorvex {
@@ -67,7 +68,7 @@ std::string view_events(const Feed_View& view)
         add_event(out, "end",
                   std::string("{\"state\":\"") + state_name(view.state) + "\"," + progress_fields(view) +
                       ",\"messages\":" + json_string(view.messages) +
-                      ",\"report\":" + json_string(view.report, true) + "}");
+                      ",\"report\":" + json_string(view.report, !text_is_utf8()) + "}");
     if (out.empty()) out = ":\n\n";
     return out;
 }
