@@ -7,6 +7,8 @@ list(APPEND ZORVEX_SOURCES
   src/preview/preview_server.cpp
   src/preview/preview_text.cpp
   src/preview/preview_token.cpp
+  src/preview/connection_gate.cpp
+  src/preview/request_stream.cpp
   src/preview/stream_tee.cpp
   src/preview/preview_page.cpp
 )
