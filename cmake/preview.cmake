@@ -7,6 +7,8 @@ list(APPEND ZORVEX_SOURCES
   src/preview/preview_server.cpp
   src/preview/preview_text.cpp
   src/preview/preview_token.cpp
+  src/preview/connection_gate.cpp
+  src/preview/request_stream.cpp
   src/preview/stream_tee.cpp
   src/preview/preview_page.cpp
 )
@@ -49,3 +51,9 @@ set_tests_properties(preview_in_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 4
 add_test(NAME preview_request_fuzz
   COMMAND node ${CMAKE_SOURCE_DIR}/tests/preview/request_fuzz.mjs $<TARGET_FILE:zorvex> ${CMAKE_SOURCE_DIR}/scenes)
 set_tests_properties(preview_request_fuzz PROPERTIES TIMEOUT 300)
+
+# The file, the report and the status with +D equal those without, on 1 and 8 threads
+# (tests/preview/identity_test.mjs; no browser needed).
+add_test(NAME preview_identity
+  COMMAND node ${CMAKE_SOURCE_DIR}/tests/preview/identity_test.mjs $<TARGET_FILE:zorvex> ${CMAKE_SOURCE_DIR}/scenes)
+set_tests_properties(preview_identity PROPERTIES TIMEOUT 300)

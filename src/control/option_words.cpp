@@ -294,7 +294,7 @@ Value_Kind value_kind(char first, char second, bool two_letters)
 {
     if (two_letters) {
         if (first == 'S' || first == 'E' || (first == 'M' && second == 'V')) return Value_Kind::REAL;
-        return first == 'M' ? Value_Kind::INTEGER : Value_Kind::ANY;
+        return first == 'M' || (first == 'G' && second == 'P') ? Value_Kind::INTEGER : Value_Kind::ANY;
     }
     switch (first) {
         case 'A':

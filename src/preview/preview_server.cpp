@@ -2,27 +2,88 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
+#include "preview/connection_gate.h"
 #include "preview/preview_events.h"
 #include "preview/preview_page.h"
 #include "preview/preview_png.h"
 #include "preview/preview_token.h"
+#include "preview/request_stream.h"
 
 namespace zorvex {
 
 namespace {
 
-// Threads serving requests: every viewer's stream holds one while it lasts.
+// Threads serving requests whose head has arrived: every viewer's stream holds one
+// while it lasts, the others answer at once.
 constexpr int SERVER_THREADS = MAX_PREVIEW_VIEWERS + 4;
 // How long a viewer's stream waits for news before it sends a keep-alive comment.
 constexpr std::chrono::milliseconds STREAM_WAIT{250};
-// Requests are a line and a few headers; a connection that sends nothing is dropped.
+// How long a write to a viewer may wait for room before the viewer is dropped.
+constexpr std::chrono::milliseconds WRITE_WAIT{5000};
+// Requests are a line and a few headers.
 constexpr std::size_t MAX_REQUEST_BODY = 1024;
-constexpr time_t REQUEST_READ_SECONDS = 3;
+
+// Runs the accepting thread's tasks on that thread: a task only hands the connection
+// to the gate.
+struct Inline_Tasks final : httplib::TaskQueue {
+    void enqueue(std::function<void()> task) override { task(); }
+    void shutdown() override {}
+};
+
+// The library's server, but its connections wait at the gate (not on a server thread)
+// until their request's head arrived, and each connection carries one request.
+class Gated_Server final : public httplib::Server {
+   public:
+    Gated_Server()
+        : gate_([this](int socket, std::string head, std::chrono::steady_clock::time_point deadline) {
+              workers_->enqueue([this, socket, head = std::move(head), deadline]() mutable {
+                  serve_connection(socket, std::move(head), deadline);
+              });
+          })
+    {
+        new_task_queue = [] { return new Inline_Tasks; };
+    }
+
+    // Starts the gate and the server threads.
+    bool start_gate()
+    {
+        workers_ = std::make_unique<httplib::ThreadPool>(SERVER_THREADS);
+        return gate_.start();
+    }
+    // After the listening has ended: closes the waiting connections and lets the server
+    // threads finish the requests they took.
+    void stop_gate()
+    {
+        gate_.stop();
+        if (workers_) workers_->shutdown();
+        workers_.reset();
+    }
+
+   private:
+    Connection_Gate gate_;
+    std::unique_ptr<httplib::ThreadPool> workers_;
+
+    bool process_and_close_socket(socket_t socket) override
+    {
+        gate_.admit(socket);
+        return true;
+    }
+
+    void serve_connection(int socket, std::string head, std::chrono::steady_clock::time_point deadline)
+    {
+        Request_Stream stream(socket, std::move(head), deadline, WRITE_WAIT);
+        bool closed = false;
+        process_request(stream, true, closed, nullptr);
+        shutdown(socket, SHUT_RDWR);
+        close(socket);
+    }
+};
 
 // The responses the page's own script never needs to guess about: no caching, no
 // referrer (the token is in the address), nothing but the page's own script and style.
@@ -43,7 +104,7 @@ struct Preview_Server::Parts {
 
     Preview_Feed& feed;
     const std::string token;
-    httplib::Server server;
+    Gated_Server server;
     std::thread thread;
     int port = 0;
     std::mutex picture_mutex;
@@ -135,22 +196,30 @@ Preview_Server::~Preview_Server()
 
 bool Preview_Server::start(const std::string& address, int port, std::string& why)
 {
-    httplib::Server& server = parts_->server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
+    Gated_Server& server = parts_->server;
     // SO_REUSEADDR only: a port another program listens on stays taken.
-    server.set_socket_options([](socket_t socket) {
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
     });
     server.set_payload_max_length(MAX_REQUEST_BODY);
-    server.set_read_timeout(REQUEST_READ_SECONDS, 0);
-    server.set_keep_alive_max_count(100);
     parts_->add_routes();
     errno = 0;
     const bool bound = port == 0 ? (parts_->port = server.bind_to_any_port(address)) > 0
                                  : server.bind_to_port(address, parts_->port = port);
     if (!bound) {
         why = errno != 0 ? std::strerror(errno) : "the address cannot be used";
+        return false;
+    }
+    // The library listens with a backlog of 5: a burst of connections (a page and its
+    // stream, a few viewers reloading) would see connections refused and retried a
+    // second later. Listening again on the same socket only makes its queue longer.
+    if (listening >= 0) listen(listening, SOMAXCONN);
+    if (!server.start_gate()) {
+        why = std::strerror(errno);
+        server.stop_gate();
         return false;
     }
     parts_->thread = std::thread([&server] { server.listen_after_bind(); });
@@ -171,6 +240,7 @@ void Preview_Server::stop()
     parts_->feed.close();
     parts_->server.stop();
     parts_->thread.join();
+    parts_->server.stop_gate();
 }
 
 }  // namespace zorvex

@@ -63,8 +63,9 @@ async function previewUrl(run) {
   throw new Error("no Preview line: " + run.stderr);
 }
 
-// The report without its timing line, which differs from run to run.
-const untimed = (text) => text.replace(/Rendering Time.*\n/, "");
+// The report without its timing lines, which differ from run to run (and are there only
+// when the clock passed a second).
+const untimed = (text) => text.replace(/[^\n]*\n[^\n]*Rendering Time[^\n]*\n/, "");
 
 // RGB bytes of an uncompressed 24-bit Targa, rows from the top.
 function targaPixels(file) {
@@ -174,6 +175,33 @@ check("a failed scene shows its message in the page; +P keeps it served until a 
   assert.equal(await page.locator("#scene").textContent(), "bad.zorv");
   run.child.stdin.write("x");
   assert.equal(await run.ended, 1);
+  await page.close();
+});
+
+check("the page's download link gives the finished picture as a PNG equal to the Targa (+P keeps it served)", async () => {
+  const run = start(["+Idemo.zorv", "+W160", "+H120", "+A0.02", "+MT8", "-V", "+L" + scenes, "+Odownload.tga", "+D", "+P"], true);
+  const url = await previewUrl(run);
+  const page = await browser.newPage();
+  await page.goto(url);
+  await waitFor(page, (s) => s.state === "finished", "the end");
+  const href = await page.locator("#download a").getAttribute("href");
+  const response = await fetch(new URL(href, url));
+  assert.equal(response.status, 200);
+  assert.equal(response.headers.get("content-type"), "image/png");
+  assert.match(response.headers.get("content-disposition"), /^attachment; filename="zorvex\.png"$/);
+  // The browser decodes the PNG it downloads, as a user's viewer would.
+  const png = await page.evaluate(async (link) => {
+    const bitmap = await createImageBitmap(await (await fetch(link)).blob(), { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    return { width: bitmap.width, height: bitmap.height, rgba: Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data) };
+  }, href);
+  assert.deepEqual([png.width, png.height], [160, 120]);
+  const rgb = Buffer.from(png.rgba.filter((_, i) => i % 4 !== 3));
+  assert.ok(rgb.equals(targaPixels(path.join(work, "download.tga"))), "the downloaded PNG differs from the Targa");
+  run.child.stdin.write("x");
+  assert.equal(await run.ended, 0);
   await page.close();
 });
 

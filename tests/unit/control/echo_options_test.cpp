@@ -32,6 +32,13 @@ TEST(Echo_Options, PrintsTheOptionsInEffectInTheirFixedOrder)
          "\nZorvex Options in effect: +c +dGH +v1 +@ZORVSTAT.OUT +ft +p +x +mb7 +mt1 +z -b4 +a0.200 "
          "+j0.500 +r2 -q5 -w320 -h200 -s10 -e20\n"
          "-k1.500 -mv1.0 -iscene.zorv -oout.tga +?(track pixels) -l/lib -linclude \n"},
+        // The preview's address and port only when given, right after the display.
+        {{"+D", "+GP0"},
+         "\nZorvex Options in effect: +d03 +gp0 +mb25 +mt0 -q9 -w100 -h100 -s1 -e100\n"
+         "-k0.000 -mv2.0 -iobject.zorv \n"},
+        {{"+GA0.0.0.0", "+GP8080", "-F"},
+         "\nZorvex Options in effect: +ga0.0.0.0 +gp8080 +mb25 +mt0 -q9 -w100 -h100 -s1 -e100\n"
+         "-k0.000 -mv2.0 -iobject.zorv \n"},
     };
     for (const Echo_Case& c : cases) {
         init_option_defaults();
