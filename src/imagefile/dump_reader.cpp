@@ -24,17 +24,17 @@ void read_dump_picture(Picture& picture, const std::string& file_name)
     Picture_Byte_Stream file;
     std::uint8_t size[4];
     if (!file.open(file_name) || !file.read(size, sizeof size))
-        picture_error("Cannot open dump file %s\n", name);
+        located_error("Cannot open dump file %s\n", name);
     const int width = size[0] | (size[1] << 8);
     const int height = size[2] | (size[3] << 8);
-    if (!picture_size_allowed(width, height)) picture_error("Invalid dump file %s\n", name);
+    if (!picture_size_allowed(width, height)) located_error("Invalid dump file %s\n", name);
     // Every row is a line number and three channels of width bytes: a file too short for
     // the rows its header promises is refused before the picture is allocated.
     const std::uint64_t row_bytes = 2 + 3 * static_cast<std::uint64_t>(width);
     if (file.bytes_left() < row_bytes * static_cast<std::uint64_t>(height))
-        picture_error("Invalid dump file %s\n", name);
+        located_error("Invalid dump file %s\n", name);
     if (!allocate_picture(picture, width, height, 3))
-        picture_error("Cannot allocate memory for picture: %s\n", name);
+        located_error("Cannot allocate memory for picture: %s\n", name);
 
     std::vector<std::uint8_t> colours;
     int line_number = 0;
@@ -47,7 +47,7 @@ void read_dump_picture(Picture& picture, const std::string& file_name)
             std::copy_n(start, width, picture.rows[3 * static_cast<std::size_t>(line_number) + c].begin());
         }
     }
-    if (result < 0) picture_error("Invalid dump file %s\n", name);
+    if (result < 0) located_error("Invalid dump file %s\n", name);
 }
 
 }  // namespace zorvex

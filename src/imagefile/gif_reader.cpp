@@ -32,8 +32,8 @@ class Gif_Reader {
     void read();
 
    private:
-    [[noreturn]] void invalid() const { picture_error("Invalid GIF file format: %s\n", File_Name.c_str()); }
-    [[noreturn]] static void premature_end() { picture_error("Premature End Of File reading GIF image\n"); }
+    [[noreturn]] void invalid() const { located_error("Invalid GIF file format: %s\n", File_Name.c_str()); }
+    [[noreturn]] static void premature_end() { located_error("Premature End Of File reading GIF image\n"); }
     int gif_read_byte();
     int read_word();
     void read_screen();
@@ -129,7 +129,7 @@ void Gif_Reader::read_image()
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
         left * 8 / 3 * GIF_MOST_CODE_PIXELS)
         premature_end();
-    if (!allocate_picture(Target, width, height, 1)) picture_error("Cannot allocate memory for picture\n");
+    if (!allocate_picture(Target, width, height, 1)) located_error("Cannot allocate memory for picture\n");
     Row_Counter = 0;
     // A minimum code size outside 2..9 decodes nothing: the rows stay index 0.
     lzw_decode_image(width);
@@ -137,7 +137,7 @@ void Gif_Reader::read_image()
 
 void Gif_Reader::read()
 {
-    if (!File.open(File_Name)) picture_error("Cannot open GIF file %s\n", File_Name.c_str());
+    if (!File.open(File_Name)) located_error("Cannot open GIF file %s\n", File_Name.c_str());
     read_screen();
     for (;;) {
         const int block = gif_read_byte();
@@ -262,7 +262,7 @@ void Gif_Reader::decode_code(int incoming)
 
 void Gif_Reader::put_pixel(int index)
 {
-    if (index >= Target.colour_count) picture_error("Error - GIF Image Map Colour out of range\n");
+    if (index >= Target.colour_count) located_error("Error - GIF Image Map Colour out of range\n");
     Line[static_cast<std::size_t>(Line_Length++)] = static_cast<std::uint8_t>(index);
     if (Line_Length == static_cast<int>(Line.size())) {
         gif_store_row(Line.data(), Line_Length);

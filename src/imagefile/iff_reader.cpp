@@ -30,7 +30,7 @@ class Iff_Reader {
     void read();
 
    private:
-    [[noreturn]] static void invalid() { picture_error("Invalid IFF file\n"); }
+    [[noreturn]] static void invalid() { located_error("Invalid IFF file\n"); }
     int iff_read_byte();
     int iff_read_word();
     std::uint32_t iff_read_long();
@@ -112,7 +112,7 @@ void Iff_Reader::read_cmap(std::uint32_t size)
 
 void Iff_Reader::read()
 {
-    if (!File.open(File_Name)) picture_error("Cannot open IFF file %s\n", File_Name.c_str());
+    if (!File.open(File_Name)) located_error("Cannot open IFF file %s\n", File_Name.c_str());
     read_chunks();
     read_body();
 }
@@ -229,7 +229,7 @@ void Iff_Reader::fill_ham_row(int row, const std::uint8_t* values)
 void Iff_Reader::fill_index_row(int row, const std::uint8_t* values)
 {
     for (int x = 0; x < Width; ++x) {
-        if (values[x] >= Target.colour_count) picture_error("Error - IFF Image Map Colour out of range\n");
+        if (values[x] >= Target.colour_count) located_error("Error - IFF Image Map Colour out of range\n");
     }
     std::copy_n(values, Width, Target.rows[static_cast<std::size_t>(row)].begin());
 }
@@ -252,7 +252,7 @@ void Iff_Reader::read_body()
         row_bytes * static_cast<std::uint64_t>(Planes) * static_cast<std::uint64_t>(Height))
         invalid();
     if (!allocate_picture(Target, Width, Height, palette ? 1 : 3))
-        picture_error("Cannot allocate memory for picture\n");
+        located_error("Cannot allocate memory for picture\n");
     if (palette) set_palette(Target, Colour_Map.data(), static_cast<int>(Colour_Map.size() / 3));
     // Base colours the colour map does not give are black.
     std::copy_n(Colour_Map.begin(), std::min(Colour_Map.size(), Ham_Colours.size()), Ham_Colours.begin());

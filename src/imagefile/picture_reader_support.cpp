@@ -1,11 +1,6 @@
 #include "imagefile/picture_reader_support.h"
 
-#include <cstdarg>
 #include <new>
-
-#include "base/error_location.h"
-#include "base/program_exit.h"
-#include "base/report_streams.h"
 
 namespace zorvex {
 
@@ -39,15 +34,6 @@ void set_palette(Picture& picture, const std::uint8_t* rgb, int count)
         rgb += 3;
     }
     picture.colour_count = static_cast<std::int16_t>(count);
-}
-
-void picture_error(const char* format, ...)
-{
-    std::va_list arguments;
-    va_start(arguments, format);
-    print_error_message(true, format, arguments);
-    va_end(arguments);
-    end_run(EXIT_STATUS_ERROR);
 }
 
 }  // namespace zorvex

@@ -2,6 +2,7 @@
 // report that ends the run.
 #pragma once
 
+#include "base/error_location.h"
 #include "imagefile/picture.h"
 
 namespace zorvex {
@@ -24,8 +25,5 @@ bool allocate_picture(Picture& picture, int width, int height, int planes);
 // A palette of `count` entries, red, green and blue from the bytes (three per entry),
 // filter 0.
 void set_palette(Picture& picture, const std::uint8_t* rgb, int count);
-
-// Prints the message on Streams.Error and ends the run with status 1.
-[[noreturn]] [[gnu::format(printf, 1, 2)]] void picture_error(const char* format, ...);
 
 }  // namespace zorvex

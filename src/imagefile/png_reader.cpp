@@ -170,15 +170,15 @@ void read_png_picture(Picture& picture, const std::string& file_name, bool for_h
 {
     const char* name = file_name.c_str();
     Picture_Byte_Stream file;
-    if (!file.open(file_name)) picture_error("Cannot open PNG file %s\n", name);
+    if (!file.open(file_name)) located_error("Cannot open PNG file %s\n", name);
     Png_Handles handles;
     handles.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fault, png_quiet_warning);
     if (handles.png) handles.info = png_create_info_struct(handles.png);
-    if (!handles.info) picture_error("Cannot allocate memory for picture: %s\n", name);
+    if (!handles.info) located_error("Cannot allocate memory for picture: %s\n", name);
 
     Png_Layout layout;
     if (!read_png_header(handles, file.file(), layout) || !picture_size_allowed(layout.width, layout.height))
-        picture_error("Invalid PNG file %s\n", name);
+        located_error("Invalid PNG file %s\n", name);
     if (layout.palette) {
         // Every index is checked against the file's own entries as the rows are read.
         std::vector<std::uint8_t> rgb;
@@ -193,8 +193,8 @@ void read_png_picture(Picture& picture, const std::string& file_name, bool for_h
     }
     std::vector<std::uint8_t> buffer;
     if (!allocate_png_picture(picture, layout, for_height_field, buffer))
-        picture_error("Cannot allocate memory for picture: %s\n", name);
-    if (!read_png_rows(handles, layout, buffer, picture)) picture_error("Invalid PNG file %s\n", name);
+        located_error("Cannot allocate memory for picture: %s\n", name);
+    if (!read_png_rows(handles, layout, buffer, picture)) located_error("Invalid PNG file %s\n", name);
 }
 
 }  // namespace zorvex

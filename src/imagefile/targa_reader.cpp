@@ -79,7 +79,7 @@ class Targa_Reader {
 void Targa_Reader::read_header()
 {
     std::uint8_t header[TARGA_HEADER_SIZE];
-    if (!File.read(header, sizeof header)) picture_error("Error reading header of Targa image: %s\n", Name);
+    if (!File.read(header, sizeof header)) located_error("Error reading header of Targa image: %s\n", Name);
     Image_Type = header[2];
     Map_Length = get_word(header + 5);
     Entry_Bytes = bytes_for_bits(header[7]);
@@ -88,15 +88,15 @@ void Targa_Reader::read_header()
     Pixel_Bytes = bytes_for_bits(header[16]);
     Top_First = (header[17] & TARGA_TOP_FIRST) != 0;
     if (!supported_type(Image_Type)) {
-        picture_error("Image file %s is an unsupported Targa type: %d\n", Name, Image_Type);
+        located_error("Image file %s is an unsupported Targa type: %d\n", Name, Image_Type);
     }
-    if (!picture_size_allowed(Width, Height)) picture_error("Invalid Targa file %s\n", Name);
-    if (!File.skip(header[0])) picture_error("reading identification field of %s\n", Name);
+    if (!picture_size_allowed(Width, Height)) located_error("Invalid Targa file %s\n", Name);
+    if (!File.skip(header[0])) located_error("reading identification field of %s\n", Name);
     if (Map_Length != 0 && Pixel_Bytes != 1)
-        picture_error("Can't support %d bits in a color map index\n", Pixel_Bytes * 8);
+        located_error("Can't support %d bits in a color map index\n", Pixel_Bytes * 8);
     const int value_bytes = Map_Length != 0 ? Entry_Bytes : Pixel_Bytes;
     if (value_bytes < 1 || value_bytes > MAX_TARGA_PIXEL_BYTES)
-        picture_error("Bad pixelsize in Targa color\n");
+        located_error("Bad pixelsize in Targa color\n");
 }
 
 // The map's entries from index 0; indices beyond the map read black. The colour count
@@ -109,7 +109,7 @@ void Targa_Reader::read_colour_map()
     std::uint8_t bytes[MAX_TARGA_PIXEL_BYTES];
     for (int i = 0; i < Map_Length; ++i) {
         if (!File.read(bytes, static_cast<std::size_t>(Entry_Bytes)))
-            picture_error("Premature EOF in image file: %s\n", Name);
+            located_error("Premature EOF in image file: %s\n", Name);
         decode_targa_pixel(Target.palette[static_cast<std::size_t>(i)], Entry_Bytes, bytes);
     }
     Target.colour_count =
@@ -119,7 +119,7 @@ void Targa_Reader::read_colour_map()
 void Targa_Reader::read_pixel(std::uint8_t* bytes)
 {
     if (!File.read(bytes, static_cast<std::size_t>(Pixel_Bytes)))
-        picture_error("Premature EOF in image file: %s\n", Name);
+        located_error("Premature EOF in image file: %s\n", Name);
 }
 
 // One file row of stored pixels from run-length packets. A packet runs on across the
@@ -129,7 +129,7 @@ void Targa_Reader::read_packed_row(std::uint8_t* row)
     for (int x = 0; x < Target.pixel_width; ++x) {
         if (Packet_Left == 0) {
             const int header = File.byte();
-            if (header < 0) picture_error("Premature EOF in image file: %s\n", Name);
+            if (header < 0) located_error("Premature EOF in image file: %s\n", Name);
             Packet_Left = (header & 0x7F) + 1;
             Packet_Repeats = (header & TARGA_RUN_PACKET) != 0;
             if (Packet_Repeats) read_pixel(Packet_Value);
@@ -184,7 +184,7 @@ void Targa_Reader::read_pixels()
         if (run_length_coded(Image_Type)) {
             read_packed_row(pixels.data());
         } else if (!File.read(pixels.data(), pixels.size())) {
-            picture_error("Premature EOF in image file: %s\n", Name);
+            located_error("Premature EOF in image file: %s\n", Name);
         }
         store_row(Top_First ? file_row : height - 1 - file_row, pixels.data());
     }
@@ -192,14 +192,14 @@ void Targa_Reader::read_pixels()
 
 void Targa_Reader::read()
 {
-    if (!File.open(File_Name)) picture_error("Cannot open Targa file %s\n", Name);
+    if (!File.open(File_Name)) located_error("Cannot open Targa file %s\n", Name);
     read_header();
     if (Map_Length != 0) read_colour_map();
     // A file too short for its pixels would end inside them: it ends the run before
     // the picture is allocated.
-    if (File.bytes_left() < least_pixel_bytes()) picture_error("Premature EOF in image file: %s\n", Name);
+    if (File.bytes_left() < least_pixel_bytes()) located_error("Premature EOF in image file: %s\n", Name);
     if (!allocate_picture(Target, Width, Height, Map_Length != 0 ? 1 : 3))
-        picture_error("Cannot allocate memory for image: %s\n", Name);
+        located_error("Cannot allocate memory for image: %s\n", Name);
     read_pixels();
 }
 
