@@ -2,6 +2,7 @@
 // between whole textures by position (tiles and material maps).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct Texture {
     Texture& operator=(const Texture&) = delete;
 
     int texture_type;
+    // Non-zero on the top layer of a list that the parser made as an unchanged copy of a
+    // declared texture: its number in the parser's table of such textures, by which
+    // objects may share one copy. Every change to the list made through the functions
+    // below (and the parser's own) sets it back to 0; copies do not carry it.
+    std::uint32_t unchanged_copy_of = 0;
     std::shared_ptr<Texture> next_layer;  // null for the bottom layer
 
     // Plain texture
@@ -72,7 +78,8 @@ std::shared_ptr<Texture> create_material_texture();
 std::shared_ptr<Texture> copy_texture(const Texture* texture);
 
 // Puts the list `layers` on top of `texture`: the bottom layer of `layers` is linked to
-// the old list and `layers` becomes the list. `layers` must be a list no one else holds
+// the old list (which changes `layers`, unless the old list is empty) and `layers`
+// becomes the list. `layers` must be a list no one else holds
 // (a fresh copy or statement result); a null `layers` changes nothing.
 void put_texture_on_top(std::shared_ptr<Texture>& texture, std::shared_ptr<Texture> layers);
 
