@@ -27,8 +27,10 @@ constexpr int MATERIAL_TEXTURE = 2;
 // of their own use the parent's very list, and a texture modifier puts new layers on top
 // of an object's old list without copying it. Every other use (a declared texture, the
 // default texture, a texture statement) starts from copy_texture, which always yields an
-// independent list. Shared lists are only read; transforms are applied while a statement
-// is being read, before any list is shared.
+// independent list; objects that end with the default texture or with a declared texture
+// taken unchanged may then share one post-processed copy of it (scene/finish_object.cpp,
+// scene/texture_shares.h). Shared lists are only read; transforms are applied while a
+// statement is being read, before any list is shared.
 //
 // The layer chain is released iteratively by ~Texture (a scene may stack many layers),
 // and a material map keeps its textures in a vector, so destroying a texture never needs
