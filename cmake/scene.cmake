@@ -29,6 +29,7 @@ list(APPEND ZORVEX_SOURCES
   src/scene/solid_statements.cpp
   src/scene/sphere_statement.cpp
   src/scene/symbol_table.cpp
+  src/scene/texture_shares.cpp
   src/scene/texture_statement.cpp
   src/scene/tokenizer.cpp
   src/scene/transform_statement.cpp

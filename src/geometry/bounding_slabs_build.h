@@ -12,9 +12,10 @@ namespace zorvex {
 enum class Slab_Build_Result { BUILT, NO_REFERENCE_MEMORY, NO_COMPOSITE_MEMORY };
 
 // Builds the hierarchy over the objects (each standing for itself with its extent) on up
-// to `threads` threads: the same tree for the same list on every machine and for every
-// thread count. An empty list gives a root with no children, which no ray enters.
-Slab_Build_Result build_bounding_slabs(const std::vector<const Object*>& objects, Bounding_Slabs& slabs,
+// to `threads` threads, keeping the list as slabs.objects: the same tree for the same
+// list on every machine and for every thread count. An empty list gives a root with no children, which no ray
+// enters.
+Slab_Build_Result build_bounding_slabs(std::vector<const Object*> objects, Bounding_Slabs& slabs,
                                        unsigned threads = 1);
 
 }  // namespace zorvex

@@ -1,6 +1,7 @@
 #include "render/frame_slabs.h"
 
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "render/frame.h"
@@ -24,7 +25,7 @@ Slab_Build_Result build_frame_slabs(unsigned threads)
             reference = static_cast<const Light_Source*>(reference)->looks_like_object.get();
         if (reference != nullptr) references.push_back(reference);
     }
-    return build_bounding_slabs(references, Frame.Slabs, threads);
+    return build_bounding_slabs(std::move(references), Frame.Slabs, threads);
 }
 
 bool frame_uses_slabs()

@@ -125,6 +125,12 @@ const Camera* declared_camera(int symbol)
     return pointee_of<std::unique_ptr<Camera>>(symbol);
 }
 
+std::shared_ptr<const Texture> declared_texture_list(int symbol)
+{
+    const auto* value = value_of<std::shared_ptr<Texture>>(symbol);
+    return value ? *value : nullptr;
+}
+
 std::shared_ptr<const Colour_Map> declared_colour_map(int symbol)
 {
     const auto* value = value_of<std::shared_ptr<const Colour_Map>>(symbol);

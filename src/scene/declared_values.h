@@ -65,6 +65,8 @@ const Texture* declared_texture(int symbol);
 const Object* declared_object(int symbol);
 const Transform* declared_transform(int symbol);
 const Camera* declared_camera(int symbol);
+// The declared texture list itself, shared with the caller; null for another kind.
+std::shared_ptr<const Texture> declared_texture_list(int symbol);
 // The declared map itself, shared with the caller; null for another kind.
 std::shared_ptr<const Colour_Map> declared_colour_map(int symbol);
 

@@ -6,6 +6,7 @@
 #include "render/light_source.h"
 #include "scene/parser.h"
 #include "scene/scene_errors.h"
+#include "scene/texture_shares.h"
 #include "texture/textures.h"
 
 namespace zorvex {
@@ -53,6 +54,7 @@ void report_post_processing(const Post_Process_Report& report)
 
 void finish_object(Object& object, Object* parent)
 {
+    share_unchanged_texture(object);
     if (parent != nullptr) {
         // A child without a texture of its own uses its parent's very list.
         if (object.texture == nullptr) {

@@ -49,6 +49,7 @@ void read_quick_colour_modifier(Object& object)
     read_colour(colour);
     if (Language.Version < 1.5 && object.texture != nullptr &&
         object.texture->texture_type == PLAIN_TEXTURE && object.texture->pigment != nullptr) {
+        object.texture->unchanged_copy_of = 0;
         object.texture->pigment->quick_colour = colour;
         return;
     }

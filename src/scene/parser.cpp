@@ -13,6 +13,7 @@
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/scene_statements.h"
+#include "scene/texture_shares.h"
 #include "scene/tokenizer.h"
 #include "texture/textures.h"
 
@@ -39,6 +40,7 @@ void start_parse()
     Parser.Default_Camera = new_camera();
     Parser.Default_Texture = create_default_texture();
     Parser.Shared_Default_Texture.reset();
+    release_texture_shares();
     Parser.Not_In_Default = 1;
 
     Frame.Camera = duplicate_camera(Parser.Default_Camera.get());
@@ -52,6 +54,7 @@ void start_parse()
 // Nothing in the frame points into these: objects hold copies.
 void end_parse()
 {
+    release_texture_shares();
     release_declared_values();
     Parser.Default_Texture.reset();
     Parser.Shared_Default_Texture.reset();

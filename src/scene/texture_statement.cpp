@@ -11,6 +11,7 @@
 #include "scene/reserved_words.h"
 #include "scene/scene_errors.h"
 #include "scene/scene_language.h"
+#include "scene/texture_shares.h"
 #include "scene/tokenizer.h"
 #include "scene/transform_statement.h"
 
@@ -212,9 +213,16 @@ std::shared_ptr<Texture> parse_texture()
         case MATERIAL_MAP_TOKEN:
             texture = read_material_map();
             break;
-        case TEXTURE_ID_TOKEN:
+        case TEXTURE_ID_TOKEN: {
+            const int symbol = Token.Symbol;
             texture = copy_declared_texture();
+            // The identifier alone: the list stays the declared one until changed.
+            next_token();
+            if (Token.Kind == RIGHT_CURLY_TOKEN)
+                texture->unchanged_copy_of = unchanged_texture_number(symbol);
+            push_back_token();
             break;
+        }
         case TILES_TOKEN:
             texture = read_tiles();
             break;
@@ -240,6 +248,7 @@ void read_layer_statement(std::shared_ptr<Texture>& texture)
     if (texture == nullptr || texture->texture_type != PLAIN_TEXTURE) {
         put_texture_on_top(texture, copy_default_texture());
     }
+    texture->unchanged_copy_of = 0;
     read_layer_part(*texture);
 }
 

@@ -93,6 +93,9 @@ void put_texture_on_top(std::shared_ptr<Texture>& texture, std::shared_ptr<Textu
     if (!layers) {
         return;
     }
+    if (texture) {
+        layers->unchanged_copy_of = 0;
+    }
     Texture* bottom = layers.get();
     while (bottom->next_layer) {
         bottom = bottom->next_layer.get();
@@ -119,6 +122,7 @@ void scale_texture(Texture* texture, const Vector& factors)
 void transform_texture(Texture* texture, const Transform& t)
 {
     for (Texture* layer = texture; layer != nullptr; layer = layer->next_layer.get()) {
+        layer->unchanged_copy_of = 0;
         switch (layer->texture_type) {
             case PLAIN_TEXTURE:
                 transform_pigment(layer->pigment.get(), t);

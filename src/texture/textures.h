@@ -2,6 +2,7 @@
 // between whole textures by position (tiles and material maps).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,10 @@ constexpr int MATERIAL_TEXTURE = 2;
 // of their own use the parent's very list, and a texture modifier puts new layers on top
 // of an object's old list without copying it. Every other use (a declared texture, the
 // default texture, a texture statement) starts from copy_texture, which always yields an
-// independent list. Shared lists are only read; transforms are applied while a statement
-// is being read, before any list is shared.
+// independent list; objects that end with the default texture or with a declared texture
+// taken unchanged may then share one post-processed copy of it (scene/finish_object.cpp,
+// scene/texture_shares.h). Shared lists are only read; transforms are applied while a
+// statement is being read, before any list is shared.
 //
 // The layer chain is released iteratively by ~Texture (a scene may stack many layers),
 // and a material map keeps its textures in a vector, so destroying a texture never needs
@@ -39,6 +42,11 @@ struct Texture {
     Texture& operator=(const Texture&) = delete;
 
     int texture_type;
+    // Non-zero on the top layer of a list that the parser made as an unchanged copy of a
+    // declared texture: its number in the parser's table of such textures, by which
+    // objects may share one copy. Every change to the list made through the functions
+    // below (and the parser's own) sets it back to 0; copies do not carry it.
+    std::uint32_t unchanged_copy_of = 0;
     std::shared_ptr<Texture> next_layer;  // null for the bottom layer
 
     // Plain texture
@@ -72,7 +80,8 @@ std::shared_ptr<Texture> create_material_texture();
 std::shared_ptr<Texture> copy_texture(const Texture* texture);
 
 // Puts the list `layers` on top of `texture`: the bottom layer of `layers` is linked to
-// the old list and `layers` becomes the list. `layers` must be a list no one else holds
+// the old list (which changes `layers`, unless the old list is empty) and `layers`
+// becomes the list. `layers` must be a list no one else holds
 // (a fresh copy or statement result); a null `layers` changes nothing.
 void put_texture_on_top(std::shared_ptr<Texture>& texture, std::shared_ptr<Texture> layers);
 

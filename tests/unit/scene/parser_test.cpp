@@ -84,6 +84,57 @@ TEST(ParseScene, ObjectsShareTheDefaultTextureUnlessItRefracts)
     EXPECT_EQ(Frame.Objects.back()->texture->pigment->colour->green, 1.0);
 }
 
+// Objects that take a declared texture unchanged share one copy of it; a change to an
+// object's list (inside the texture statement, by a later modifier, or by a CSG parent
+// moving its children) gives that object its own copy and leaves the shared one as
+// declared. A refracting texture is never shared.
+TEST(ParseScene, ObjectsShareAnUnchangedDeclaredTexture)
+{
+    struct Case {
+        std::string second;  // the second object's modifiers
+        bool shared;
+    };
+    const std::string declared = "#declare T = texture { pigment { checker colour red 1 colour blue 1 } }\n";
+    const std::string first = "sphere { <0,0,0>, 1 texture { T } }\n";
+    const Case cases[] = {
+        {"texture { T }", true},
+        {"texture { T } translate <1,0,0>", false},
+        {"texture { T translate <1,0,0> }", false},
+        {"texture { T } pigment { checker colour red 1 colour green 1 }", false},
+        {"texture { pigment { colour red 1 } } texture { T }", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = declared + first + "sphere { <0,0,0>, 1 " + c.second + " }\n";
+        const Parse_Result result = parse(text);
+        ASSERT_EQ(result.status, 0) << text << result.err;
+        ASSERT_EQ(Frame.Objects.size(), 2u);
+        // The frame holds the objects last first.
+        const Texture* first_texture = Frame.Objects.front()->texture.get();
+        EXPECT_EQ(first_texture == Frame.Objects.back()->texture.get(), c.shared) << text;
+        // The first object's list is the declared one, whatever the second did to its own.
+        EXPECT_EQ(first_texture->pigment->transform, nullptr) << text;
+        EXPECT_EQ(first_texture->pigment->colour_map->entries.back().colour.blue, 1.0) << text;
+    }
+
+    Parse_Result result = parse(
+        "#declare T = texture { pigment { colour red 1 } finish { refraction 1 } }\n"
+        "sphere { <0,0,0>, 1 texture { T } }\n"
+        "sphere { <0,0,0>, 1 texture { T } }\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(Frame.Objects.front()->texture, Frame.Objects.back()->texture);
+
+    // A CSG parent's move reaches its children's lists after their statements ended.
+    result = parse(declared + "intersection { " + first + first + "translate <1,0,0> }\n" + first);
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(Frame.Objects.size(), 2u);
+    const Texture* shared = Frame.Objects.back()->texture.get();
+    EXPECT_EQ(shared->pigment->transform, nullptr);
+    for (const auto& child : *Frame.Objects.front()->children()) {
+        EXPECT_NE(child->texture.get(), shared);
+        EXPECT_NE(child->texture->pigment->transform, nullptr);
+    }
+}
+
 // Readers below the parser (a picture file's faults) report under the header of the
 // statement being read.
 TEST(ParseScene, InstallsTheLocationHeaderForReadersBelow)
