@@ -40,7 +40,9 @@ if (!browserPath) skip("no chromium on PATH (Debian's chromium)");
 const work = mkdtempSync(path.join(tmpdir(), "zorvex-preview-"));
 copyFileSync(path.join(scenes, "demo.zorv"), path.join(work, "demo.zorv"));
 writeFileSync(path.join(work, "bad.zorv"), "sphere { <0,0,0> 1\n  pigment { color red 1 }\n  bogus\n}\n");
-const renderOptions = ["+Idemo.zorv", "+W" + width, "+H" + height, "+A0.02", "+R4", "+MT8", "-V", "+L" + scenes];
+// The demo reads no picture or include file, so it needs no +L: the options line the page
+// shows (and the README's screenshot of it) names no directory of this machine.
+const renderOptions = ["+Idemo.zorv", "+W" + width, "+H" + height, "+A0.02", "+R4", "+MT8", "-V"];
 
 // Starts zorvex in the scratch directory; answers the child and a promise of its end.
 function start(args, viaTerminal = false) {
@@ -179,7 +181,7 @@ check("a failed scene shows its message in the page; +P keeps it served until a 
 });
 
 check("the page's download link gives the finished picture as a PNG equal to the Targa (+P keeps it served)", async () => {
-  const run = start(["+Idemo.zorv", "+W160", "+H120", "+A0.02", "+MT8", "-V", "+L" + scenes, "+Odownload.tga", "+D", "+P"], true);
+  const run = start(["+Idemo.zorv", "+W160", "+H120", "+A0.02", "+MT8", "-V", "+Odownload.tga", "+D", "+P"], true);
   const url = await previewUrl(run);
   const page = await browser.newPage();
   await page.goto(url);
