@@ -28,12 +28,15 @@ void Object::scale(const Vector& factors)
 
 int intersect_object(Intersection& result, const Object* object, const Ray& ray)
 {
-    if (object == nullptr || !ray_in_bounds(ray, object->bounded_by.get())) return 0;
-    if (object->bounded_by == nullptr && object->clipped_by == nullptr) {
-        const int direct = object->nearest_intersection(ray, result);
-        if (direct >= 0) return direct;
-    }
+    Nearest_Search search(ray, result);
+    if (!search.test(object)) return 0;
+    search.keep();
+    search.finish();
+    return 1;
+}
 
+int stack_nearest_hit(Intersection& result, const Object* object, const Ray& ray)
+{
     Istack& stack = open_istack();
     const Intersection* nearest = nullptr;
     if (object->all_intersections(ray, stack)) {

@@ -22,6 +22,9 @@ using Object_List = std::vector<std::unique_ptr<Object>>;
 
 constexpr double HUGE_EXTENT = 1e30;
 
+// The most hits Object::direct_hits gives.
+constexpr int MAX_DIRECT_HITS = 2;
+
 // type_flags bits
 constexpr std::uint32_t PATCH_FLAG = 0x001;
 constexpr std::uint32_t TEXTURED_FLAG = 0x002;
@@ -64,12 +67,13 @@ class Object {
     // Exchanges inside and outside.
     virtual void invert() = 0;
 
-    // The nearest hit of the ray, for an object without bounded_by and clipped_by lists:
-    // the very hit (depth, point, normal_valid 0, object) and the very counts that
-    // all_intersections followed by the choice of the nearest entry would give, without
-    // an intersection stack. Answers 1 or 0, or -1 when the kind has no such path (then
-    // the stack is used).
-    virtual int nearest_intersection(const Ray&, Intersection&) const { return -1; }
+    // The hits of the ray for an object without bounded_by and clipped_by lists, nearest
+    // first, without an intersection stack: the very depths all_intersections would push,
+    // in the order a search takes them off the stack (last pushed first), with the very
+    // counts; each hit's point lies at its depth along the ray and its normal is not
+    // known. Answers their number (at most MAX_DIRECT_HITS), or -1 when the kind has no
+    // such path (then the stack is used).
+    virtual int direct_hits(const Ray&, double (&)[MAX_DIRECT_HITS]) const { return -1; }
 
     // Before the first row: kinds that intersect camera rays faster with terms of the
     // ray origin alone compute them here for the camera location (and use them for rays
@@ -107,9 +111,77 @@ struct Intersection {
     const Object* object = nullptr;  // the primitive hit, never a CSG or composite node
 };
 
+// Whether the ray passes every bound of the list (or the ray starts inside it); counts the
+// bounds tests.
+int ray_in_bounds(const Ray& ray, const Object_List* bounds);
 // Closest hit of the ray with one object, through its bounding list; answers 1 or 0.
 int intersect_object(Intersection& result, const Object* object, const Ray& ray);
-int ray_in_bounds(const Ray& ray, const Object_List* bounds);
+// The same through the intersection stack alone (the kinds without a direct path, and
+// every object with a bounded_by or clipped_by list; the bounds are passed already).
+int stack_nearest_hit(Intersection& result, const Object* object, const Ray& ray);
+
+// The object with the direct path of the ray's hits: no bounded_by and no clipped_by list.
+inline bool has_direct_path(const Object& object)
+{
+    return object.bounded_by == nullptr && object.clipped_by == nullptr;
+}
+
+// The nearest hit a search keeps while it tests objects one after another. The hit of a
+// kind with a direct path is held by its depth and object alone, and its point is worked
+// out once, for the hit that is best in the end (by the same arithmetic the kinds use,
+// so the point is the very one they would give).
+class Nearest_Search {
+   public:
+    Nearest_Search(const Ray& ray, Intersection& best) : ray_(ray), best_(best) {}
+
+    // The object's nearest hit, as intersect_object finds it, into the candidate;
+    // answers 0 when it has none.
+    int test(const Object* object)
+    {
+        if (object == nullptr) return 0;
+        if (has_direct_path(*object)) {
+            double depths[MAX_DIRECT_HITS];
+            const int count = object->direct_hits(ray_, depths);
+            if (count >= 0) {
+                if (count == 0) return 0;
+                candidate_.depth = depths[0];
+                candidate_.object = object;
+                candidate_direct_ = true;
+                return 1;
+            }
+        } else if (!ray_in_bounds(ray_, object->bounded_by.get())) {
+            return 0;
+        }
+        candidate_direct_ = false;
+        return stack_nearest_hit(candidate_, object, ray_);
+    }
+    double candidate_depth() const { return candidate_.depth; }
+    // Makes the candidate the best hit.
+    void keep()
+    {
+        best_direct_ = candidate_direct_;
+        if (candidate_direct_) {
+            best_.depth = candidate_.depth;
+            best_.object = candidate_.object;
+        } else {
+            best_ = candidate_;
+        }
+    }
+    // Completes the best hit when it was kept by depth alone.
+    void finish()
+    {
+        if (!best_direct_) return;
+        best_.point = ray_.initial + ray_.direction * best_.depth;
+        best_.normal_valid = 0;
+    }
+
+   private:
+    const Ray& ray_;
+    Intersection& best_;
+    Intersection candidate_{};
+    bool candidate_direct_ = false;
+    bool best_direct_ = false;
+};
 int point_in_clips(const Vector& point, const Object_List* clips);
 int inside_object(const Vector& point, const Object& object);
 // Calls cache_camera_terms of the object, of every object in its bounding and clipping

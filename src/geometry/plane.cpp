@@ -47,15 +47,9 @@ int Plane::all_intersections(const Ray& ray, Istack& stack) const
     return hit_depth(ray, depth) && push_clipped_hit(stack, depth, ray.initial + ray.direction * depth, this);
 }
 
-int Plane::nearest_intersection(const Ray& ray, Intersection& result) const
+int Plane::direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const
 {
-    double depth;
-    if (!hit_depth(ray, depth)) return 0;
-    result.depth = depth;
-    result.point = ray.initial + ray.direction * depth;
-    result.normal_valid = 0;
-    result.object = this;
-    return 1;
+    return hit_depth(ray, depths[0]) ? 1 : 0;
 }
 
 void Plane::cache_camera_terms(const Vector& camera_location)

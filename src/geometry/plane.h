@@ -13,7 +13,7 @@ class Plane final : public Object {
     Plane();  // normal (0, 1, 0), distance 0, infinite extent
 
     int all_intersections(const Ray& ray, Istack& stack) const override;
-    int nearest_intersection(const Ray& ray, Intersection& result) const override;
+    int direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const override;
     int inside(const Vector& point) const override;
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;

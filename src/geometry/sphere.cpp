@@ -110,20 +110,19 @@ int Sphere::sphere_all_intersections(const Ray& ray, Istack& stack) const
     return found;
 }
 
-int Sphere::nearest_intersection(const Ray& ray, Intersection& result) const
+int Sphere::direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const
 {
     // Through the stack a stack of two entries keeps only the far hit (with an overflow
     // counted): leave that case, and the transformed sphere, to the stack.
     if (trans || Istacks->Max_Intersections <= 2) return -1;
-    double depths[2];
-    if (!intersect_sphere(ray.initial, ray.direction, ray.primary && camera_cached, depths[0], depths[1]))
+    double far_depth;
+    double near_depth;
+    if (!intersect_sphere(ray.initial, ray.direction, ray.primary && camera_cached, far_depth, near_depth))
         return 0;
-    // The near root is the nearest; it is pushed last, so it also wins when the two agree.
-    result.depth = depths[1];
-    result.point = ray.initial + ray.direction * depths[1];
-    result.normal_valid = 0;
-    result.object = this;
-    return 1;
+    // The far root is pushed first, so the near one comes off the stack first.
+    depths[0] = near_depth;
+    depths[1] = far_depth;
+    return near_depth != far_depth ? 2 : 1;
 }
 
 int Sphere::transformed_sphere_all_intersections(const Ray& ray, Istack& stack) const

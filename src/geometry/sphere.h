@@ -16,7 +16,7 @@ class Sphere final : public Object {
 
     int all_intersections(const Ray& ray, Istack& stack) const override;
     // A plain sphere answers directly (while a stack holds both its hits).
-    int nearest_intersection(const Ray& ray, Intersection& result) const override;
+    int direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const override;
     int inside(const Vector& point) const override;
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;

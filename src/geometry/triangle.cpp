@@ -153,18 +153,11 @@ int face_all_intersections(const Triangle_Face& face, const Ray& ray, Istack& st
     return push_clipped_hit(stack, depth, point, object);
 }
 
-// The face's one hit as intersect_object would take it from the stack.
-int face_nearest_intersection(const Triangle_Face& face, const Ray& ray, Intersection& result,
-                              const Object* object)
+// The face's one hit without a stack.
+int face_direct_hits(const Triangle_Face& face, const Ray& ray, double (&depths)[MAX_DIRECT_HITS])
 {
-    double depth;
     Vector point;
-    if (!intersect_triangle(face, ray, depth, point)) return 0;
-    result.depth = depth;
-    result.point = point;
-    result.normal_valid = 0;
-    result.object = object;
-    return 1;
+    return intersect_triangle(face, ray, depths[0], point) ? 1 : 0;
 }
 
 void cache_face_camera_terms(Triangle_Face& face, const Vector& camera_location)
@@ -298,9 +291,9 @@ int Triangle_Kind<Smooth>::all_intersections(const Ray& ray, Istack& stack) cons
 }
 
 template <bool Smooth>
-int Triangle_Kind<Smooth>::nearest_intersection(const Ray& ray, Intersection& result) const
+int Triangle_Kind<Smooth>::direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const
 {
-    return face_nearest_intersection(face, ray, result, this);
+    return face_direct_hits(face, ray, depths);
 }
 
 template <bool Smooth>

@@ -78,7 +78,7 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
     // clipped_by list; answers 1 then. Rays within TRIANGLE_TOLERANCE of parallel miss.
     int all_intersections(const Ray& ray, Istack& stack) const override;
     // The same hit without a stack.
-    int nearest_intersection(const Ray& ray, Intersection& result) const override;
+    int direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const override;
     // 0: a triangle has no inside.
     int inside(const Vector& point) const override;
     // Triangle: the face normal, wherever the point. Smooth triangle: the vertex normals

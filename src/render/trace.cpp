@@ -15,13 +15,14 @@ int find_nearest_hit(const Ray& ray, const Object_List& objects, Intersection& n
 {
     nearest.depth = NO_HIT_DEPTH;
     int hit = 0;
-    Intersection candidate;
+    Nearest_Search search(ray, nearest);
     for (auto object = objects.rbegin(); object != objects.rend(); ++object) {
-        if (intersect_object(candidate, object->get(), ray) && candidate.depth < nearest.depth) {
-            nearest = candidate;
+        if (search.test(object->get()) && search.candidate_depth() < nearest.depth) {
+            search.keep();
             hit = 1;
         }
     }
+    search.finish();
     return hit;
 }
 
