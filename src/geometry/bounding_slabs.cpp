@@ -12,7 +12,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
-#include "geometry/object_model.h"
+#include "geometry/direct_hits.h"
 
 namespace zorvex {
 

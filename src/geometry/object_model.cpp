@@ -2,12 +2,15 @@
 
 #include "base/constants.h"
 #include "base/statistics.h"
+#include "geometry/direct_hits.h"
 #include "geometry/istack.h"
 #include "texture/textures.h"
 
 namespace zorvex {
 
-Object::Object(std::uint32_t initial_flags) : type_flags(initial_flags) {}
+Object::Object(std::uint32_t initial_flags, Direct_Kind kind) : type_flags(initial_flags), direct_kind(kind)
+{
+}
 
 Object::~Object() = default;
 

@@ -25,6 +25,10 @@ constexpr double HUGE_EXTENT = 1e30;
 // The most hits Object::direct_hits gives.
 constexpr int MAX_DIRECT_HITS = 2;
 
+// The final kinds whose direct_hits the searches call without a virtual call (see
+// geometry/direct_hits.h); every other kind is OTHER.
+enum class Direct_Kind : std::uint8_t { OTHER, SPHERE, PLANE, TRIANGLE, SMOOTH_TRIANGLE };
+
 // type_flags bits
 constexpr std::uint32_t PATCH_FLAG = 0x001;
 constexpr std::uint32_t TEXTURED_FLAG = 0x002;
@@ -39,7 +43,7 @@ constexpr std::uint32_t BOTH_SIDES_LIT_FLAG = 0x200;
 
 class Object {
    public:
-    explicit Object(std::uint32_t initial_flags);
+    explicit Object(std::uint32_t initial_flags, Direct_Kind kind = Direct_Kind::OTHER);
     virtual ~Object();  // releases the kind's own data and the header's lists
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -100,6 +104,7 @@ class Object {
     Vector extent_low{-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
     Vector extent_size{HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
     std::int16_t no_shadow = 0;
+    const Direct_Kind direct_kind;  // set by the kind's constructor
 };
 
 // One hit; the entry type of the intersection stack.
@@ -120,68 +125,6 @@ int intersect_object(Intersection& result, const Object* object, const Ray& ray)
 // every object with a bounded_by or clipped_by list; the bounds are passed already).
 int stack_nearest_hit(Intersection& result, const Object* object, const Ray& ray);
 
-// The object with the direct path of the ray's hits: no bounded_by and no clipped_by list.
-inline bool has_direct_path(const Object& object)
-{
-    return object.bounded_by == nullptr && object.clipped_by == nullptr;
-}
-
-// The nearest hit a search keeps while it tests objects one after another. The hit of a
-// kind with a direct path is held by its depth and object alone, and its point is worked
-// out once, for the hit that is best in the end (by the same arithmetic the kinds use,
-// so the point is the very one they would give).
-class Nearest_Search {
-   public:
-    Nearest_Search(const Ray& ray, Intersection& best) : ray_(ray), best_(best) {}
-
-    // The object's nearest hit, as intersect_object finds it, into the candidate;
-    // answers 0 when it has none.
-    int test(const Object* object)
-    {
-        if (object == nullptr) return 0;
-        if (has_direct_path(*object)) {
-            double depths[MAX_DIRECT_HITS];
-            const int count = object->direct_hits(ray_, depths);
-            if (count >= 0) {
-                if (count == 0) return 0;
-                candidate_.depth = depths[0];
-                candidate_.object = object;
-                candidate_direct_ = true;
-                return 1;
-            }
-        } else if (!ray_in_bounds(ray_, object->bounded_by.get())) {
-            return 0;
-        }
-        candidate_direct_ = false;
-        return stack_nearest_hit(candidate_, object, ray_);
-    }
-    double candidate_depth() const { return candidate_.depth; }
-    // Makes the candidate the best hit.
-    void keep()
-    {
-        best_direct_ = candidate_direct_;
-        if (candidate_direct_) {
-            best_.depth = candidate_.depth;
-            best_.object = candidate_.object;
-        } else {
-            best_ = candidate_;
-        }
-    }
-    // Completes the best hit when it was kept by depth alone.
-    void finish()
-    {
-        if (!best_direct_) return;
-        best_.point = ray_.initial + ray_.direction * best_.depth;
-        best_.normal_valid = 0;
-    }
-
-   private:
-    const Ray& ray_;
-    Intersection& best_;
-    Intersection candidate_{};
-    bool candidate_direct_ = false;
-    bool best_direct_ = false;
-};
 int point_in_clips(const Vector& point, const Object_List* clips);
 int inside_object(const Vector& point, const Object& object);
 // Calls cache_camera_terms of the object, of every object in its bounding and clipping

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/constants.h"
+#include "base/statistics.h"
+#include "geometry/istack.h"
 #include "geometry/object_model.h"
 
 namespace zorvex {
@@ -15,7 +18,8 @@ class Sphere final : public Object {
     Sphere();  // centre (0, 0, 0), radius 1, untransformed, default extent
 
     int all_intersections(const Ray& ray, Istack& stack) const override;
-    // A plain sphere answers directly (while a stack holds both its hits).
+    // A plain sphere answers directly (while a stack holds both its hits). Inline: the
+    // searches call it without a virtual call (geometry/direct_hits.h).
     int direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const override;
     int inside(const Vector& point) const override;
     void normal(Vector& result, const Vector& point) const override;
@@ -63,6 +67,63 @@ class Sphere final : public Object {
     // Makes the sphere a transformed sphere with an identity trans, if it is not one yet.
     void become_transformed();
 };
+
+inline bool acceptable_sphere_depth(double depth)
+{
+    return depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE;
+}
+
+inline int Sphere::intersect_sphere(const Vector& initial, const Vector& direction, bool use_camera_terms,
+                                    double& depth1, double& depth2) const
+{
+    Statistics.Sphere_Tests++;
+
+    // The terms of the ray's origin: cached for the camera location, else computed.
+    Vector offset;
+    double offset_squared;
+    bool inside;
+    if (use_camera_terms) {
+        offset = camera_offset;
+        offset_squared = camera_offset_squared;
+        inside = camera_inside != 0;
+    } else {
+        offset = center - initial;
+        offset_squared = dot(offset, offset);
+        inside = offset_squared < radius_squared;
+    }
+    const double t_closest = dot(offset, direction);
+    if (!inside && t_closest < DEPTH_TOLERANCE) return 0;
+    const double h = radius_squared - offset_squared + t_closest * t_closest;
+    if (!(h >= DEPTH_TOLERANCE)) return 0;
+
+    const double s = std::sqrt(h);
+    depth1 = t_closest + s;  // far root
+    depth2 = t_closest - s;  // near root
+    if (!acceptable_sphere_depth(depth1)) {
+        if (!acceptable_sphere_depth(depth2)) return 0;
+        depth1 = depth2;
+    } else if (!acceptable_sphere_depth(depth2)) {
+        depth2 = depth1;
+    }
+
+    Statistics.Sphere_Tests_Succeeded++;
+    return 1;
+}
+
+inline int Sphere::direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const
+{
+    // Through the stack a stack of two entries keeps only the far hit (with an overflow
+    // counted): leave that case, and the transformed sphere, to the stack.
+    if (trans || Istacks->Max_Intersections <= 2) return -1;
+    double far_depth;
+    double near_depth;
+    if (!intersect_sphere(ray.initial, ray.direction, ray.primary && camera_cached, far_depth, near_depth))
+        return 0;
+    // The far root is pushed first, so the near one comes off the stack first.
+    depths[0] = near_depth;
+    depths[1] = far_depth;
+    return near_depth != far_depth ? 2 : 1;
+}
 
 // A plain sphere with the given centre and radius, its extent set (|radius| wide).
 std::unique_ptr<Sphere> make_sphere(const Vector& center, double radius);

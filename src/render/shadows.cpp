@@ -4,6 +4,7 @@
 
 #include "base/statistics.h"
 #include "geometry/bounding_slabs.h"
+#include "geometry/direct_hits.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
@@ -76,7 +77,7 @@ bool object_blocks_light(const Object& object, const Ray& ray, double distance, 
     ++Statistics.Shadow_Ray_Tests;
     if (has_direct_path(object)) {
         double depths[MAX_DIRECT_HITS];
-        const int count = object.direct_hits(ray, depths);
+        const int count = object_direct_hits(object, ray, depths);
         if (count >= 0)
             return direct_hits_block_light(object, ray, depths, count, distance, light_colour, first);
     }

@@ -4,6 +4,7 @@
 
 #include "base/constants.h"
 #include "base/statistics.h"
+#include "geometry/direct_hits.h"
 #include "render/frame.h"
 #include "render/frame_slabs.h"
 #include "render/render_loop.h"
