@@ -14,7 +14,7 @@
 
 namespace zorvex {
 
-thread_local Render_State_Record Render;
+constinit thread_local Render_State_Record Render{};
 
 namespace {
 
