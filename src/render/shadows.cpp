@@ -70,9 +70,10 @@ bool direct_hits_block_light(const Object& object, const Ray& ray, const double*
     return false;
 }
 
-// Tests one object; answers true when it blocked the light.
-bool object_blocks_light(const Object& object, const Ray& ray, double distance, Istack& stack,
-                         Colour& light_colour, bool& first)
+// Tests one object (through a stack of its own where it has no direct path); answers true
+// when it blocked the light.
+bool object_blocks_light(const Object& object, const Ray& ray, double distance, Colour& light_colour,
+                         bool& first)
 {
     ++Statistics.Shadow_Ray_Tests;
     if (has_direct_path(object)) {
@@ -81,23 +82,24 @@ bool object_blocks_light(const Object& object, const Ray& ray, double distance, 
         if (count >= 0)
             return direct_hits_block_light(object, ray, depths, count, distance, light_colour, first);
     }
-    bool blocked = ray_in_bounds(ray, object.bounded_by.get()) && object.all_intersections(ray, stack) &&
-                   stack_blocks_light(stack, distance, light_colour, first);
-    stack.top = 0;  // nothing an object pushed is read for the next one
+    Istack& stack = open_istack();
+    const bool blocked = ray_in_bounds(ray, object.bounded_by.get()) &&
+                         object.all_intersections(ray, stack) &&
+                         stack_blocks_light(stack, distance, light_colour, first);
+    close_istack(stack);
     return blocked;
 }
 
 // The list search after the cache: every object in list order but the cached one, until
 // one blocks the light. Answers that object when it was the first thing met that changed
 // the light, else null.
-const Object* list_blocker(const Object* cached, const Ray& ray, double distance, Istack& stack,
-                           Colour& light_colour)
+const Object* list_blocker(const Object* cached, const Ray& ray, double distance, Colour& light_colour)
 {
     bool first = true;
     // Frame.Objects holds the object list back to front: walk it in list order.
     for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
         if (object->get() == cached) continue;
-        if (object_blocks_light(**object, ray, distance, stack, light_colour, first))
+        if (object_blocks_light(**object, ray, distance, light_colour, first))
             return first ? object->get() : nullptr;
     }
     return nullptr;
@@ -191,22 +193,19 @@ void block_point_light(std::size_t light_index, double distance, const Ray& ligh
     if (start_solid_blocks_light(start, light_ray, distance, light_colour)) return;
     Light_Shading_State& state = Shading.lights[light_index];
     const Ray& ray = light_ray;
-    Istack& stack = open_istack();
 
     bool first = true;
     if (state.shadow_cache != nullptr &&
-        object_blocks_light(*state.shadow_cache, ray, distance, stack, light_colour, first)) {
+        object_blocks_light(*state.shadow_cache, ray, distance, light_colour, first)) {
         ++Statistics.Shadow_Cache_Hits;
-        close_istack(stack);
         return;
     }
 
     // Only a blocker met before anything else changed the light takes the cache.
     const Object* blocker = frame_uses_slabs()
                                 ? hierarchy_blocker(state.shadow_cache, ray, distance, light_colour)
-                                : list_blocker(state.shadow_cache, ray, distance, stack, light_colour);
+                                : list_blocker(state.shadow_cache, ray, distance, light_colour);
     if (blocker != nullptr) state.shadow_cache = blocker;
-    close_istack(stack);
 }
 
 bool filter_shadow_hit(const Intersection& hit, Colour& light_colour, Istack& stack)
