@@ -67,13 +67,19 @@ class Nearest_Search {
     // Makes the candidate the best hit.
     void keep()
     {
-        best_direct_ = candidate_direct_;
         if (candidate_direct_) {
-            best_.depth = candidate_.depth;
-            best_.object = candidate_.object;
+            keep_direct(candidate_.depth, candidate_.object);
         } else {
             best_ = candidate_;
+            best_direct_ = false;
         }
+    }
+    // Makes a hit of a kind with a direct path, found without test, the best hit.
+    void keep_direct(double depth, const Object* object)
+    {
+        best_.depth = depth;
+        best_.object = object;
+        best_direct_ = true;
     }
     // Completes the best hit when it was kept by depth alone.
     void finish()

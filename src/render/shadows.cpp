@@ -8,6 +8,7 @@
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
+#include "render/frame_list.h"
 #include "render/frame_slabs.h"
 #include "render/light_source.h"
 #include "render/shading_state.h"
@@ -101,6 +102,28 @@ const Object* list_blocker(const Object* cached, const Ray& ray, double distance
         if (object->get() == cached) continue;
         if (object_blocks_light(**object, ray, distance, light_colour, first))
             return first ? object->get() : nullptr;
+    }
+    return nullptr;
+}
+
+// The same along Frame.List, a group's spheres tested side by side (frame_list.h).
+const Object* packed_list_blocker(const Object* cached, const Ray& ray, double distance, Colour& light_colour)
+{
+    bool first = true;
+    for (const List_Step& step : Frame.List.steps) {
+        if (step.object != nullptr) {
+            if (step.object == cached) continue;
+            if (object_blocks_light(*step.object, ray, distance, light_colour, first))
+                return first ? step.object : nullptr;
+            continue;
+        }
+        const Sphere* blocker = visit_sphere_group(
+            Frame.List.groups[step.group], ray, cached,
+            [&](const Sphere& sphere, const double* depths, int count) {
+                ++Statistics.Shadow_Ray_Tests;
+                return direct_hits_block_light(sphere, ray, depths, count, distance, light_colour, first);
+            });
+        if (blocker != nullptr) return first ? blocker : nullptr;
     }
     return nullptr;
 }
@@ -202,9 +225,10 @@ void block_point_light(std::size_t light_index, double distance, const Ray& ligh
     }
 
     // Only a blocker met before anything else changed the light takes the cache.
-    const Object* blocker = frame_uses_slabs()
-                                ? hierarchy_blocker(state.shadow_cache, ray, distance, light_colour)
-                                : list_blocker(state.shadow_cache, ray, distance, light_colour);
+    const Object* blocker =
+        frame_uses_slabs()    ? hierarchy_blocker(state.shadow_cache, ray, distance, light_colour)
+        : frame_list_usable() ? packed_list_blocker(state.shadow_cache, ray, distance, light_colour)
+                              : list_blocker(state.shadow_cache, ray, distance, light_colour);
     if (blocker != nullptr) state.shadow_cache = blocker;
 }
 

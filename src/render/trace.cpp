@@ -6,6 +6,7 @@
 #include "base/statistics.h"
 #include "geometry/direct_hits.h"
 #include "render/frame.h"
+#include "render/frame_list.h"
 #include "render/frame_slabs.h"
 #include "render/render_loop.h"
 #include "render/shading.h"
@@ -33,7 +34,9 @@ namespace {
 // it, else along the object list.
 int find_frame_hit(const Ray& ray, Intersection& nearest)
 {
-    if (!frame_uses_slabs()) return find_nearest_hit(ray, Frame.Objects, nearest);
+    if (!frame_uses_slabs())
+        return frame_list_usable() ? frame_list_nearest_hit(ray, nearest)
+                                   : find_nearest_hit(ray, Frame.Objects, nearest);
     nearest.depth = NO_HIT_DEPTH;
     const Object* top_object = nullptr;
     return intersect_bounding_slabs(Frame.Slabs, ray, nearest, top_object);
