@@ -5,7 +5,7 @@
 
 namespace zorvex {
 
-thread_local Statistics_Record Statistics;
+constinit thread_local Statistics_Record Statistics;
 
 namespace {
 

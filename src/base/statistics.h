@@ -87,7 +87,7 @@ static_assert(sizeof(SUMMED_STATISTICS) / sizeof(Statistics_Counter) + 1 ==
 // its own (see Render_State_Record for why the render-time records are thread_local),
 // and the render loop adds the work items' counters into the main thread's record,
 // which the report prints.
-extern thread_local Statistics_Record Statistics;
+extern thread_local constinit Statistics_Record Statistics;
 
 // Adds part's counters to total, a sum stopping at the largest long; Largest_Slab_Queue
 // is combined by its maximum.

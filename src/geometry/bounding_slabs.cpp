@@ -12,7 +12,7 @@
 #include "base/program_exit.h"
 #include "base/report_streams.h"
 #include "base/statistics.h"
-#include "geometry/object_model.h"
+#include "geometry/direct_hits.h"
 
 namespace zorvex {
 
@@ -269,20 +269,24 @@ namespace {
 // equal depths the object given first is kept, as the object list's search keeps it.
 struct Best_Hit {
     const Bounding_Slabs& slabs;
-    const Ray& ray;
     Intersection& best;
     const Object*& top_object;
+    Nearest_Search search;
     std::uint32_t position = 0;
     int found = 0;
-    Intersection candidate{};
+
+    Best_Hit(const Bounding_Slabs& s, const Ray& ray, Intersection& b, const Object*& top)
+        : slabs(s), best(b), top_object(top), search(ray, b)
+    {
+    }
 
     void test(std::uint32_t index)
     {
         const Object* object = slabs.objects[index];
-        if (!intersect_object(candidate, object, ray)) return;
-        if (!(candidate.depth < best.depth || (found && candidate.depth == best.depth && index < position)))
-            return;
-        best = candidate;
+        if (!search.test(object)) return;
+        const double depth = search.candidate_depth();
+        if (!(depth < best.depth || (found && depth == best.depth && index < position))) return;
+        search.keep();
         top_object = object;
         position = index;
         found = 1;
@@ -307,7 +311,7 @@ struct Sse2_Boxes {
 template <class Boxes>
 inline int search(const Bounding_Slabs& slabs, const Ray& ray, Intersection& best, const Object*& top_object)
 {
-    Best_Hit hit{slabs, ray, best, top_object};
+    Best_Hit hit(slabs, ray, best, top_object);
     for (const std::uint32_t index : slabs.unbounded) hit.test(index);
     const Slab_Ray r = slab_ray(ray);
     Slab_Queue queue;
@@ -354,6 +358,7 @@ inline int search(const Bounding_Slabs& slabs, const Ray& ray, Intersection& bes
         }
     }
     if (largest > Statistics.Largest_Slab_Queue) Statistics.Largest_Slab_Queue = largest;
+    hit.search.finish();
     return hit.found;
 }
 

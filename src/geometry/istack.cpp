@@ -17,7 +17,7 @@ Istack_Pool_Record Main_Thread_Istacks;
 
 }  // namespace
 
-thread_local Istack_Pool_Record* Istacks = &Main_Thread_Istacks;
+constinit thread_local Istack_Pool_Record* Istacks = &Main_Thread_Istacks;
 
 Thread_Istack_Pool::Thread_Istack_Pool(int max_intersections) : previous_(Istacks)
 {

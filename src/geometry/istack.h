@@ -37,7 +37,7 @@ struct Istack_Pool_Record {
 // tracing thread. A plain pointer, so that reaching it costs one thread-pointer-relative
 // load (a thread_local record with a destructor would be reached through a guard call on
 // every use).
-extern thread_local Istack_Pool_Record* Istacks;
+extern thread_local constinit Istack_Pool_Record* Istacks;
 
 // Gives the thread that makes it a pool of its own (max_intersections entries a stack)
 // until it is destroyed.

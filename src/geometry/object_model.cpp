@@ -2,12 +2,15 @@
 
 #include "base/constants.h"
 #include "base/statistics.h"
+#include "geometry/direct_hits.h"
 #include "geometry/istack.h"
 #include "texture/textures.h"
 
 namespace zorvex {
 
-Object::Object(std::uint32_t initial_flags) : type_flags(initial_flags) {}
+Object::Object(std::uint32_t initial_flags, Direct_Kind kind) : type_flags(initial_flags), direct_kind(kind)
+{
+}
 
 Object::~Object() = default;
 
@@ -28,12 +31,15 @@ void Object::scale(const Vector& factors)
 
 int intersect_object(Intersection& result, const Object* object, const Ray& ray)
 {
-    if (object == nullptr || !ray_in_bounds(ray, object->bounded_by.get())) return 0;
-    if (object->bounded_by == nullptr && object->clipped_by == nullptr) {
-        const int direct = object->nearest_intersection(ray, result);
-        if (direct >= 0) return direct;
-    }
+    Nearest_Search search(ray, result);
+    if (!search.test(object)) return 0;
+    search.keep();
+    search.finish();
+    return 1;
+}
 
+int stack_nearest_hit(Intersection& result, const Object* object, const Ray& ray)
+{
     Istack& stack = open_istack();
     const Intersection* nearest = nullptr;
     if (object->all_intersections(ray, stack)) {

@@ -22,6 +22,13 @@ using Object_List = std::vector<std::unique_ptr<Object>>;
 
 constexpr double HUGE_EXTENT = 1e30;
 
+// The most hits Object::direct_hits gives.
+constexpr int MAX_DIRECT_HITS = 2;
+
+// The final kinds whose direct_hits the searches call without a virtual call (see
+// geometry/direct_hits.h); every other kind is OTHER.
+enum class Direct_Kind : std::uint8_t { OTHER, SPHERE, PLANE, TRIANGLE, SMOOTH_TRIANGLE };
+
 // type_flags bits
 constexpr std::uint32_t PATCH_FLAG = 0x001;
 constexpr std::uint32_t TEXTURED_FLAG = 0x002;
@@ -36,7 +43,7 @@ constexpr std::uint32_t BOTH_SIDES_LIT_FLAG = 0x200;
 
 class Object {
    public:
-    explicit Object(std::uint32_t initial_flags);
+    explicit Object(std::uint32_t initial_flags, Direct_Kind kind = Direct_Kind::OTHER);
     virtual ~Object();  // releases the kind's own data and the header's lists
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -64,12 +71,13 @@ class Object {
     // Exchanges inside and outside.
     virtual void invert() = 0;
 
-    // The nearest hit of the ray, for an object without bounded_by and clipped_by lists:
-    // the very hit (depth, point, normal_valid 0, object) and the very counts that
-    // all_intersections followed by the choice of the nearest entry would give, without
-    // an intersection stack. Answers 1 or 0, or -1 when the kind has no such path (then
-    // the stack is used).
-    virtual int nearest_intersection(const Ray&, Intersection&) const { return -1; }
+    // The hits of the ray for an object without bounded_by and clipped_by lists, nearest
+    // first, without an intersection stack: the very depths all_intersections would push,
+    // in the order a search takes them off the stack (last pushed first), with the very
+    // counts; each hit's point lies at its depth along the ray and its normal is not
+    // known. Answers their number (at most MAX_DIRECT_HITS), or -1 when the kind has no
+    // such path (then the stack is used).
+    virtual int direct_hits(const Ray&, double (&)[MAX_DIRECT_HITS]) const { return -1; }
 
     // Before the first row: kinds that intersect camera rays faster with terms of the
     // ray origin alone compute them here for the camera location (and use them for rays
@@ -96,6 +104,7 @@ class Object {
     Vector extent_low{-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
     Vector extent_size{HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
     std::int16_t no_shadow = 0;
+    const Direct_Kind direct_kind;  // set by the kind's constructor
 };
 
 // One hit; the entry type of the intersection stack.
@@ -107,9 +116,15 @@ struct Intersection {
     const Object* object = nullptr;  // the primitive hit, never a CSG or composite node
 };
 
+// Whether the ray passes every bound of the list (or the ray starts inside it); counts the
+// bounds tests.
+int ray_in_bounds(const Ray& ray, const Object_List* bounds);
 // Closest hit of the ray with one object, through its bounding list; answers 1 or 0.
 int intersect_object(Intersection& result, const Object* object, const Ray& ray);
-int ray_in_bounds(const Ray& ray, const Object_List* bounds);
+// The same through the intersection stack alone (the kinds without a direct path, and
+// every object with a bounded_by or clipped_by list; the bounds are passed already).
+int stack_nearest_hit(Intersection& result, const Object* object, const Ray& ray);
+
 int point_in_clips(const Vector& point, const Object_List* clips);
 int inside_object(const Vector& point, const Object& object);
 // Calls cache_camera_terms of the object, of every object in its bounding and clipping

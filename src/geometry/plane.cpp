@@ -6,17 +6,7 @@
 
 namespace zorvex {
 
-namespace {
-
-// The numerator of a ray's depth: it depends on the origin alone.
-double depth_numerator(const Vector& normal_vector, double distance, const Vector& initial)
-{
-    return -(dot(normal_vector, initial) + distance);
-}
-
-}  // namespace
-
-Plane::Plane() : Object(0) {}
+Plane::Plane() : Object(0, Direct_Kind::PLANE) {}
 
 std::unique_ptr<Plane> make_plane(const Vector& normal, double distance)
 {
@@ -26,41 +16,15 @@ std::unique_ptr<Plane> make_plane(const Vector& normal, double distance)
     return plane;
 }
 
-bool Plane::hit_depth(const Ray& ray, double& depth) const
-{
-    Statistics.Plane_Tests++;
-    const double normal_dot_direction = dot(normal_vector, ray.direction);
-    if (normal_dot_direction > -DEPTH_TOLERANCE && normal_dot_direction < DEPTH_TOLERANCE) return false;
-
-    const double numerator = ray.primary && camera_cached
-                                 ? camera_numerator
-                                 : depth_numerator(normal_vector, distance, ray.initial);
-    depth = numerator / normal_dot_direction;
-    if (!(depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE)) return false;
-    Statistics.Plane_Tests_Succeeded++;
-    return true;
-}
-
 int Plane::all_intersections(const Ray& ray, Istack& stack) const
 {
     double depth;
     return hit_depth(ray, depth) && push_clipped_hit(stack, depth, ray.initial + ray.direction * depth, this);
 }
 
-int Plane::nearest_intersection(const Ray& ray, Intersection& result) const
-{
-    double depth;
-    if (!hit_depth(ray, depth)) return 0;
-    result.depth = depth;
-    result.point = ray.initial + ray.direction * depth;
-    result.normal_valid = 0;
-    result.object = this;
-    return 1;
-}
-
 void Plane::cache_camera_terms(const Vector& camera_location)
 {
-    camera_numerator = depth_numerator(normal_vector, distance, camera_location);
+    camera_numerator = plane_depth_numerator(normal_vector, distance, camera_location);
     camera_cached = 1;
 }
 

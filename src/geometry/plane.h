@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "base/constants.h"
+#include "base/statistics.h"
 #include "geometry/object_model.h"
 
 namespace zorvex {
@@ -13,7 +15,7 @@ class Plane final : public Object {
     Plane();  // normal (0, 1, 0), distance 0, infinite extent
 
     int all_intersections(const Ray& ray, Istack& stack) const override;
-    int nearest_intersection(const Ray& ray, Intersection& result) const override;
+    int direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const override;
     int inside(const Vector& point) const override;
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
@@ -36,6 +38,32 @@ class Plane final : public Object {
     // The depth of the ray's hit, when there is one in range; counts the plane tests.
     bool hit_depth(const Ray& ray, double& depth) const;
 };
+
+// The numerator of a ray's depth: it depends on the origin alone.
+inline double plane_depth_numerator(const Vector& normal_vector, double distance, const Vector& initial)
+{
+    return -(dot(normal_vector, initial) + distance);
+}
+
+inline bool Plane::hit_depth(const Ray& ray, double& depth) const
+{
+    Statistics.Plane_Tests++;
+    const double normal_dot_direction = dot(normal_vector, ray.direction);
+    if (normal_dot_direction > -DEPTH_TOLERANCE && normal_dot_direction < DEPTH_TOLERANCE) return false;
+
+    const double numerator = ray.primary && camera_cached
+                                 ? camera_numerator
+                                 : plane_depth_numerator(normal_vector, distance, ray.initial);
+    depth = numerator / normal_dot_direction;
+    if (!(depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE)) return false;
+    Statistics.Plane_Tests_Succeeded++;
+    return true;
+}
+
+inline int Plane::direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const
+{
+    return hit_depth(ray, depths[0]) ? 1 : 0;
+}
 
 // A plane with an already normalised normal and the stored distance (the negated scene
 // value: the plane y = 3 is normal (0, 1, 0), distance -3).

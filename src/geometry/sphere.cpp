@@ -8,16 +8,7 @@
 
 namespace zorvex {
 
-namespace {
-
-bool acceptable_depth(double depth)
-{
-    return depth >= DEPTH_TOLERANCE && depth <= MAX_DISTANCE;
-}
-
-}  // namespace
-
-Sphere::Sphere() : Object(0) {}
+Sphere::Sphere() : Object(0, Direct_Kind::SPHERE) {}
 
 std::unique_ptr<Sphere> make_sphere(const Vector& center, double radius)
 {
@@ -53,43 +44,6 @@ void Sphere::cache_camera_terms(const Vector& camera_location)
     camera_cached = 1;
 }
 
-int Sphere::intersect_sphere(const Vector& initial, const Vector& direction, bool use_camera_terms,
-                             double& depth1, double& depth2) const
-{
-    Statistics.Sphere_Tests++;
-
-    // The terms of the ray's origin: cached for the camera location, else computed.
-    Vector offset;
-    double offset_squared;
-    bool inside;
-    if (use_camera_terms) {
-        offset = camera_offset;
-        offset_squared = camera_offset_squared;
-        inside = camera_inside != 0;
-    } else {
-        offset = center - initial;
-        offset_squared = dot(offset, offset);
-        inside = offset_squared < radius_squared;
-    }
-    const double t_closest = dot(offset, direction);
-    if (!inside && t_closest < DEPTH_TOLERANCE) return 0;
-    const double h = radius_squared - offset_squared + t_closest * t_closest;
-    if (!(h >= DEPTH_TOLERANCE)) return 0;
-
-    const double s = std::sqrt(h);
-    depth1 = t_closest + s;  // far root
-    depth2 = t_closest - s;  // near root
-    if (!acceptable_depth(depth1)) {
-        if (!acceptable_depth(depth2)) return 0;
-        depth1 = depth2;
-    } else if (!acceptable_depth(depth2)) {
-        depth2 = depth1;
-    }
-
-    Statistics.Sphere_Tests_Succeeded++;
-    return 1;
-}
-
 int Sphere::all_intersections(const Ray& ray, Istack& stack) const
 {
     return trans ? transformed_sphere_all_intersections(ray, stack) : sphere_all_intersections(ray, stack);
@@ -108,22 +62,6 @@ int Sphere::sphere_all_intersections(const Ray& ray, Istack& stack) const
         if (push_clipped_hit(stack, depths[i], point, this)) found = 1;
     }
     return found;
-}
-
-int Sphere::nearest_intersection(const Ray& ray, Intersection& result) const
-{
-    // Through the stack a stack of two entries keeps only the far hit (with an overflow
-    // counted): leave that case, and the transformed sphere, to the stack.
-    if (trans || Istacks->Max_Intersections <= 2) return -1;
-    double depths[2];
-    if (!intersect_sphere(ray.initial, ray.direction, ray.primary && camera_cached, depths[0], depths[1]))
-        return 0;
-    // The near root is the nearest; it is pushed last, so it also wins when the two agree.
-    result.depth = depths[1];
-    result.point = ray.initial + ray.direction * depths[1];
-    result.normal_valid = 0;
-    result.object = this;
-    return 1;
 }
 
 int Sphere::transformed_sphere_all_intersections(const Ray& ray, Istack& stack) const

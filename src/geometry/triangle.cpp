@@ -33,32 +33,14 @@ int largest_axis(const Vector& v)
     return 2;
 }
 
-// The point's coordinates in the plane across the dominant axis.
-void project(const Vector& point, int dominant_axis, double& u, double& v)
-{
-    switch (dominant_axis) {
-        case 0:
-            u = point.y;
-            v = point.z;
-            break;
-        case 1:
-            u = point.x;
-            v = point.z;
-            break;
-        default:
-            u = point.x;
-            v = point.y;
-    }
-}
-
 void project_edges(Triangle_Face& face)
 {
     const Vector* vertices[3] = {&face.vertex1, &face.vertex2, &face.vertex3};
     for (int i = 0; i < 3; i++) {
         double start_u, start_v;
         Projected_Edge& edge = face.edges[i];
-        project(*vertices[i], face.dominant_axis, start_u, start_v);
-        project(*vertices[(i + 1) % 3], face.dominant_axis, edge.end_u, edge.end_v);
+        project_on_face(*vertices[i], face.dominant_axis, start_u, start_v);
+        project_on_face(*vertices[(i + 1) % 3], face.dominant_axis, edge.end_u, edge.end_v);
         edge.delta_u = edge.end_u - start_u;
         edge.delta_v = edge.end_v - start_v;
     }
@@ -85,9 +67,9 @@ bool setup_face(Triangle_Face& face, bool& exchanged)
     // Exchanging vertex1 and vertex2 when vertex3 fails the first edge test makes every
     // point of the projected face pass all three.
     double u1, v1, u2, v2, u3, v3;
-    project(face.vertex1, face.dominant_axis, u1, v1);
-    project(face.vertex2, face.dominant_axis, u2, v2);
-    project(face.vertex3, face.dominant_axis, u3, v3);
+    project_on_face(face.vertex1, face.dominant_axis, u1, v1);
+    project_on_face(face.vertex2, face.dominant_axis, u2, v2);
+    project_on_face(face.vertex3, face.dominant_axis, u3, v3);
     if ((v2 - v3) * (u2 - u1) > (u2 - u3) * (v2 - v1)) {
         std::swap(face.vertex1, face.vertex2);
         exchanged = true;
@@ -117,54 +99,12 @@ void set_empty_extent(Object& object)
     object.extent_size = {-2.0 * HUGE_EXTENT, -2.0 * HUGE_EXTENT, -2.0 * HUGE_EXTENT};
 }
 
-// The depth at which the ray meets the face inside or on its edges; counts the
-// triangle tests.
-bool intersect_triangle(const Triangle_Face& face, const Ray& ray, double& depth, Vector& point)
-{
-    Statistics.Triangle_Tests++;
-    if (face.degenerate) return false;
-
-    const double normal_dot_direction = dot(face.normal, ray.direction);
-    if (normal_dot_direction > -TRIANGLE_TOLERANCE && normal_dot_direction < TRIANGLE_TOLERANCE) return false;
-
-    const double numerator = ray.primary && face.camera_cached
-                                 ? face.camera_numerator
-                                 : -(dot(face.normal, ray.initial) + face.distance);
-    depth = numerator / normal_dot_direction;
-    if (!(depth >= TRIANGLE_TOLERANCE && depth <= MAX_DISTANCE)) return false;
-
-    point = ray.initial + ray.direction * depth;
-    double u, v;
-    project(point, face.dominant_axis, u, v);
-    // Points on an edge pass.
-    for (const Projected_Edge& edge : face.edges) {
-        if ((edge.end_v - v) * edge.delta_u > (edge.end_u - u) * edge.delta_v) return false;
-    }
-
-    Statistics.Triangle_Tests_Succeeded++;
-    return true;
-}
-
 int face_all_intersections(const Triangle_Face& face, const Ray& ray, Istack& stack, const Object* object)
 {
     double depth;
     Vector point;
     if (!intersect_triangle(face, ray, depth, point)) return 0;
     return push_clipped_hit(stack, depth, point, object);
-}
-
-// The face's one hit as intersect_object would take it from the stack.
-int face_nearest_intersection(const Triangle_Face& face, const Ray& ray, Intersection& result,
-                              const Object* object)
-{
-    double depth;
-    Vector point;
-    if (!intersect_triangle(face, ray, depth, point)) return 0;
-    result.depth = depth;
-    result.point = point;
-    result.normal_valid = 0;
-    result.object = object;
-    return 1;
 }
 
 void cache_face_camera_terms(Triangle_Face& face, const Vector& camera_location)
@@ -248,7 +188,9 @@ Vector interpolated_normal(const Smooth_Triangle& triangle, const Vector& point)
 }  // namespace
 
 template <bool Smooth>
-Triangle_Kind<Smooth>::Triangle_Kind() : Object(Smooth ? PATCH_FLAG | BOTH_SIDES_LIT_FLAG : PATCH_FLAG)
+Triangle_Kind<Smooth>::Triangle_Kind()
+    : Object(Smooth ? PATCH_FLAG | BOTH_SIDES_LIT_FLAG : PATCH_FLAG,
+             Smooth ? Direct_Kind::SMOOTH_TRIANGLE : Direct_Kind::TRIANGLE)
 {
 }
 
@@ -295,12 +237,6 @@ template <bool Smooth>
 int Triangle_Kind<Smooth>::all_intersections(const Ray& ray, Istack& stack) const
 {
     return face_all_intersections(face, ray, stack, this);
-}
-
-template <bool Smooth>
-int Triangle_Kind<Smooth>::nearest_intersection(const Ray& ray, Intersection& result) const
-{
-    return face_nearest_intersection(face, ray, result, this);
 }
 
 template <bool Smooth>

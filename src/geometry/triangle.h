@@ -9,6 +9,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "base/constants.h"
+#include "base/statistics.h"
 #include "geometry/object_model.h"
 
 namespace zorvex {
@@ -78,7 +80,7 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
     // clipped_by list; answers 1 then. Rays within TRIANGLE_TOLERANCE of parallel miss.
     int all_intersections(const Ray& ray, Istack& stack) const override;
     // The same hit without a stack.
-    int nearest_intersection(const Ray& ray, Intersection& result) const override;
+    int direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const override;
     // 0: a triangle has no inside.
     int inside(const Vector& point) const override;
     // Triangle: the face normal, wherever the point. Smooth triangle: the vertex normals
@@ -109,6 +111,66 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
 
 using Triangle = Triangle_Kind<false>;
 using Smooth_Triangle = Triangle_Kind<true>;
+
+// The point's coordinates in the plane across the dominant axis.
+inline void project_on_face(const Vector& point, int dominant_axis, double& u, double& v)
+{
+    switch (dominant_axis) {
+        case 0:
+            u = point.y;
+            v = point.z;
+            break;
+        case 1:
+            u = point.x;
+            v = point.z;
+            break;
+        default:
+            u = point.x;
+            v = point.y;
+    }
+}
+
+// The depth at which the ray meets the face inside or on its edges; counts the
+// triangle tests.
+inline bool intersect_triangle(const Triangle_Face& face, const Ray& ray, double& depth, Vector& point)
+{
+    Statistics.Triangle_Tests++;
+    if (face.degenerate) return false;
+
+    const double normal_dot_direction = dot(face.normal, ray.direction);
+    if (normal_dot_direction > -TRIANGLE_TOLERANCE && normal_dot_direction < TRIANGLE_TOLERANCE) return false;
+
+    const double numerator = ray.primary && face.camera_cached
+                                 ? face.camera_numerator
+                                 : -(dot(face.normal, ray.initial) + face.distance);
+    depth = numerator / normal_dot_direction;
+    if (!(depth >= TRIANGLE_TOLERANCE && depth <= MAX_DISTANCE)) return false;
+
+    point = ray.initial + ray.direction * depth;
+    double u, v;
+    project_on_face(point, face.dominant_axis, u, v);
+    // Points on an edge pass.
+    for (const Projected_Edge& edge : face.edges) {
+        if ((edge.end_v - v) * edge.delta_u > (edge.end_u - u) * edge.delta_v) return false;
+    }
+
+    Statistics.Triangle_Tests_Succeeded++;
+    return true;
+}
+
+// The face's one hit without a stack.
+inline int face_direct_hits(const Triangle_Face& face, const Ray& ray, double (&depths)[MAX_DIRECT_HITS])
+{
+    Vector point;
+    return intersect_triangle(face, ray, depths[0], point) ? 1 : 0;
+}
+
+template <bool Smooth>
+inline int Triangle_Kind<Smooth>::direct_hits(const Ray& ray, double (&depths)[MAX_DIRECT_HITS]) const
+{
+    return face_direct_hits(face, ray, depths);
+}
+
 // Both kinds are compiled once, in triangle.cpp.
 extern template class Triangle_Kind<false>;
 extern template class Triangle_Kind<true>;

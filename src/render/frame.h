@@ -9,6 +9,7 @@
 #include "geometry/bounding_slabs.h"
 #include "geometry/istack.h"
 #include "render/camera.h"
+#include "render/frame_list.h"
 
 namespace zorvex {
 
@@ -28,6 +29,9 @@ struct Frame_Record {
     // The bounding hierarchy over Objects, built after parsing (build_frame_slabs) unless
     // -MB; kept even when rays do not use it (frame_uses_slabs). It borrows the objects.
     Bounding_Slabs Slabs;
+    // The object list as the searches walk it without the hierarchy, made before the
+    // first row (prepare_frame_list). It borrows the objects.
+    Frame_List List;
     double Outside_IOR = 1.0;
     double Fog_Distance = 0.0;
     Colour Fog_Colour;

@@ -28,6 +28,11 @@ class Light_Source final : public Object {
 
     // The looks_like object's hits, when the ray passes its bounded_by list; otherwise none.
     int all_intersections(const Ray& ray, Istack& stack) const override;
+    // A light without a looks_like object has no hits, and needs no stack to say so.
+    int direct_hits(const Ray&, double (&)[MAX_DIRECT_HITS]) const override
+    {
+        return looks_like_object ? -1 : 0;
+    }
     // Inside the looks_like object (through its clips); never inside without one.
     int inside(const Vector& point) const override;
     // The looks_like object's normal; nothing is written without one.

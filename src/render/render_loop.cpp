@@ -14,7 +14,7 @@
 
 namespace zorvex {
 
-thread_local Render_State_Record Render;
+constinit thread_local Render_State_Record Render{};
 
 namespace {
 
@@ -54,6 +54,7 @@ void init_render_buffers()
     Render.Camera_Ray.initial = Frame.Camera->Location;
     Render.Camera_Ray.primary = true;
     for (const auto& object : Frame.Objects) prepare_camera_terms(object.get(), Frame.Camera->Location);
+    prepare_frame_list();
     reset_istack_pool(Frame.Max_Intersections);
 }
 

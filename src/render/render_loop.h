@@ -19,6 +19,8 @@ namespace zorvex {
 // as they are, and in an executable a thread_local without a destructor is a plain load
 // relative to the thread pointer (fs on x86-64), as cheap as a global. (A record with a destructor is reached
 // through a guard call instead, which is why the hottest one, Istacks, is a thread_local pointer.)
+// The hot ones (this record, Statistics, Istacks) are declared constinit: without it
+// every other file reaches them through a test of their initialisation function first.
 //
 // Written by the thread that traces: Camera_Ray and Trace_Level for every sample (the
 // shading code raises and lowers Trace_Level around secondary rays); Settings is set once
@@ -31,7 +33,7 @@ struct Render_State_Record {
     const Render_Settings* Settings = nullptr;
 };
 
-extern thread_local Render_State_Record Render;
+extern thread_local constinit Render_State_Record Render;
 
 // Receives each finished row with its image row number, rows in order, on the thread
 // that called render_image. The row holds the image's width in pixels (and one entry

@@ -4,9 +4,11 @@
 
 #include "base/statistics.h"
 #include "geometry/bounding_slabs.h"
+#include "geometry/direct_hits.h"
 #include "geometry/istack.h"
 #include "geometry/object_model.h"
 #include "render/frame.h"
+#include "render/frame_list.h"
 #include "render/frame_slabs.h"
 #include "render/light_source.h"
 #include "render/shading_state.h"
@@ -21,6 +23,21 @@ constexpr double SHADOW_TOLERANCE = 0.001;
 // Corner colours further apart than this make an area-light rectangle subdivide.
 constexpr double AREA_LIGHT_COLOUR_DIFFERENCE = 0.1;
 
+// Whether the hit lies between the ends and may shadow.
+bool shadowing_depth(double depth, double distance)
+{
+    return depth > SHADOW_TOLERANCE && depth < distance - SHADOW_TOLERANCE;
+}
+
+// Counts the shadowing hit and filters the light by it; answers true when that left the
+// light black.
+bool hit_blocks_light(const Intersection& hit, Colour& light_colour)
+{
+    ++Statistics.Shadow_Rays_Succeeded;
+    filter_light_colour(hit, light_colour);
+    return rgb_below(light_colour, NEGLIGIBLE_COLOUR);
+}
+
 // Takes the hits off the stack from the top down and filters the light by each one that
 // lies between the ends and may shadow. Answers true when one blocked the light; `first`
 // turns false at each hit that filtered without blocking.
@@ -29,36 +46,84 @@ bool stack_blocks_light(Istack& stack, double distance, Colour& light_colour, bo
     Intersection hit;
     while (pop_intersection(stack, hit)) {
         if (hit.object->no_shadow) continue;
-        if (!(hit.depth > SHADOW_TOLERANCE && hit.depth < distance - SHADOW_TOLERANCE)) continue;
+        if (!shadowing_depth(hit.depth, distance)) continue;
         if (filter_shadow_hit(hit, light_colour, stack)) return true;
         first = false;
     }
     return false;
 }
 
-// Tests one object; answers true when it blocked the light.
-bool object_blocks_light(const Object& object, const Ray& ray, double distance, Istack& stack,
-                         Colour& light_colour, bool& first)
+// The same filtering as stack_blocks_light for an object with a direct path, from its
+// hits nearest first (as they come off the stack), without a stack.
+bool direct_hits_block_light(const Object& object, const Ray& ray, const double* depths, int count,
+                             double distance, Colour& light_colour, bool& first)
+{
+    if (object.no_shadow) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!shadowing_depth(depths[i], distance)) continue;
+        Intersection hit;
+        hit.depth = depths[i];
+        hit.point = ray.initial + ray.direction * depths[i];
+        hit.object = &object;
+        if (hit_blocks_light(hit, light_colour)) return true;
+        first = false;
+    }
+    return false;
+}
+
+// Tests one object (through a stack of its own where it has no direct path); answers true
+// when it blocked the light.
+bool object_blocks_light(const Object& object, const Ray& ray, double distance, Colour& light_colour,
+                         bool& first)
 {
     ++Statistics.Shadow_Ray_Tests;
-    bool blocked = ray_in_bounds(ray, object.bounded_by.get()) && object.all_intersections(ray, stack) &&
-                   stack_blocks_light(stack, distance, light_colour, first);
-    stack.top = 0;  // nothing an object pushed is read for the next one
+    if (has_direct_path(object)) {
+        double depths[MAX_DIRECT_HITS];
+        const int count = object_direct_hits(object, ray, depths);
+        if (count >= 0)
+            return direct_hits_block_light(object, ray, depths, count, distance, light_colour, first);
+    }
+    Istack& stack = open_istack();
+    const bool blocked = ray_in_bounds(ray, object.bounded_by.get()) &&
+                         object.all_intersections(ray, stack) &&
+                         stack_blocks_light(stack, distance, light_colour, first);
+    close_istack(stack);
     return blocked;
 }
 
 // The list search after the cache: every object in list order but the cached one, until
 // one blocks the light. Answers that object when it was the first thing met that changed
 // the light, else null.
-const Object* list_blocker(const Object* cached, const Ray& ray, double distance, Istack& stack,
-                           Colour& light_colour)
+const Object* list_blocker(const Object* cached, const Ray& ray, double distance, Colour& light_colour)
 {
     bool first = true;
     // Frame.Objects holds the object list back to front: walk it in list order.
     for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
         if (object->get() == cached) continue;
-        if (object_blocks_light(**object, ray, distance, stack, light_colour, first))
+        if (object_blocks_light(**object, ray, distance, light_colour, first))
             return first ? object->get() : nullptr;
+    }
+    return nullptr;
+}
+
+// The same along Frame.List, a group's spheres tested side by side (frame_list.h).
+const Object* packed_list_blocker(const Object* cached, const Ray& ray, double distance, Colour& light_colour)
+{
+    bool first = true;
+    for (const List_Step& step : Frame.List.steps) {
+        if (step.object != nullptr) {
+            if (step.object == cached) continue;
+            if (object_blocks_light(*step.object, ray, distance, light_colour, first))
+                return first ? step.object : nullptr;
+            continue;
+        }
+        const Sphere* blocker = visit_sphere_group(
+            Frame.List.groups[step.group], ray, cached,
+            [&](const Sphere& sphere, const double* depths, int count) {
+                ++Statistics.Shadow_Ray_Tests;
+                return direct_hits_block_light(sphere, ray, depths, count, distance, light_colour, first);
+            });
+        if (blocker != nullptr) return first ? blocker : nullptr;
     }
     return nullptr;
 }
@@ -82,11 +147,8 @@ const Object* hierarchy_blocker(const Object* cached, const Ray& light_ray, doub
         hit.depth = remaining;
         const Object* top_object = nullptr;
         if (!intersect_bounding_slabs(Frame.Slabs, ray, hit, top_object)) return nullptr;
-        if (!hit.object->no_shadow && top_object != cached) {
-            ++Statistics.Shadow_Rays_Succeeded;
-            filter_light_colour(hit, light_colour);
-            if (rgb_below(light_colour, NEGLIGIBLE_COLOUR)) return first ? top_object : nullptr;
-        }
+        if (!hit.object->no_shadow && top_object != cached && hit_blocks_light(hit, light_colour))
+            return first ? top_object : nullptr;
         ray.initial = hit.point + ray.direction * SHADOW_TOLERANCE;
         remaining -= hit.depth + SHADOW_TOLERANCE;
     }
@@ -127,9 +189,7 @@ bool start_solid_blocks_light(const Shadow_Start& start, const Ray& ray, double 
     if (inside_object(ray.initial + ray.direction * SHADOW_TOLERANCE, *start.solid) &&
         !near_hit_of(*start.solid, ray, distance, crossing))
         return false;
-    ++Statistics.Shadow_Rays_Succeeded;
-    filter_light_colour(crossing, light_colour);
-    return rgb_below(light_colour, NEGLIGIBLE_COLOUR);
+    return hit_blocks_light(crossing, light_colour);
 }
 
 }  // namespace
@@ -156,29 +216,25 @@ void block_point_light(std::size_t light_index, double distance, const Ray& ligh
     if (start_solid_blocks_light(start, light_ray, distance, light_colour)) return;
     Light_Shading_State& state = Shading.lights[light_index];
     const Ray& ray = light_ray;
-    Istack& stack = open_istack();
 
     bool first = true;
     if (state.shadow_cache != nullptr &&
-        object_blocks_light(*state.shadow_cache, ray, distance, stack, light_colour, first)) {
+        object_blocks_light(*state.shadow_cache, ray, distance, light_colour, first)) {
         ++Statistics.Shadow_Cache_Hits;
-        close_istack(stack);
         return;
     }
 
     // Only a blocker met before anything else changed the light takes the cache.
-    const Object* blocker = frame_uses_slabs()
-                                ? hierarchy_blocker(state.shadow_cache, ray, distance, light_colour)
-                                : list_blocker(state.shadow_cache, ray, distance, stack, light_colour);
+    const Object* blocker =
+        frame_uses_slabs()    ? hierarchy_blocker(state.shadow_cache, ray, distance, light_colour)
+        : frame_list_usable() ? packed_list_blocker(state.shadow_cache, ray, distance, light_colour)
+                              : list_blocker(state.shadow_cache, ray, distance, light_colour);
     if (blocker != nullptr) state.shadow_cache = blocker;
-    close_istack(stack);
 }
 
 bool filter_shadow_hit(const Intersection& hit, Colour& light_colour, Istack& stack)
 {
-    ++Statistics.Shadow_Rays_Succeeded;
-    filter_light_colour(hit, light_colour);
-    if (!rgb_below(light_colour, NEGLIGIBLE_COLOUR)) return false;
+    if (!hit_blocks_light(hit, light_colour)) return false;
     stack.top = 0;
     return true;
 }

@@ -4,8 +4,10 @@
 
 #include "base/constants.h"
 #include "base/statistics.h"
+#include "geometry/direct_hits.h"
 #include "platform/trace_stop.h"
 #include "render/frame.h"
+#include "render/frame_list.h"
 #include "render/frame_slabs.h"
 #include "render/render_loop.h"
 #include "render/shading.h"
@@ -16,13 +18,14 @@ int find_nearest_hit(const Ray& ray, const Object_List& objects, Intersection& n
 {
     nearest.depth = NO_HIT_DEPTH;
     int hit = 0;
-    Intersection candidate;
+    Nearest_Search search(ray, nearest);
     for (auto object = objects.rbegin(); object != objects.rend(); ++object) {
-        if (intersect_object(candidate, object->get(), ray) && candidate.depth < nearest.depth) {
-            nearest = candidate;
+        if (search.test(object->get()) && search.candidate_depth() < nearest.depth) {
+            search.keep();
             hit = 1;
         }
     }
+    search.finish();
     return hit;
 }
 
@@ -32,7 +35,9 @@ namespace {
 // it, else along the object list.
 int find_frame_hit(const Ray& ray, Intersection& nearest)
 {
-    if (!frame_uses_slabs()) return find_nearest_hit(ray, Frame.Objects, nearest);
+    if (!frame_uses_slabs())
+        return frame_list_usable() ? frame_list_nearest_hit(ray, nearest)
+                                   : find_nearest_hit(ray, Frame.Objects, nearest);
     nearest.depth = NO_HIT_DEPTH;
     const Object* top_object = nullptr;
     return intersect_bounding_slabs(Frame.Slabs, ray, nearest, top_object);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/statistics.h"
+#include "geometry/direct_hits.h"
 #include "geometry/istack.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
@@ -108,6 +111,59 @@ TEST_F(ObjectModel, UnboundedShapesGiveTheNearestHitWithoutAStack)
         EXPECT_EQ(hit.normal_valid, 0);
         EXPECT_EQ(Statistics.Sphere_Tests + Statistics.Plane_Tests + Statistics.Triangle_Tests, 1);
         EXPECT_EQ(Istacks->Stacks.size(), 0u);  // no stack was made
+    }
+}
+
+TEST_F(ObjectModel, DirectHitsAreTheStacksHitsInTheOrderTheyComeOff)
+{
+    // For random rays (camera rays among them, and origins inside the sphere), the direct
+    // path gives bit for bit the depths the stack gives, last pushed first, with the same
+    // counters; and a search's best hit gets the very point the stack holds.
+    const Vector corners[3] = {{-1, -1, 2}, {1, -1, 2.5}, {0, 1, 1.5}};
+    const Vector normals[3] = {normalize({0, 0.2, -1}), normalize({0.3, 0, -1}), normalize({0, 0, -1})};
+    std::unique_ptr<Object> shapes[] = {make_sphere({0.3, -0.2, 2}, 1.5), make_sphere({0, 0, 1}, -0.8),
+                                        make_plane(normalize({0.2, 1, -0.3}), 0.5),
+                                        make_triangle(corners[0], corners[1], corners[2]),
+                                        make_smooth_triangle(corners, normals)};
+    const Vector camera{0.1, 0.2, -3};
+    for (auto& shape : shapes) shape->cache_camera_terms(camera);
+    std::mt19937 generator(17);
+    std::uniform_real_distribution<double> coordinate(-3, 3);
+    for (auto& shape : shapes) {
+        for (int i = 0; i < 400; i++) {
+            const bool primary = i % 2 == 0;
+            const Vector origin =
+                primary ? camera
+                        : Vector{coordinate(generator), coordinate(generator), coordinate(generator)};
+            Ray ray = make_ray(origin, {coordinate(generator), coordinate(generator), coordinate(generator)});
+            ray.primary = primary;
+            Statistics = Statistics_Record{};
+            Istack& stack = open_istack();
+            shape->all_intersections(ray, stack);
+            const unsigned pushed = stack.top;
+            std::vector<Intersection> popped(stack.entries.rbegin() + (stack.entries.size() - pushed),
+                                             stack.entries.rend());
+            close_istack(stack);
+            const Statistics_Record through_stack = Statistics;
+
+            Statistics = Statistics_Record{};
+            double depths[MAX_DIRECT_HITS];
+            const int count = object_direct_hits(*shape, ray, depths);
+            ASSERT_EQ(count, static_cast<int>(pushed));
+            EXPECT_EQ(std::memcmp(&Statistics, &through_stack, sizeof Statistics), 0);
+            for (int k = 0; k < count; k++) EXPECT_EQ(depths[k], popped[k].depth);
+
+            Intersection best;
+            best.depth = 1e30;
+            Nearest_Search search(ray, best);
+            ASSERT_EQ(search.test(shape.get()), count > 0 ? 1 : 0);
+            if (count == 0) continue;
+            search.keep();
+            search.finish();
+            EXPECT_EQ(best.depth, popped[0].depth);
+            EXPECT_EQ(std::memcmp(&best.point, &popped[0].point, sizeof best.point), 0);
+            EXPECT_EQ(best.object, shape.get());
+        }
     }
 }
 
