@@ -26,7 +26,7 @@ namespace {
 // run for milliseconds, and a row takes a fraction of one).
 constexpr int ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
-constexpr std::size_t WINDOW_BYTES = std::size_t{32} << 20;
+constexpr std::size_t WINDOW_BYTES = std::size_t{16} << 20;
 // How long the main thread waits for a row before it looks for a stop key or signal.
 constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
 
