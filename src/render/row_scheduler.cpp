@@ -19,12 +19,14 @@ namespace zorvex {
 
 namespace {
 
-// Rows in flight: at least a few per tracing thread (and a few more), and as many more
-// as WINDOW_BYTES of centre colours hold (every row of most images). The tracing threads
-// then run far ahead of the main thread's decision scan and row writing instead of
-// waiting for it while it writes a row or is not running (on a busy machine it may not
-// run for milliseconds, and a row takes a fraction of one).
-constexpr int ROWS_PER_THREAD = 8;
+// Rows in flight: ROWS_PER_THREAD per tracing thread (and a few more), fewer for wide
+// images (no more than WINDOW_BYTES of centre colours, but never below
+// MIN_ROWS_PER_THREAD). The tracing threads then run ahead of the main thread's decision
+// scan and row writing instead of waiting for it while it writes a row or is not running
+// (on a busy machine it may not run for milliseconds, and a row takes a fraction of
+// one); more rows would only cost memory and cache.
+constexpr int ROWS_PER_THREAD = 16;
+constexpr int MIN_ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
 constexpr std::size_t WINDOW_BYTES = std::size_t{16} << 20;
 // How long the main thread waits for a row before it looks for a stop key or signal.
@@ -34,8 +36,9 @@ int window_rows(const Render_Area& area, int threads)
 {
     const std::size_t row_bytes = area.entries * sizeof(Colour);
     const auto rows_in_budget = static_cast<int>(std::min<std::size_t>(WINDOW_BYTES / row_bytes, INT_MAX));
-    const int rows = std::max(ROWS_PER_THREAD * threads + EXTRA_ROWS, rows_in_budget);
-    return std::max(1, std::min(rows, area.last_row - area.first_traced_row));
+    const int rows =
+        std::max(std::min(ROWS_PER_THREAD * threads, rows_in_budget), MIN_ROWS_PER_THREAD * threads);
+    return std::max(1, std::min(rows + EXTRA_ROWS, area.last_row - area.first_traced_row));
 }
 
 }  // namespace
