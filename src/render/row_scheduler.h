@@ -27,10 +27,10 @@ struct Thread_Start {
 };
 
 // Hands the work items of the area's rows to `threads` tracing threads, a window of rows
-// in flight at a time (a few per thread, or many more where memory allows), and lets the main thread wait for
-// each row in order. The supersamples nearest the decision scan are traced first, then the centres of the
-// next row. A thread's fatal error (or memory running out) stops every thread and ends the run on the main
-// thread, in wait_for_row.
+// in flight at a time (16 per thread, fewer for very wide images), and lets the main
+// thread wait for each row in order. The supersamples nearest the decision scan are
+// traced first, then the centres of the next row. A thread's fatal error (or memory
+// running out) stops every thread and ends the run on the main thread, in wait_for_row.
 class Row_Scheduler {
    public:
     // Starts the threads; a process short of memory or threads renders with the threads
