@@ -1,6 +1,5 @@
 #include "imagefile/output_streams.h"
 
-#include <cmath>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -44,14 +43,6 @@ bool cut_file(const std::string& name, std::uintmax_t size)
     if (error || now < size) return false;
     std::filesystem::resize_file(name, size, error);
     return !error;
-}
-
-unsigned char channel_byte(double component)
-{
-    // NaN and anything below 0 store as 0; the render loop has clipped the rest to 0..1.
-    if (!(component > 0.0)) return 0;
-    if (component >= 1.0) return 255;
-    return static_cast<unsigned char>(std::floor(component * 255.0));
 }
 
 }  // namespace zorvex

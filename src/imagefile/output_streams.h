@@ -41,8 +41,16 @@ bool flush_unbuffered(std::FILE* file, int buffer_size);
 bool cut_file(const std::string& name, std::uintmax_t size);
 
 // One colour component in 0..1 as a stored byte: the largest integer not above
-// component x 255 (1.0 gives 255, 0.999 gives 254).
-unsigned char channel_byte(double component);
+// component x 255 (1.0 gives 255, 0.999 gives 254). Inline: the thread that writes the
+// rows converts every pixel's three components.
+inline unsigned char channel_byte(double component)
+{
+    // NaN and anything below 0 store as 0; the render loop has clipped the rest to 0..1.
+    if (!(component > 0.0)) return 0;
+    if (component >= 1.0) return 255;
+    // component x 255 is then above 0, and the conversion's truncation is its floor.
+    return static_cast<unsigned char>(component * 255.0);
+}
 // A stored byte read back as a component.
 inline double channel_value(unsigned char byte)
 {

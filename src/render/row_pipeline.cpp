@@ -14,15 +14,20 @@ namespace zorvex {
 namespace {
 
 // The supersample of entry x of row y for the decision scan: foreseen by a tracing
-// thread, or traced now; its counters are added to Statistics. A stop asked for while
-// it was traced ends the run here, before the sample (perhaps cut short) is used.
+// thread (read in its slot, not copied), or traced now; its counters are added to
+// Statistics. A stop asked for while it was traced ends the run here, before the sample
+// (perhaps cut short) is used.
 Colour foreseen_or_traced(Row_Scheduler& pipeline, int y, int x)
 {
     const Row_Slot* slot = pipeline.traced_row(y);
     const Supersample* foreseen = nullptr;
     if (slot != nullptr) foreseen = slot->foreseen.find(x);
     if (slot != nullptr && foreseen == nullptr) foreseen = slot->below_upper.find(x);
-    const Supersample traced = foreseen != nullptr ? *foreseen : stoppable_supersample(x, y);
+    if (foreseen != nullptr) {
+        add_statistics(Statistics, foreseen->counters);
+        return foreseen->colour;
+    }
+    const Supersample traced = stoppable_supersample(x, y);
     add_statistics(Statistics, traced.counters);
     return traced.colour;
 }
@@ -62,7 +67,12 @@ void render_antialiased_rows(const Render_Area& area, Row_Scheduler& pipeline, c
         lower.colours = slot.centre_colours;
         lower.flags.assign(area.entries, 0);
         const bool writes_upper = area.has_upper(y) && y - 1 >= area.first_row;
-        if (writes_upper && resume_rows) before_scan = {y - 1, upper.colours, upper.flags};
+        if (writes_upper && resume_rows) {
+            // Member by member, so that the copies reuse the buffers of the row before.
+            before_scan.line_number = y - 1;
+            before_scan.colours = upper.colours;
+            before_scan.flags = upper.flags;
+        }
         start_line(*area.settings, y);
         const int supersampled = decisions.scan(upper, lower);
         pipeline.end_if_abandoned();  // the scan's own supersamples may have been cut short

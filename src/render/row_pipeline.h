@@ -17,7 +17,7 @@ namespace zorvex {
 // The work items, the same for every thread count: the centre samples of one row (its
 // pixels left to right, starting with empty shadow caches), and the supersamples of one
 // pixel (empty shadow caches, their own random stream). Tracing threads take the next
-// item from the rows in flight (a few per thread); with antialiasing they also
+// item from the rows in flight (16 per thread); with antialiasing they also
 // supersample, ahead of the decisions, every pixel whose centre differs from a
 // neighbour's centre by the threshold, or from the supersample left of it or above it.
 // The decision scan then runs in pixel order here as a one-thread render would, taking

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -19,23 +20,40 @@ namespace zorvex {
 
 namespace {
 
-// Rows in flight per tracing thread (and a few more), which bounds the memory. Enough
-// that the tracing threads keep going while the main thread writes a row or is not
-// running, or while one thread's row is held up (rows take under a millisecond).
-constexpr int ROWS_PER_THREAD = 8;
+// Rows in flight: ROWS_PER_THREAD per tracing thread (and a few more), fewer for wide
+// images (no more than WINDOW_BYTES of centre colours, but never below
+// MIN_ROWS_PER_THREAD). The tracing threads then run ahead of the main thread's decision
+// scan and row writing instead of waiting for it while it writes a row or is not running
+// (on a busy machine it may not run for milliseconds, and a row takes a fraction of
+// one); more rows would only cost memory and cache.
+constexpr int ROWS_PER_THREAD = 16;
+constexpr int MIN_ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
+constexpr std::size_t WINDOW_BYTES = std::size_t{16} << 20;
 // How long the main thread waits for a row before it looks for a stop key or signal.
 constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
+
+int window_rows(const Render_Area& area, int threads)
+{
+    const std::size_t row_bytes = area.entries * sizeof(Colour);
+    const auto rows_in_budget = static_cast<int>(std::min<std::size_t>(WINDOW_BYTES / row_bytes, INT_MAX));
+    const int rows =
+        std::max(std::min(ROWS_PER_THREAD * threads, rows_in_budget), MIN_ROWS_PER_THREAD * threads);
+    return std::max(1, std::min(rows + EXTRA_ROWS, area.last_row - area.first_traced_row));
+}
 
 }  // namespace
 
 Row_Scheduler::Row_Scheduler(const Render_Area& area, int threads) : area_(area)
 {
-    window_ = ROWS_PER_THREAD * threads + EXTRA_ROWS;
+    window_ = window_rows(area_, threads);
+    wake_batch_ = threads;
     slots_.resize(static_cast<std::size_t>(window_));
     for (int y = area_.first_traced_row; y < area_.first_traced_row + window_ && y < area_.last_row; ++y)
         reset_slot(y);
     window_begin_ = area_.first_traced_row;
+    next_centre_ = area_.first_traced_row;
+    next_pass_ = area_.first_traced_row;
     Trace_Stop.Requested.store(false);
     start_ = Thread_Start{Render, Shading, Blob_Scratch, Istacks->Max_Intersections, Streams};
     try {
@@ -71,6 +89,8 @@ Row_Slot& Row_Scheduler::wait_for_row(int y)
             lock.unlock();
             failure_.end_run_with_it();
         }
+        // The rows freed since the last wake-up may be fewer than wake_batch_.
+        if (idle_threads_ > 0 && free_rows() > 0) work_ready_.notify_one();
         row_ready_.wait_for(lock, STOP_POLL_INTERVAL);
         lock.unlock();
         check_stop();
@@ -102,15 +122,18 @@ Row_Slot* Row_Scheduler::traced_row(int y)
 void Row_Scheduler::release(int y)
 {
     if (y < area_.first_traced_row) return;
-    bool new_row = false;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         window_begin_ = y + 1;
-        new_row = y + window_ < area_.last_row;
+        const bool new_row = y + window_ < area_.last_row;
         if (new_row) reset_slot(y + window_);
+        wake = new_row && idle_threads_ > 0 && free_rows() >= wake_batch_;
     }
-    // One new task: the centre samples of the new row.
-    if (new_row) work_ready_.notify_one();
+    // A new task: the centre samples of the new row. Threads idle because the window
+    // was full are woken once a row for each is free, not at every row: a wake-up costs
+    // this thread, the one that writes the rows, more than writing a row.
+    if (wake) work_ready_.notify_one();
 }
 
 std::size_t Row_Scheduler::slot_index(int y) const
@@ -131,6 +154,11 @@ bool Row_Scheduler::row_ready(const Row_Slot& slot) const
 {
     return slot.centre == Task_State::DONE && slot.speculation == Task_State::DONE &&
            slot.upper_pass == Task_State::DONE;
+}
+
+int Row_Scheduler::free_rows() const
+{
+    return std::min(window_begin_ + window_, area_.last_row) - next_centre_;
 }
 
 bool Row_Scheduler::has_traced_upper(int y) const
@@ -162,40 +190,54 @@ bool Row_Scheduler::upper_pass_ready(int y)
     return !has_traced_upper(y) || slot_of(y - 1).speculation == Task_State::DONE;
 }
 
-// Under the lock: the next task, the supersamples nearest the decision scan first.
+// Under the lock: the next task, the supersamples nearest the decision scan first. The
+// centres are taken in row order, so only the rows between the lowest one whose upper
+// pass waits and the next centre to take can have supersamples to foresee.
 bool Row_Scheduler::find_task(Task& task)
 {
     const int end = std::min(window_begin_ + window_, area_.last_row);
-    for (int y = window_begin_; y < end; ++y) {
-        if (area_.antialias && upper_pass_ready(y)) {
-            slot_of(y).upper_pass = Task_State::RUNNING;
-            task = {Task_Kind::UPPER_PASS, &slot_of(y)};
-            return true;
-        }
-        if (area_.antialias && speculation_ready(y)) {
-            slot_of(y).speculation = Task_State::RUNNING;
-            task = {Task_Kind::SPECULATION, &slot_of(y)};
-            return true;
-        }
-    }
-    for (int y = window_begin_; y < end; ++y) {
-        if (slot_of(y).centre == Task_State::WAITING) {
-            slot_of(y).centre = Task_State::RUNNING;
-            task = {Task_Kind::CENTRE, &slot_of(y)};
-            return true;
+    if (area_.antialias) {
+        next_pass_ = std::max(next_pass_, window_begin_);
+        while (next_pass_ < next_centre_ && slot_of(next_pass_).upper_pass != Task_State::WAITING)
+            ++next_pass_;
+        for (int y = next_pass_; y < next_centre_; ++y) {
+            if (upper_pass_ready(y)) {
+                slot_of(y).upper_pass = Task_State::RUNNING;
+                task = {Task_Kind::UPPER_PASS, &slot_of(y)};
+                return true;
+            }
+            if (speculation_ready(y)) {
+                slot_of(y).speculation = Task_State::RUNNING;
+                task = {Task_Kind::SPECULATION, &slot_of(y)};
+                return true;
+            }
         }
     }
-    return false;
+    if (next_centre_ >= end) return false;
+    slot_of(next_centre_).centre = Task_State::RUNNING;
+    task = {Task_Kind::CENTRE, &slot_of(next_centre_)};
+    ++next_centre_;
+    return true;
 }
 
+// A thread woken for new tasks that finds one wakes the next idle thread: one wake-up per
+// new task instead of every idle thread at each one, and none when no thread is idle.
 bool Row_Scheduler::next_task(Task& task)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    bool woken = false;
     for (;;) {
         if (abort_) return false;
-        if (find_task(task)) return true;
+        if (find_task(task)) break;
+        ++idle_threads_;
         work_ready_.wait(lock);
+        --idle_threads_;
+        woken = true;
     }
+    const bool wake_next = woken && idle_threads_ > 0;
+    lock.unlock();
+    if (wake_next) work_ready_.notify_one();
+    return true;
 }
 
 Task_State& Row_Scheduler::state_of(const Task& task)
@@ -211,19 +253,22 @@ Task_State& Row_Scheduler::state_of(const Task& task)
     return task.slot->upper_pass;
 }
 
-// Wakes the threads only for what the task made possible: with antialiasing the
-// finished centres of a row let up to three rows' supersamples be foreseen, and a
-// row's foreseen supersamples the upper passes of the row and the one below; the
-// main thread waits for one row only.
+// Wakes a thread only for what the task made possible: with antialiasing the finished
+// centres of a row let up to three rows' supersamples be foreseen, and a row's foreseen
+// supersamples the upper passes of the row and the one below. This thread takes the
+// first new task itself; one idle thread is woken for the others (and wakes the next
+// when it finds one). The main thread waits for one row only.
 void Row_Scheduler::finish_task(const Task& task)
 {
     bool awaited = false;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         state_of(task) = Task_State::DONE;
         awaited = task.slot->line_number == awaited_row_;
+        wake = area_.antialias && task.kind != Task_Kind::UPPER_PASS && idle_threads_ > 0;
     }
-    if (area_.antialias && task.kind != Task_Kind::UPPER_PASS) work_ready_.notify_all();
+    if (wake) work_ready_.notify_one();
     if (awaited) row_ready_.notify_one();
 }
 

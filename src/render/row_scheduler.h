@@ -27,10 +27,10 @@ struct Thread_Start {
 };
 
 // Hands the work items of the area's rows to `threads` tracing threads, a window of rows
-// in flight at a time (a few per thread), and lets the main thread wait for each row in
-// order. The supersamples nearest the decision scan are traced first, then the centres
-// of the next row. A thread's fatal error (or memory running out) stops every thread and
-// ends the run on the main thread, in wait_for_row.
+// in flight at a time (16 per thread, fewer for very wide images), and lets the main
+// thread wait for each row in order. The supersamples nearest the decision scan are
+// traced first, then the centres of the next row. A thread's fatal error (or memory
+// running out) stops every thread and ends the run on the main thread, in wait_for_row.
 class Row_Scheduler {
    public:
     // Starts the threads; a process short of memory or threads renders with the threads
@@ -68,6 +68,7 @@ class Row_Scheduler {
     std::size_t slot_index(int y) const;
     void reset_slot(int y);
     bool row_ready(const Row_Slot& slot) const;
+    int free_rows() const;
     bool has_traced_upper(int y) const;
     bool in_window(int y) const;
     bool speculation_ready(int y);
@@ -82,6 +83,7 @@ class Row_Scheduler {
 
     const Render_Area area_;
     int window_ = 0;
+    int wake_batch_ = 1;  // free rows that wake a thread idle for want of rows
     std::vector<Row_Slot> slots_;
     Thread_Start start_;
 
@@ -89,6 +91,9 @@ class Row_Scheduler {
     std::condition_variable work_ready_;
     std::condition_variable row_ready_;
     int window_begin_ = 0;  // the lowest row whose slot is in use
+    int next_centre_ = 0;   // the next row whose centres a thread takes (in row order)
+    int next_pass_ = 0;     // the lowest row whose upper pass may still wait
+    int idle_threads_ = 0;  // tracing threads waiting for a task
     int awaited_row_ = 0;   // the row the main thread waits for (or waited for last)
     bool abort_ = false;    // also sets the trace stop request, read by every ray
     Thread_Failure failure_;

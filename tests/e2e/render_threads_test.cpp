@@ -70,6 +70,9 @@ TEST(Render_Threads, EveryThreadCountWritesTheSameBytesAndTheSameReport)
         {"threads/area_light.zorv", {"+W48", "+H36", "+A0.1"}, 36},
         {"threads/glass.zorv", {"+W48", "+H36", "+A0.1", "+J0.5"}, 36},
         {"threads/csg_hierarchy.zorv", {"+W48", "+H36", "+A0.1", "+MB"}, 36},
+        // Taller than the rows in flight at every count: their slots are reused.
+        {"threads/crand.zorv", {"+W48", "+H160"}, 160},
+        {"threads/area_light.zorv", {"+W48", "+H160", "+A0.1"}, 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene + (" " + c.options.back()));
