@@ -21,8 +21,8 @@ SCENE = ROOT / "tests" / "fixtures" / "threads" / "glass.zorv"
 def load_farm():
     sys.dont_write_bytecode = True  # no __pycache__ in scripts/
     loader = importlib.machinery.SourceFileLoader("zorvex_farm", str(ROOT / "scripts" / "zorvex-farm"))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
+    module_description = importlib.util.spec_from_loader(loader.name, loader)
+    module = importlib.util.module_from_spec(module_description)
     loader.exec_module(module)
     return module
 
