@@ -16,23 +16,13 @@ script_options 1 "$@"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-1}
 frames=${FRAMES:-48}
-work=$(mktemp -d /tmp/zorvex-animation-bench.XXXXXX)
-chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-python3 -B "$root/bench/generate_scenes.py" "$work" >/dev/null
+source "$root/bench/bench_setup.sh"
+bench_work animation
 cp spheres_area.zorv moving.zorv
 echo 'sphere { <-3 + 6 * clock, 1, -2>, 0.6 pigment { colour rgb <0.9, 0.2, 0.1> } finish { phong 0.8 } }' >>moving.zorv
 options=(+Imoving.zorv +W640 +H360 +A0.1 +FP)
 last=$((frames - 1))
 
-seconds() { # the wall seconds of a command, its output discarded
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }'
-}
 sequential() { # frame f with the farm's clock, one zorvex run after the other
   local f clock
   mkdir -p one

@@ -14,21 +14,11 @@ source "$root/scripts/script_options.sh"
 script_options 1 "$@"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-3}
-work=$(mktemp -d /tmp/zorvex-farm-bench.XXXXXX)
-chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-python3 -B "$root/bench/generate_scenes.py" "$work" >/dev/null
+source "$root/bench/bench_setup.sh"
+bench_work farm
 options=(+Ispheres_area.zorv +W1920 +H1080 +A0.1)
 pixels=$((1920 * 1080))
 
-seconds() { # the wall seconds of a command, its output discarded
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
-}
 median() { sort -n | awk '{ a[NR] = $1 } END { printf "%.2f", a[int((NR + 1) / 2)] }'; }
 timed() { # label, then the command; each run starts from an empty work directory
   local label=$1
