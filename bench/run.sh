@@ -174,10 +174,11 @@ echo
 echo "Peer scenes: median of $RUNS runs after a warm-up (3 for scenes of more than 100,000 objects),"
 echo "whole-process seconds; one thread, then all $cpus (zorvex +MT0, tachyon's default);"
 echo "speed-up = zorvex one thread / zorvex all threads; the split parse / hierarchy / trace and the"
-echo "peak resident size (MB, bytes per object) of one more one-thread run of each."
-printf '%-16s %8s %8s %8s %6s %8s %8s %6s %7s  %-20s %-20s %6s %5s %6s %5s  %s\n' scene objects zorvex-1 tachyon-1 ratio \
-    zorvex-N tachyon-N ratio speedup "zorvex p/h/t" "tachyon p/h/t" "z-MB" "z-B" "t-MB" "t-B" \
-    "image difference (0-255 per channel)"
+echo "peak resident size (MB, bytes per object) of one more one-thread run of each; zorvex-N p/h/t"
+echo "the split of one more all-thread run, trace-x its trace speed-up over the one-thread split."
+printf '%-16s %8s %8s %8s %6s %8s %8s %6s %7s  %-20s %-20s %-20s %7s %6s %5s %6s %5s  %s\n' scene objects zorvex-1 \
+    tachyon-1 ratio zorvex-N tachyon-N ratio speedup "zorvex p/h/t" "tachyon p/h/t" "zorvex-N p/h/t" trace-x \
+    "z-MB" "z-B" "t-MB" "t-B" "image difference (0-255 per channel)"
 while IFS=$'\t' read -r name raydepth width height objects label; do
     # BENCH_PEERS="lattice torus_2m ...": only the scenes named.
     if [ -n "${BENCH_PEERS:-}" ] && [[ " $BENCH_PEERS " != *" $name "* ]]; then continue; fi
@@ -192,6 +193,10 @@ while IFS=$'\t' read -r name raydepth width height objects label; do
     ZORVEX_TIMES=1 one_run zorvex "$zorvex" "${size[@]}" -A +MT1 "+I$name.zorv" "+O$name.tga"
     zorvex_split=$(grep -a '^Times:' "$work/zorvex.err" | awk '{ printf "%s/%s/%s", $3, $6, $9 }')
     read -r zorvex_mb zorvex_bytes <<<"$(memory "$peak" "$objects")"
+    ZORVEX_TIMES=1 one_run zorvex_all "$zorvex" "${size[@]}" -A +MT0 "+I$name.zorv" "+O${name}_all.tga"
+    zorvex_split_all=$(grep -a '^Times:' "$work/zorvex_all.err" | awk '{ printf "%s/%s/%s", $3, $6, $9 }')
+    trace_speedup=$(awk -v a="${zorvex_split##*/}" -v b="${zorvex_split_all##*/}" \
+        'BEGIN { if (a > 0 && b > 0) printf "%.1f", a / b; else print "-" }')
     tachyon_one=- tachyon_all=- ratio_one=- ratio_all=- speedup=- difference=- tachyon_split=-
     tachyon_mb=- tachyon_bytes=-
     if [ "$zorvex_one" != failed ] && [ "$zorvex_all" != failed ]; then
@@ -218,9 +223,10 @@ while IFS=$'\t' read -r name raydepth width height objects label; do
             ratio_all=$(awk -v z="${zorvex_all%\*}" -v t="${tachyon_all%\*}" 'BEGIN { printf "%.2f", z / t }')
         fi
     fi
-    printf '%-16s %8s %8s %8s %6s %8s %8s %6s %7s  %-20s %-20s %6s %5s %6s %5s  %s\n' "$name" "$objects" \
-        "$zorvex_one" "$tachyon_one" "$ratio_one" "$zorvex_all" "$tachyon_all" "$ratio_all" "$speedup" \
-        "$zorvex_split" "$tachyon_split" "$zorvex_mb" "$zorvex_bytes" "$tachyon_mb" "$tachyon_bytes" "$difference"
+    printf '%-16s %8s %8s %8s %6s %8s %8s %6s %7s  %-20s %-20s %-20s %7s %6s %5s %6s %5s  %s\n' "$name" \
+        "$objects" "$zorvex_one" "$tachyon_one" "$ratio_one" "$zorvex_all" "$tachyon_all" "$ratio_all" \
+        "$speedup" "$zorvex_split" "$tachyon_split" "$zorvex_split_all" "$trace_speedup" "$zorvex_mb" \
+        "$zorvex_bytes" "$tachyon_mb" "$tachyon_bytes" "$difference"
     [ -z "$zorvex_failure" ] || echo "  zorvex failed on $name ($label): $zorvex_failure"
     RUNS=$runs_kept
 done <"$work/peer_scenes.tsv"
