@@ -222,9 +222,10 @@ int frame_list_nearest_hit(const Ray& ray, Intersection& nearest)
             }
             continue;
         }
-        visit_sphere_group(Frame.List.groups[step.group], ray, nullptr,
-                           [&](const Sphere& sphere, const double* depths, int count) {
-                               if (count > 0 && depths[0] < nearest.depth) {
+        long tested = 0;
+        visit_sphere_group(Frame.List.groups[step.group], ray, nullptr, tested,
+                           [&](const Sphere& sphere, const double* depths, int) {
+                               if (depths[0] < nearest.depth) {
                                    search.keep_direct(depths[0], &sphere);
                                    hit = 1;
                                }

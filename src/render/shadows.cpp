@@ -118,9 +118,8 @@ const Object* packed_list_blocker(const Object* cached, const Ray& ray, double d
             continue;
         }
         const Sphere* blocker = visit_sphere_group(
-            Frame.List.groups[step.group], ray, cached,
+            Frame.List.groups[step.group], ray, cached, Statistics.Shadow_Ray_Tests,
             [&](const Sphere& sphere, const double* depths, int count) {
-                ++Statistics.Shadow_Ray_Tests;
                 return direct_hits_block_light(sphere, ray, depths, count, distance, light_colour, first);
             });
         if (blocker != nullptr) return first ? blocker : nullptr;
