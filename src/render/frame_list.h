@@ -92,13 +92,13 @@ const Sphere* visit_sphere_group(const Sphere_Group& group, const Ray& ray, cons
         const int count = sphere_hits_in_order(far_depth, near_depth, depths);
         const Sphere& sphere = *group.spheres[lane];
         if (visit(sphere, depths, count)) {
-            const long passed = __builtin_popcount(lanes & ((2u << lane) - 1u));
+            const long passed = lane + 1 - (skipped_lane >= 0 && skipped_lane < lane ? 1 : 0);
             Statistics.Sphere_Tests += passed;
             tested += passed;
             return &sphere;
         }
     }
-    const long all = __builtin_popcount(lanes);
+    const long all = group.count - (skipped_lane >= 0 ? 1 : 0);
     Statistics.Sphere_Tests += all;
     tested += all;
     return nullptr;
