@@ -209,7 +209,19 @@ unsigned sphere_group_candidates(const Sphere_Group& group, const Ray& ray,
     return candidates_in_pairs(group, ray, t_closest, h);
 }
 
-int frame_list_nearest_hit(const Ray& ray, Intersection& nearest)
+namespace {
+
+struct Pair_Lanes {
+    static unsigned first_steps(const Sphere_Group& group, const Ray& ray,
+                                double (&t_closest)[SPHERE_GROUP_SIZE], double (&h)[SPHERE_GROUP_SIZE])
+    {
+        return candidates_in_pairs(group, ray, t_closest, h);
+    }
+};
+
+// The walk of frame_list_nearest_hit, the groups' first steps made by Lanes.
+template <class Lanes>
+int nearest_along_list(const Ray& ray, Intersection& nearest)
 {
     nearest.depth = NO_HIT_DEPTH;
     int hit = 0;
@@ -223,17 +235,45 @@ int frame_list_nearest_hit(const Ray& ray, Intersection& nearest)
             continue;
         }
         long tested = 0;
-        visit_sphere_group(Frame.List.groups[step.group], ray, nullptr, tested,
-                           [&](const Sphere& sphere, const double* depths, int) {
-                               if (depths[0] < nearest.depth) {
-                                   search.keep_direct(depths[0], &sphere);
-                                   hit = 1;
-                               }
-                               return false;
-                           });
+        visit_sphere_group<Lanes>(Frame.List.groups[step.group], ray, nullptr, tested,
+                                  [&](const Sphere& sphere, const double* depths, int) {
+                                      if (depths[0] < nearest.depth) {
+                                          search.keep_direct(depths[0], &sphere);
+                                          hit = 1;
+                                      }
+                                      return false;
+                                  });
     }
     search.finish();
     return hit;
+}
+
+#if defined(ZORVEX_AVX_SPHERE_LANES)
+struct Avx_Lanes {
+    __attribute__((target("avx"))) static unsigned first_steps(const Sphere_Group& group, const Ray& ray,
+                                                               double (&t_closest)[SPHERE_GROUP_SIZE],
+                                                               double (&h)[SPHERE_GROUP_SIZE])
+    {
+        return candidates_avx(group, ray, t_closest, h);
+    }
+};
+
+// The walk compiled for AVX with every call in it inlined (flatten), the lanes' first
+// steps too, so that their values stay in registers.
+__attribute__((target("avx"), flatten)) int nearest_along_list_avx(const Ray& ray, Intersection& nearest)
+{
+    return nearest_along_list<Avx_Lanes>(ray, nearest);
+}
+#endif
+
+}  // namespace
+
+int frame_list_nearest_hit(const Ray& ray, Intersection& nearest)
+{
+#if defined(ZORVEX_AVX_SPHERE_LANES)
+    if (Frame.List.avx_lanes) return nearest_along_list_avx(ray, nearest);
+#endif
+    return nearest_along_list<Pair_Lanes>(ray, nearest);
 }
 
 }  // namespace zorvex

@@ -65,14 +65,25 @@ inline int sphere_lane(const Sphere_Group& group, const Object* sphere)
     return -1;
 }
 
+// The first steps of a group's tests as sphere_group_candidates makes them, the
+// processor's lanes chosen at every call.
+struct Chosen_Lanes {
+    static unsigned first_steps(const Sphere_Group& group, const Ray& ray,
+                                double (&t_closest)[SPHERE_GROUP_SIZE], double (&h)[SPHERE_GROUP_SIZE])
+    {
+        return sphere_group_candidates(group, ray, t_closest, h);
+    }
+};
+
 // Tests the group's spheres in lane order but the skipped one, handing each one that is
 // hit to visit(sphere, depths, count) with its hits nearest first, until visit answers
 // true; answers the sphere it answered true for, else null. The spheres tested (those
 // of the lanes up to that one, or all, but the skipped one) are counted in
 // Statistics.Sphere_Tests as the object-by-object walk counts them, and their number is
-// added to tested. Only the lanes whose first steps passed are visited: the others have
-// no hit, and a branch for each of them would go the wrong way as often as not.
-template <typename Visit>
+// added to tested. Only the lanes whose first steps passed (Lanes::first_steps, with the
+// values of sphere_group_candidates) are visited: the others have no hit, and a branch
+// for each of them would go the wrong way as often as not.
+template <class Lanes, typename Visit>
 const Sphere* visit_sphere_group(const Sphere_Group& group, const Ray& ray, const Object* skipped,
                                  long& tested, Visit&& visit)
 {
@@ -81,7 +92,7 @@ const Sphere* visit_sphere_group(const Sphere_Group& group, const Ray& ray, cons
     unsigned lanes = (1u << group.count) - 1u;
     const int skipped_lane = skipped != nullptr ? sphere_lane(group, skipped) : -1;
     if (skipped_lane >= 0) lanes &= ~(1u << skipped_lane);
-    const unsigned candidates = sphere_group_candidates(group, ray, t_closest, h) & lanes;
+    const unsigned candidates = Lanes::first_steps(group, ray, t_closest, h) & lanes;
     for (unsigned bits = candidates; bits != 0; bits &= bits - 1) {
         const int lane = __builtin_ctz(bits);
         double far_depth;

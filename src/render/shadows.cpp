@@ -117,7 +117,7 @@ const Object* packed_list_blocker(const Object* cached, const Ray& ray, double d
                 return first ? step.object : nullptr;
             continue;
         }
-        const Sphere* blocker = visit_sphere_group(
+        const Sphere* blocker = visit_sphere_group<Chosen_Lanes>(
             Frame.List.groups[step.group], ray, cached, Statistics.Shadow_Ray_Tests,
             [&](const Sphere& sphere, const double* depths, int count) {
                 return direct_hits_block_light(sphere, ray, depths, count, distance, light_colour, first);
