@@ -30,6 +30,9 @@ constexpr int ROWS_PER_THREAD = 16;
 constexpr int MIN_ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
 constexpr std::size_t WINDOW_BYTES = std::size_t{16} << 20;
+// The most rows the main thread waits for at once: enough to save most wake-ups, few
+// enough that writing the last of them after the last row is traced takes no time.
+constexpr int MAX_AWAITED_ROWS = 8;
 // How long the main thread waits for a row before it looks for a stop key or signal.
 constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
 
@@ -48,7 +51,7 @@ Row_Scheduler::Row_Scheduler(const Render_Area& area, int threads) : area_(area)
 {
     window_ = window_rows(area_, threads);
     wake_batch_ = threads;
-    await_batch_ = std::max(1, (window_ - EXTRA_ROWS) / 2);
+    await_batch_ = std::clamp((window_ - EXTRA_ROWS) / 2, 1, MAX_AWAITED_ROWS);
     slots_.resize(static_cast<std::size_t>(window_));
     for (int y = area_.first_traced_row; y < area_.first_traced_row + window_ && y < area_.last_row; ++y)
         reset_slot(y);
