@@ -301,14 +301,14 @@ void Row_Scheduler::finish_task(const Task& task)
     if (awaited) row_ready_.notify_one();
 }
 
-bool Row_Scheduler::run(const Task& task)
+bool Row_Scheduler::run(const Task& task, std::vector<Colour>& traced_row)
 {
     Row_Slot& slot = *task.slot;
     const int y = slot.line_number;
     const Row_Slot* upper = has_traced_upper(y) ? &slot_of(y - 1) : nullptr;
     switch (task.kind) {
         case Task_Kind::CENTRE:
-            return trace_centres(area_, slot, Trace_Stop.Requested);
+            return trace_centres(area_, slot, traced_row, Trace_Stop.Requested);
         case Task_Kind::SPECULATION:
             return trace_foreseen_supersamples(area_, slot,
                                                {upper, y + 1 < area_.last_row ? &slot_of(y + 1) : nullptr},
@@ -332,9 +332,10 @@ void Row_Scheduler::work()
         Shading = start_.shading;
         Blob_Scratch = start_.blob_scratch;
         const Thread_Istack_Pool istacks(start_.max_intersections);
+        std::vector<Colour> traced_row;
         Task task;
         while (next_task(task)) {
-            const bool complete = run(task);
+            const bool complete = run(task, traced_row);
             pass_on(errors.take(), start_.streams.Error);
             pass_on(output.take(), start_.streams.Output);
             if (!complete) return;

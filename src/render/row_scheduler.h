@@ -79,7 +79,7 @@ class Row_Scheduler {
     bool next_task(Task& task);
     static Task_State& state_of(const Task& task);
     void finish_task(const Task& task);
-    bool run(const Task& task);
+    bool run(const Task& task, std::vector<Colour>& traced_row);
     void work();
     void fail(int status, std::string error_text, std::string output_text);
 
