@@ -8,6 +8,7 @@
 #include "geometry/bounding_slabs.h"
 #include "geometry/direct_hits.h"
 #include "render/frame.h"
+#include "render/light_source.h"
 
 namespace zorvex {
 
@@ -24,6 +25,13 @@ bool packable(const Object& object)
     if (object.direct_kind != Direct_Kind::SPHERE || !has_direct_path(object)) return false;
     const auto& sphere = static_cast<const Sphere&>(object);
     return !sphere.trans && sphere.camera_cached;
+}
+
+// A light source that looks like nothing: its direct path answers no hits, for any ray.
+bool never_hit(const Object& object)
+{
+    return (object.type_flags & LIGHT_SOURCE_FLAG) && has_direct_path(object) &&
+           static_cast<const Light_Source&>(object).looks_like_object == nullptr;
 }
 
 void add_to_group(Sphere_Group& group, const Sphere& sphere)
@@ -54,7 +62,7 @@ void prepare_frame_list()
     for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
         const Object& o = **object;
         if (!packable(o)) {
-            list.steps.push_back({&o, 0});
+            list.steps.push_back({&o, 0, never_hit(o)});
             continue;
         }
         const bool extends = !list.steps.empty() && list.steps.back().object == nullptr &&
@@ -228,6 +236,7 @@ int nearest_along_list(const Ray& ray, Intersection& nearest)
     Nearest_Search search(ray, nearest);
     for (const List_Step& step : Frame.List.steps) {
         if (step.object != nullptr) {
+            if (step.never_hit) continue;
             if (search.test(step.object) && search.candidate_depth() < nearest.depth) {
                 search.keep();
                 hit = 1;

@@ -32,6 +32,10 @@ struct Sphere_Group {
 struct List_Step {
     const Object* object;
     std::uint32_t group;
+    // The object never has a hit and counts no test of its own (a light source that
+    // looks like nothing): the nearest-hit walk passes it by, the shadow walk counts
+    // its shadow ray test alone.
+    bool never_hit = false;
 };
 
 struct Frame_List {

@@ -112,6 +112,10 @@ const Object* packed_list_blocker(const Object* cached, const Ray& ray, double d
     bool first = true;
     for (const List_Step& step : Frame.List.steps) {
         if (step.object != nullptr) {
+            if (step.never_hit) {
+                ++Statistics.Shadow_Ray_Tests;
+                continue;
+            }
             if (step.object == cached) continue;
             if (object_blocks_light(*step.object, ray, distance, light_colour, first))
                 return first ? step.object : nullptr;
