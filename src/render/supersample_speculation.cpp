@@ -1,6 +1,7 @@
 #include "render/supersample_speculation.h"
 
 #include <algorithm>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -54,11 +55,14 @@ void stream_row(const std::vector<Colour>& row, std::vector<Colour>& slot_row)
     static_assert(sizeof(Colour) == 4 * sizeof(double), "a colour is four doubles");
     const double* from = &row.data()->red;
     double* to = &slot_row.data()->red;
-    for (std::size_t i = 0; i < 4 * row.size(); i += 2) _mm_stream_pd(to + i, _mm_load_pd(from + i));
-    _mm_sfence();  // the stores are seen before the row is handed on
-#else
-    std::copy(row.begin(), row.end(), slot_row.begin());
+    // The streaming stores need 16-byte alignment, which the allocator gives.
+    if (reinterpret_cast<std::uintptr_t>(to) % 16 == 0) {
+        for (std::size_t i = 0; i < 4 * row.size(); i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(from + i));
+        _mm_sfence();  // the stores are seen before the row is handed on
+        return;
+    }
 #endif
+    std::copy(row.begin(), row.end(), slot_row.begin());
 }
 
 }  // namespace
