@@ -5,6 +5,7 @@ list(APPEND ZORVEX_SOURCES
   src/render/containing_stack.cpp
   src/render/decision_scan.cpp
   src/render/frame.cpp
+  src/render/frame_camera_terms.cpp
   src/render/frame_list.cpp
   src/render/frame_slabs.cpp
   src/render/light_source.cpp
@@ -25,6 +26,7 @@ list(APPEND ZORVEX_SOURCES
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/render/camera_test.cpp
+  tests/unit/render/frame_camera_terms_test.cpp
   tests/unit/render/frame_list_test.cpp
   tests/unit/render/light_source_test.cpp
   tests/unit/render/reflection_test.cpp

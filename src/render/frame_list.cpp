@@ -8,6 +8,7 @@
 #include "geometry/bounding_slabs.h"
 #include "geometry/direct_hits.h"
 #include "render/frame.h"
+#include "render/light_source.h"
 
 namespace zorvex {
 
@@ -24,6 +25,13 @@ bool packable(const Object& object)
     if (object.direct_kind != Direct_Kind::SPHERE || !has_direct_path(object)) return false;
     const auto& sphere = static_cast<const Sphere&>(object);
     return !sphere.trans && sphere.camera_cached;
+}
+
+// A light source that looks like nothing: its direct path answers no hits, for any ray.
+bool never_hit(const Object& object)
+{
+    return (object.type_flags & LIGHT_SOURCE_FLAG) && has_direct_path(object) &&
+           static_cast<const Light_Source&>(object).looks_like_object == nullptr;
 }
 
 void add_to_group(Sphere_Group& group, const Sphere& sphere)
@@ -54,7 +62,7 @@ void prepare_frame_list()
     for (auto object = Frame.Objects.rbegin(); object != Frame.Objects.rend(); ++object) {
         const Object& o = **object;
         if (!packable(o)) {
-            list.steps.push_back({&o, 0});
+            list.steps.push_back({&o, 0, never_hit(o)});
             continue;
         }
         const bool extends = !list.steps.empty() && list.steps.back().object == nullptr &&
@@ -209,30 +217,72 @@ unsigned sphere_group_candidates(const Sphere_Group& group, const Ray& ray,
     return candidates_in_pairs(group, ray, t_closest, h);
 }
 
-int frame_list_nearest_hit(const Ray& ray, Intersection& nearest)
+namespace {
+
+struct Pair_Lanes {
+    static unsigned first_steps(const Sphere_Group& group, const Ray& ray,
+                                double (&t_closest)[SPHERE_GROUP_SIZE], double (&h)[SPHERE_GROUP_SIZE])
+    {
+        return candidates_in_pairs(group, ray, t_closest, h);
+    }
+};
+
+// The walk of frame_list_nearest_hit, the groups' first steps made by Lanes.
+template <class Lanes>
+int nearest_along_list(const Ray& ray, Intersection& nearest)
 {
     nearest.depth = NO_HIT_DEPTH;
     int hit = 0;
     Nearest_Search search(ray, nearest);
     for (const List_Step& step : Frame.List.steps) {
         if (step.object != nullptr) {
+            if (step.never_hit) continue;
             if (search.test(step.object) && search.candidate_depth() < nearest.depth) {
                 search.keep();
                 hit = 1;
             }
             continue;
         }
-        visit_sphere_group(Frame.List.groups[step.group], ray, nullptr,
-                           [&](const Sphere& sphere, const double* depths, int count) {
-                               if (count > 0 && depths[0] < nearest.depth) {
-                                   search.keep_direct(depths[0], &sphere);
-                                   hit = 1;
-                               }
-                               return false;
-                           });
+        long tested = 0;
+        visit_sphere_group<Lanes>(Frame.List.groups[step.group], ray, nullptr, tested,
+                                  [&](const Sphere& sphere, const double* depths, int) {
+                                      if (depths[0] < nearest.depth) {
+                                          search.keep_direct(depths[0], &sphere);
+                                          hit = 1;
+                                      }
+                                      return false;
+                                  });
     }
     search.finish();
     return hit;
+}
+
+#if defined(ZORVEX_AVX_SPHERE_LANES)
+struct Avx_Lanes {
+    __attribute__((target("avx"))) static unsigned first_steps(const Sphere_Group& group, const Ray& ray,
+                                                               double (&t_closest)[SPHERE_GROUP_SIZE],
+                                                               double (&h)[SPHERE_GROUP_SIZE])
+    {
+        return candidates_avx(group, ray, t_closest, h);
+    }
+};
+
+// The walk compiled for AVX with every call in it inlined (flatten), the lanes' first
+// steps too, so that their values stay in registers.
+__attribute__((target("avx"), flatten)) int nearest_along_list_avx(const Ray& ray, Intersection& nearest)
+{
+    return nearest_along_list<Avx_Lanes>(ray, nearest);
+}
+#endif
+
+}  // namespace
+
+int frame_list_nearest_hit(const Ray& ray, Intersection& nearest)
+{
+#if defined(ZORVEX_AVX_SPHERE_LANES)
+    if (Frame.List.avx_lanes) return nearest_along_list_avx(ray, nearest);
+#endif
+    return nearest_along_list<Pair_Lanes>(ray, nearest);
 }
 
 }  // namespace zorvex

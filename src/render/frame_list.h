@@ -32,6 +32,10 @@ struct Sphere_Group {
 struct List_Step {
     const Object* object;
     std::uint32_t group;
+    // The object never has a hit and counts no test of its own (a light source that
+    // looks like nothing): the nearest-hit walk passes it by, the shadow walk counts
+    // its shadow ray test alone.
+    bool never_hit = false;
 };
 
 struct Frame_List {
@@ -57,37 +61,61 @@ bool frame_list_usable();
 unsigned sphere_group_candidates(const Sphere_Group& group, const Ray& ray,
                                  double (&t_closest)[SPHERE_GROUP_SIZE], double (&h)[SPHERE_GROUP_SIZE]);
 
-// The rest of lane i's test, as Sphere::direct_hits would end it: counts the test (and
-// its success) and answers the sphere's hits nearest first.
-inline int sphere_lane_hits(unsigned candidates, int lane, const double (&t_closest)[SPHERE_GROUP_SIZE],
-                            const double (&h)[SPHERE_GROUP_SIZE], double (&depths)[MAX_DIRECT_HITS])
+// The lane of the sphere in the group, or -1.
+inline int sphere_lane(const Sphere_Group& group, const Object* sphere)
 {
-    ++Statistics.Sphere_Tests;
-    double far_depth;
-    double near_depth;
-    if (!(candidates & (1u << lane)) || !sphere_roots(t_closest[lane], h[lane], far_depth, near_depth))
-        return 0;
-    ++Statistics.Sphere_Tests_Succeeded;
-    return sphere_hits_in_order(far_depth, near_depth, depths);
+    for (int lane = 0; lane < group.count; ++lane)
+        if (group.spheres[lane] == sphere) return lane;
+    return -1;
 }
 
-// Tests the group's spheres in lane order but the skipped one, handing each to
-// visit(sphere, depths, count) with its hits nearest first, until visit answers true;
-// answers the sphere it answered true for, else null.
-template <typename Visit>
+// The first steps of a group's tests as sphere_group_candidates makes them, the
+// processor's lanes chosen at every call.
+struct Chosen_Lanes {
+    static unsigned first_steps(const Sphere_Group& group, const Ray& ray,
+                                double (&t_closest)[SPHERE_GROUP_SIZE], double (&h)[SPHERE_GROUP_SIZE])
+    {
+        return sphere_group_candidates(group, ray, t_closest, h);
+    }
+};
+
+// Tests the group's spheres in lane order but the skipped one, handing each one that is
+// hit to visit(sphere, depths, count) with its hits nearest first, until visit answers
+// true; answers the sphere it answered true for, else null. The spheres tested (those
+// of the lanes up to that one, or all, but the skipped one) are counted in
+// Statistics.Sphere_Tests as the object-by-object walk counts them, and their number is
+// added to tested. Only the lanes whose first steps passed (Lanes::first_steps, with the
+// values of sphere_group_candidates) are visited: the others have no hit, and a branch
+// for each of them would go the wrong way as often as not.
+template <class Lanes, typename Visit>
 const Sphere* visit_sphere_group(const Sphere_Group& group, const Ray& ray, const Object* skipped,
-                                 Visit&& visit)
+                                 long& tested, Visit&& visit)
 {
     double t_closest[SPHERE_GROUP_SIZE];
     double h[SPHERE_GROUP_SIZE];
-    const unsigned candidates = sphere_group_candidates(group, ray, t_closest, h);
-    for (int lane = 0; lane < group.count; ++lane) {
-        const Sphere& sphere = *group.spheres[lane];
-        if (&sphere == skipped) continue;
+    unsigned lanes = (1u << group.count) - 1u;
+    const int skipped_lane = skipped != nullptr ? sphere_lane(group, skipped) : -1;
+    if (skipped_lane >= 0) lanes &= ~(1u << skipped_lane);
+    const unsigned candidates = Lanes::first_steps(group, ray, t_closest, h) & lanes;
+    for (unsigned bits = candidates; bits != 0; bits &= bits - 1) {
+        const int lane = __builtin_ctz(bits);
+        double far_depth;
+        double near_depth;
+        if (!sphere_roots(t_closest[lane], h[lane], far_depth, near_depth)) continue;
+        ++Statistics.Sphere_Tests_Succeeded;
         double depths[MAX_DIRECT_HITS];
-        const int count = sphere_lane_hits(candidates, lane, t_closest, h, depths);
-        if (visit(sphere, depths, count)) return &sphere;
+        const int count = sphere_hits_in_order(far_depth, near_depth, depths);
+        const Sphere& sphere = *group.spheres[lane];
+        if (visit(sphere, depths, count)) {
+            const long passed = lane + 1 - (skipped_lane >= 0 && skipped_lane < lane ? 1 : 0);
+            Statistics.Sphere_Tests += passed;
+            tested += passed;
+            return &sphere;
+        }
     }
+    const long all = group.count - (skipped_lane >= 0 ? 1 : 0);
+    Statistics.Sphere_Tests += all;
+    tested += all;
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "geometry/object_model.h"
 #include "render/containing_stack.h"
 #include "render/frame.h"
+#include "render/frame_camera_terms.h"
 #include "render/row_pipeline.h"
 #include "render/shading_state.h"
 #include "render/trace.h"
@@ -48,12 +49,12 @@ double jitter_fraction(int x, int y, int k)
 
 }  // namespace
 
-void init_render_buffers()
+void init_render_buffers(unsigned threads)
 {
     if (!Frame.Camera) Frame.Camera = new_camera();
     Render.Camera_Ray.initial = Frame.Camera->Location;
     Render.Camera_Ray.primary = true;
-    for (const auto& object : Frame.Objects) prepare_camera_terms(object.get(), Frame.Camera->Location);
+    prepare_frame_camera_terms(Frame.Camera->Location, threads);
     prepare_frame_list();
     reset_istack_pool(Frame.Max_Intersections);
 }

@@ -48,8 +48,9 @@ using Resume_Sink = std::function<void(const Resume_Row& row)>;
 
 // Before the first row: every object's camera terms, the main thread's camera ray and
 // intersection-stack pool at the frame's Max_Intersections. Without a camera in the
-// frame the frame gets a default one.
-void init_render_buffers();
+// frame the frame gets a default one. The camera terms of long object lists are shared
+// out over up to `threads` threads.
+void init_render_buffers(unsigned threads = 1);
 // Prepares lighting's render state for the settings (init_shading_state), then traces
 // the settings' rows first_row to last_row - 1 on their threads and hands each row to
 // rows in order as soon as it is final (with antialiasing when the row below it has been

@@ -30,6 +30,9 @@ constexpr int ROWS_PER_THREAD = 16;
 constexpr int MIN_ROWS_PER_THREAD = 8;
 constexpr int EXTRA_ROWS = 3;
 constexpr std::size_t WINDOW_BYTES = std::size_t{16} << 20;
+// The most rows the main thread waits for at once: enough to save most wake-ups, few
+// enough that writing the last of them after the last row is traced takes no time.
+constexpr int MAX_AWAITED_ROWS = 8;
 // How long the main thread waits for a row before it looks for a stop key or signal.
 constexpr std::chrono::milliseconds STOP_POLL_INTERVAL{KEY_POLL_INTERVAL_MS};
 
@@ -48,6 +51,7 @@ Row_Scheduler::Row_Scheduler(const Render_Area& area, int threads) : area_(area)
 {
     window_ = window_rows(area_, threads);
     wake_batch_ = threads;
+    await_batch_ = std::clamp((window_ - EXTRA_ROWS) / 2, 1, MAX_AWAITED_ROWS);
     slots_.resize(static_cast<std::size_t>(window_));
     for (int y = area_.first_traced_row; y < area_.first_traced_row + window_ && y < area_.last_row; ++y)
         reset_slot(y);
@@ -83,7 +87,7 @@ Row_Slot& Row_Scheduler::wait_for_row(int y)
     check_stop();
     std::unique_lock<std::mutex> lock(mutex_);
     Row_Slot& slot = slot_of(y);
-    awaited_row_ = y;
+    if (!row_ready(slot)) await_rows_from(y);
     while (!row_ready(slot)) {
         if (failure_.failed()) {
             lock.unlock();
@@ -96,6 +100,7 @@ Row_Slot& Row_Scheduler::wait_for_row(int y)
         check_stop();
         lock.lock();
     }
+    awaited_last_ = -1;
     lock.unlock();
     // The row may have been finished after a stop was asked for (a pattern's long loop
     // cuts itself short then): it is never used.
@@ -134,6 +139,28 @@ void Row_Scheduler::release(int y)
     // was full are woken once a row for each is free, not at every row: a wake-up costs
     // this thread, the one that writes the rows, more than writing a row.
     if (wake) work_ready_.notify_one();
+}
+
+// Under the lock, when row y is not ready: the main thread is woken once rows y to
+// y + await_batch_ - 1 are all ready (fewer near the end of the image or of the rows in
+// flight), not at every row. A wake-up costs the tracing thread that gives it more than
+// tracing a few pixels, and the main thread writes a batch of rows as fast as one. The
+// batch ends two rows before the window does: the row after its last must be traced
+// too before that one's supersamples can be foreseen.
+void Row_Scheduler::await_rows_from(int y)
+{
+    awaited_next_ = y;
+    awaited_last_ =
+        std::max(y, std::min({y + await_batch_ - 1, window_begin_ + window_ - 3, area_.last_row - 1}));
+    awaited_next_ready();
+}
+
+// Under the lock: whether every awaited row is now ready (false when none is awaited).
+bool Row_Scheduler::awaited_next_ready()
+{
+    if (awaited_next_ > awaited_last_) return false;
+    while (awaited_next_ <= awaited_last_ && row_ready(slot_of(awaited_next_))) ++awaited_next_;
+    return awaited_next_ > awaited_last_;
 }
 
 std::size_t Row_Scheduler::slot_index(int y) const
@@ -257,7 +284,8 @@ Task_State& Row_Scheduler::state_of(const Task& task)
 // centres of a row let up to three rows' supersamples be foreseen, and a row's foreseen
 // supersamples the upper passes of the row and the one below. This thread takes the
 // first new task itself; one idle thread is woken for the others (and wakes the next
-// when it finds one). The main thread waits for one row only.
+// when it finds one). The main thread is woken when the last of the rows it waits for
+// is ready.
 void Row_Scheduler::finish_task(const Task& task)
 {
     bool awaited = false;
@@ -265,21 +293,22 @@ void Row_Scheduler::finish_task(const Task& task)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         state_of(task) = Task_State::DONE;
-        awaited = task.slot->line_number == awaited_row_;
+        awaited = task.slot->line_number >= awaited_next_ && task.slot->line_number <= awaited_last_ &&
+                  awaited_next_ready();
         wake = area_.antialias && task.kind != Task_Kind::UPPER_PASS && idle_threads_ > 0;
     }
     if (wake) work_ready_.notify_one();
     if (awaited) row_ready_.notify_one();
 }
 
-bool Row_Scheduler::run(const Task& task)
+bool Row_Scheduler::run(const Task& task, std::vector<Colour>& traced_row)
 {
     Row_Slot& slot = *task.slot;
     const int y = slot.line_number;
     const Row_Slot* upper = has_traced_upper(y) ? &slot_of(y - 1) : nullptr;
     switch (task.kind) {
         case Task_Kind::CENTRE:
-            return trace_centres(area_, slot, Trace_Stop.Requested);
+            return trace_centres(area_, slot, traced_row, Trace_Stop.Requested);
         case Task_Kind::SPECULATION:
             return trace_foreseen_supersamples(area_, slot,
                                                {upper, y + 1 < area_.last_row ? &slot_of(y + 1) : nullptr},
@@ -303,9 +332,10 @@ void Row_Scheduler::work()
         Shading = start_.shading;
         Blob_Scratch = start_.blob_scratch;
         const Thread_Istack_Pool istacks(start_.max_intersections);
+        std::vector<Colour> traced_row;
         Task task;
         while (next_task(task)) {
-            const bool complete = run(task);
+            const bool complete = run(task, traced_row);
             pass_on(errors.take(), start_.streams.Error);
             pass_on(output.take(), start_.streams.Output);
             if (!complete) return;

@@ -68,6 +68,8 @@ class Row_Scheduler {
     std::size_t slot_index(int y) const;
     void reset_slot(int y);
     bool row_ready(const Row_Slot& slot) const;
+    void await_rows_from(int y);
+    bool awaited_next_ready();
     int free_rows() const;
     bool has_traced_upper(int y) const;
     bool in_window(int y) const;
@@ -77,13 +79,14 @@ class Row_Scheduler {
     bool next_task(Task& task);
     static Task_State& state_of(const Task& task);
     void finish_task(const Task& task);
-    bool run(const Task& task);
+    bool run(const Task& task, std::vector<Colour>& traced_row);
     void work();
     void fail(int status, std::string error_text, std::string output_text);
 
     const Render_Area area_;
     int window_ = 0;
-    int wake_batch_ = 1;  // free rows that wake a thread idle for want of rows
+    int wake_batch_ = 1;   // free rows that wake a thread idle for want of rows
+    int await_batch_ = 1;  // ready rows that wake the main thread waiting for a row
     std::vector<Row_Slot> slots_;
     Thread_Start start_;
 
@@ -94,8 +97,11 @@ class Row_Scheduler {
     int next_centre_ = 0;   // the next row whose centres a thread takes (in row order)
     int next_pass_ = 0;     // the lowest row whose upper pass may still wait
     int idle_threads_ = 0;  // tracing threads waiting for a task
-    int awaited_row_ = 0;   // the row the main thread waits for (or waited for last)
-    bool abort_ = false;    // also sets the trace stop request, read by every ray
+    // The rows the main thread waits for: awaited_next_ is the lowest one not known to be
+    // ready, awaited_last_ the last one (-1 when it waits for none).
+    int awaited_next_ = 0;
+    int awaited_last_ = -1;
+    bool abort_ = false;  // also sets the trace stop request, read by every ray
     Thread_Failure failure_;
     std::vector<std::thread> threads_;
 };

@@ -112,15 +112,18 @@ const Object* packed_list_blocker(const Object* cached, const Ray& ray, double d
     bool first = true;
     for (const List_Step& step : Frame.List.steps) {
         if (step.object != nullptr) {
+            if (step.never_hit) {
+                ++Statistics.Shadow_Ray_Tests;
+                continue;
+            }
             if (step.object == cached) continue;
             if (object_blocks_light(*step.object, ray, distance, light_colour, first))
                 return first ? step.object : nullptr;
             continue;
         }
-        const Sphere* blocker = visit_sphere_group(
-            Frame.List.groups[step.group], ray, cached,
+        const Sphere* blocker = visit_sphere_group<Chosen_Lanes>(
+            Frame.List.groups[step.group], ray, cached, Statistics.Shadow_Ray_Tests,
             [&](const Sphere& sphere, const double* depths, int count) {
-                ++Statistics.Shadow_Ray_Tests;
                 return direct_hits_block_light(sphere, ray, depths, count, distance, light_colour, first);
             });
         if (blocker != nullptr) return first ? blocker : nullptr;

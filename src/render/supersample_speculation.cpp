@@ -1,6 +1,10 @@
 #include "render/supersample_speculation.h"
 
 #include <algorithm>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 #include "base/statistics.h"
@@ -41,11 +45,32 @@ bool differs_from_left_supersample(const Render_Area& area, const Row_Slot& slot
     return left != nullptr && area.differ(left->colour, at(slot.centre_colours, x));
 }
 
+// Copies the row into the slot with streaming stores. The slot's lines were last read
+// on the main thread's core: a store that fetches each line first costs more than the
+// copy, and more again when the tracing waits behind it.
+void stream_row(const std::vector<Colour>& row, std::vector<Colour>& slot_row)
+{
+    slot_row.resize(row.size());
+#if defined(__SSE2__)
+    static_assert(sizeof(Colour) == 4 * sizeof(double), "a colour is four doubles");
+    const double* from = &row.data()->red;
+    double* to = &slot_row.data()->red;
+    // The streaming stores need 16-byte alignment, which the allocator gives.
+    if (reinterpret_cast<std::uintptr_t>(to) % 16 == 0) {
+        for (std::size_t i = 0; i < 4 * row.size(); i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(from + i));
+        _mm_sfence();  // the stores are seen before the row is handed on
+        return;
+    }
+#endif
+    std::copy(row.begin(), row.end(), slot_row.begin());
+}
+
 }  // namespace
 
-bool trace_centres(const Render_Area& area, Row_Slot& slot, const std::atomic<bool>& stop)
+bool trace_centres(const Render_Area& area, Row_Slot& slot, std::vector<Colour>& traced,
+                   const std::atomic<bool>& stop)
 {
-    slot.centre_colours.assign(area.entries, Colour{});
+    traced.assign(area.entries, Colour{});
     bool complete = true;
     slot.centre_counters = counted([&] {
         reset_shadow_caches();
@@ -55,9 +80,10 @@ bool trace_centres(const Render_Area& area, Row_Slot& slot, const std::atomic<bo
                 break;
             }
             ++Statistics.Pixels_Calculated;
-            trace_centre_sample(slot.centre_colours[static_cast<std::size_t>(x)], x, slot.line_number);
+            trace_centre_sample(traced[static_cast<std::size_t>(x)], x, slot.line_number);
         }
     });
+    stream_row(traced, slot.centre_colours);
     // A stop seen inside the last pixel's ray tree abandons the row as well.
     return complete && !stopping(stop);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "render/decision_scan.h"
 #include "render/row_slot.h"
@@ -19,8 +20,10 @@ struct Row_Neighbours {
 // Each traces on this thread and answers false when `stop` was set before it finished.
 //
 // The centre samples of the slot's row, left to right, starting with empty shadow
-// caches; their counters go to the slot.
-bool trace_centres(const Render_Area& area, Row_Slot& slot, const std::atomic<bool>& stop);
+// caches; their counters go to the slot. They are traced into `traced`, the calling
+// thread's own row (which stays in its cache from row to row), and copied to the slot.
+bool trace_centres(const Render_Area& area, Row_Slot& slot, std::vector<Colour>& traced,
+                   const std::atomic<bool>& stop);
 // Supersamples every entry whose centre differs from a neighbour's centre by the
 // threshold (entry first_column - 1 being the black entry left of the traced columns),
 // and the entries to the right of a supersample that differ from it.
