@@ -37,10 +37,11 @@ std::shared_ptr<Texture> copy_declared_texture()
 // whole texture list and answers true.
 bool read_texture_transformation(Texture& texture)
 {
-    Transform step;
-    if (!read_transformation(step)) {
+    if (!is_transformation_token(Token.Kind)) {
         return false;
     }
+    Transform step;
+    read_transformation(step);
     transform_texture(&texture, step);
     return true;
 }

@@ -16,10 +16,12 @@ inline unsigned char fold_case(unsigned char c)
 inline bool words_match(std::string_view a, std::string_view b, bool ignore_case)
 {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // the usual case, whatever the case rule
+    if (!ignore_case) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
-        if (ignore_case ? fold_case(x) != fold_case(y) : x != y) return false;
+        if (fold_case(x) != fold_case(y)) return false;
     }
     return true;
 }
