@@ -18,6 +18,7 @@ struct Texture_Share {
     std::shared_ptr<const Texture> source;
     std::shared_ptr<Texture> shared;  // null until made, and for a list not shared
     bool tried = false;               // whether the shared copy has been tried
+    std::shared_ptr<Texture> spare;   // an unchanged copy an object gave up, or null
 };
 
 struct Texture_Shares_Record {
@@ -54,7 +55,7 @@ std::uint32_t unchanged_texture_number(int symbol)
     std::shared_ptr<const Texture> source = declared_texture_list(symbol);
     const auto [mark, added] = Texture_Shares.Marks.try_emplace(
         source.get(), static_cast<std::uint32_t>(Texture_Shares.Shares.size() + 1));
-    if (added) Texture_Shares.Shares.push_back({std::move(source), nullptr});
+    if (added) Texture_Shares.Shares.push_back({std::move(source), nullptr, false, nullptr});
     return mark->second;
 }
 
@@ -66,7 +67,14 @@ void share_unchanged_texture(Object& object)
         share.tried = true;
         share.shared = make_shared_copy(*share.source);
     }
-    if (share.shared != nullptr) object.texture = share.shared;
+    if (share.shared == nullptr) return;
+    if (share.spare == nullptr && object.texture.use_count() == 1) share.spare = std::move(object.texture);
+    object.texture = share.shared;
+}
+
+std::shared_ptr<Texture> take_unchanged_copy(std::uint32_t mark)
+{
+    return std::move(Texture_Shares.Shares[mark - 1].spare);
 }
 
 void release_texture_shares()

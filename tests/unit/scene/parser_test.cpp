@@ -116,7 +116,21 @@ TEST(ParseScene, ObjectsShareAnUnchangedDeclaredTexture)
         EXPECT_EQ(first_texture->pigment->colour_map->entries.back().colour.blue, 1.0) << text;
     }
 
-    Parse_Result result = parse(
+    // A copy given up for the shared one serves the next object; when that object
+    // changes it, it stays that object's own and the objects after it share again.
+    Parse_Result result =
+        parse(declared + first + "sphere { <0,0,0>, 1 texture { T } translate <1,0,0> }\n" + first + first);
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(Frame.Objects.size(), 4u);
+    const Texture* moved = Frame.Objects[1]->texture.get();
+    EXPECT_NE(moved->pigment->transform, nullptr);
+    for (const std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_EQ(Frame.Objects[i]->texture.get(), Frame.Objects[0]->texture.get()) << i;
+        EXPECT_NE(Frame.Objects[i]->texture.get(), moved) << i;
+    }
+    EXPECT_EQ(Frame.Objects[0]->texture->pigment->transform, nullptr);
+
+    result = parse(
         "#declare T = texture { pigment { colour red 1 } finish { refraction 1 } }\n"
         "sphere { <0,0,0>, 1 texture { T } }\n"
         "sphere { <0,0,0>, 1 texture { T } }\n");
