@@ -225,7 +225,7 @@ constexpr std::size_t WORD_HASH_SIZE = 512;
 // Slot of a keyword: its length and three of its case-folded characters, mixed by one
 // multiplication. Far cheaper than a hash over every character, and the probe compares the
 // word in full anyway; no two keywords fall more than a few slots apart.
-std::size_t keyword_slot(std::string_view word)
+constexpr std::size_t keyword_slot(std::string_view word)
 {
     const auto folded = [&word](std::size_t i) {
         return static_cast<std::uint32_t>(fold_case(static_cast<unsigned char>(word[i])));
@@ -237,7 +237,7 @@ std::size_t keyword_slot(std::string_view word)
 }
 static_assert(WORD_HASH_SIZE == std::size_t{1} << (32 - 23));
 
-bool is_word_character(char c)
+constexpr bool is_word_character(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -253,7 +253,7 @@ struct Word_Index_Record {
     // The first entry of each token number, for token_name.
     std::array<const char*, RESERVED_WORD_COUNT> Names{};
 
-    Word_Index_Record()
+    constexpr Word_Index_Record()
     {
         Names.fill("");
         for (std::size_t entry = Reserved_Words.size(); entry-- > 0;) {
@@ -271,23 +271,20 @@ struct Word_Index_Record {
     }
 };
 
-const Word_Index_Record& word_index()
-{
-    static const Word_Index_Record index;
-    return index;
-}
+// Built while compiling: a lookup reads a constant table, with no first-use guard.
+constexpr Word_Index_Record WORD_INDEX{};
 
 }  // namespace
 
 const char* token_name(int kind)
 {
     if (kind < 0 || kind >= RESERVED_WORD_COUNT) return "";
-    return word_index().Names[static_cast<std::size_t>(kind)];
+    return WORD_INDEX.Names[static_cast<std::size_t>(kind)];
 }
 
 int find_reserved_word(std::string_view word, bool ignore_case)
 {
-    const Word_Index_Record& index = word_index();
+    const Word_Index_Record& index = WORD_INDEX;
     // Names differ from each other even without regard to case, so the first match in
     // the probe sequence is the only one.
     if (word.empty()) return -1;

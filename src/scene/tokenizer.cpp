@@ -79,7 +79,8 @@ Include_File_Record& current_file()
 // read_char, the tokenizer's inner step, stays small enough to be inlined.
 [[gnu::noinline]] bool fill_block(Include_File_Record& file, std::ptrdiff_t kept)
 {
-    if (file.Block == nullptr) file.Block = std::make_unique<char[]>(READ_BLOCK_SIZE + 1);
+    // Zeroed room after the block's end: a scan copies a whole text buffer's width.
+    if (file.Block == nullptr) file.Block = std::make_unique<char[]>(READ_BLOCK_SIZE + 1 + MAX_TOKEN_TEXT);
     char* block = file.Block.get();
     const std::size_t tail = file.Next == nullptr ? 0 : static_cast<std::size_t>(file.End - file.Next + kept);
     if (tail > 0) std::memmove(block, file.Next - kept, tail);
@@ -117,25 +118,50 @@ void unread_char(int c)
     if (c != EOF) current_file().Next--;
 }
 
+// Character classes by table: one load answers each test of the scanning loops.
+enum Character_Class : unsigned char { SPACE = 1, DIGIT = 2, LETTER = 4, WORD = 8 };
+
+constexpr std::array<unsigned char, 256> character_classes()
+{
+    std::array<unsigned char, 256> classes{};
+    // The C library's isspace set in the C locale.
+    for (int c = '\t'; c <= '\r'; ++c) classes[static_cast<std::size_t>(c)] = SPACE;
+    classes[' '] = SPACE;
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = DIGIT | WORD;
+    for (int c = 'a'; c <= 'z'; ++c) {
+        classes[static_cast<std::size_t>(c)] = LETTER | WORD;
+        classes[static_cast<std::size_t>(c - 'a' + 'A')] = LETTER | WORD;
+    }
+    classes['_'] = WORD;
+    return classes;
+}
+constexpr std::array<unsigned char, 256> CHARACTER_CLASSES = character_classes();
+
+// c is a character (0 to 255) or EOF, which is in no class.
+bool has_class(int c, Character_Class wanted)
+{
+    return static_cast<unsigned>(c) < CHARACTER_CLASSES.size() &&
+           (CHARACTER_CLASSES[static_cast<std::size_t>(c)] & wanted) != 0;
+}
+
 bool is_digit(int c)
 {
-    return c >= '0' && c <= '9';
+    return has_class(c, DIGIT);
 }
 
 bool is_letter(int c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return has_class(c, LETTER);
 }
 
 bool is_word_char(int c)
 {
-    return is_letter(c) || is_digit(c) || c == '_';
+    return has_class(c, WORD);
 }
 
-// The C library's isspace set in the C locale.
 bool is_space(int c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return has_class(c, SPACE);
 }
 
 const char* keep_name(const std::string& name)
@@ -168,7 +194,7 @@ void append_text_char(int c)
 
 // Skips white space, counting lines; answers the first other character or EOF. Scans the
 // block through a local pointer: spaces are most of the characters of a scene.
-int skip_space()
+[[gnu::always_inline]] inline int skip_space()
 {
     Include_File_Record& file = current_file();
     for (;;) {
@@ -328,7 +354,7 @@ bool scan_number(Include_File_Record& file)
     if (next == file.End || length >= MAX_TOKEN_TEXT) return false;
     char* text = Token.Text;
     if (leading_point) *text++ = '0';
-    std::memcpy(text, start, static_cast<std::size_t>(next - start));
+    std::memcpy(text, start, MAX_TOKEN_TEXT - 1);  // a fixed width copies without a call
     Token.Text[length] = '\0';
     Tokenizer.Text_Length = length;
     file.Next = next;
@@ -390,7 +416,7 @@ bool scan_word(Include_File_Record& file)
     while (is_word_char(static_cast<unsigned char>(*next))) ++next;
     const auto length = static_cast<int>(next - start);
     if (next == file.End || length >= MAX_TOKEN_TEXT) return false;
-    std::memcpy(Token.Text, start, static_cast<std::size_t>(length));
+    std::memcpy(Token.Text, start, MAX_TOKEN_TEXT);  // a fixed width copies without a call
     Token.Text[length] = '\0';
     Tokenizer.Text_Length = length;
     file.Next = next;
