@@ -24,6 +24,10 @@ struct Texture_Share {
 struct Texture_Shares_Record {
     std::vector<Texture_Share> Shares;  // mark n is entry n - 1
     std::unordered_map<const Texture*, std::uint32_t> Marks;
+    // The list marked last and its mark: the objects of a mesh name one list in a row.
+    // Its share holds the list, so no other list can take its address meanwhile.
+    const Texture* Last_Source = nullptr;
+    std::uint32_t Last_Mark = 0;
 };
 
 Texture_Shares_Record Texture_Shares;
@@ -52,9 +56,14 @@ std::shared_ptr<Texture> make_shared_copy(const Texture& source)
 
 std::uint32_t unchanged_texture_number(int symbol)
 {
+    if (declared_texture(symbol) == Texture_Shares.Last_Source && Texture_Shares.Last_Mark != 0) {
+        return Texture_Shares.Last_Mark;
+    }
     std::shared_ptr<const Texture> source = declared_texture_list(symbol);
     const auto [mark, added] = Texture_Shares.Marks.try_emplace(
         source.get(), static_cast<std::uint32_t>(Texture_Shares.Shares.size() + 1));
+    Texture_Shares.Last_Source = source.get();
+    Texture_Shares.Last_Mark = mark->second;
     if (added) Texture_Shares.Shares.push_back({std::move(source), nullptr, false, nullptr});
     return mark->second;
 }
