@@ -33,10 +33,11 @@ bool read_pattern_modifier(Pattern& pattern)
             read_turbulence(pattern);
             return true;
         default: {
-            Transform step;
-            if (!read_transformation(step)) {
+            if (!is_transformation_token(Token.Kind)) {
                 return false;
             }
+            Transform step;
+            read_transformation(step);
             transform_pattern(pattern, step);
             return true;
         }

@@ -1,6 +1,7 @@
 #include "scene/reserved_words.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "scene/word_hash.h"
 
@@ -221,18 +222,38 @@ static_assert(table_is_complete());
 // Slots of the word hash: a power of two well above the number of entries.
 constexpr std::size_t WORD_HASH_SIZE = 512;
 
-bool is_word_character(char c)
+// Slot of a keyword: its length and three of its case-folded characters, mixed by one
+// multiplication. Far cheaper than a hash over every character, and the probe compares the
+// word in full anyway; no two keywords fall more than a few slots apart.
+constexpr std::size_t keyword_slot(std::string_view word)
+{
+    const auto folded = [&word](std::size_t i) {
+        return static_cast<std::uint32_t>(fold_case(static_cast<unsigned char>(word[i])));
+    };
+    const std::size_t last = word.size() - 1;
+    const std::uint32_t key = static_cast<std::uint32_t>(word.size()) | folded(0) << 8 | folded(last) << 16 |
+                              folded(last / 2) << 24;
+    return (key * 2654435761u) >> 23;
+}
+static_assert(WORD_HASH_SIZE == std::size_t{1} << (32 - 23));
+
+constexpr bool is_word_character(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// A keyword in the word hash, its length known so that a probe compares at once.
+struct Word_Slot {
+    std::string_view Name;
+    int Kind = -1;  // -1: an empty slot
+};
+
 struct Word_Index_Record {
-    // Index + 1 into Reserved_Words of the entry in each slot; 0 for an empty slot.
-    std::array<int, WORD_HASH_SIZE> Slots{};
+    std::array<Word_Slot, WORD_HASH_SIZE> Slots{};
     // The first entry of each token number, for token_name.
     std::array<const char*, RESERVED_WORD_COUNT> Names{};
 
-    Word_Index_Record()
+    constexpr Word_Index_Record()
     {
         Names.fill("");
         for (std::size_t entry = Reserved_Words.size(); entry-- > 0;) {
@@ -243,35 +264,33 @@ struct Word_Index_Record {
             bool is_word = true;
             for (char c : name) is_word = is_word && is_word_character(c);
             if (!is_word) continue;
-            std::size_t slot = folded_hash(name) & (WORD_HASH_SIZE - 1);
-            while (Slots[slot] != 0) slot = (slot + 1) & (WORD_HASH_SIZE - 1);
-            Slots[slot] = static_cast<int>(entry) + 1;
+            std::size_t slot = keyword_slot(name);
+            while (Slots[slot].Kind >= 0) slot = (slot + 1) & (WORD_HASH_SIZE - 1);
+            Slots[slot] = Word_Slot{name, Reserved_Words[entry].Kind};
         }
     }
 };
 
-const Word_Index_Record& word_index()
-{
-    static const Word_Index_Record index;
-    return index;
-}
+// Built while compiling: a lookup reads a constant table, with no first-use guard.
+constexpr Word_Index_Record WORD_INDEX{};
 
 }  // namespace
 
 const char* token_name(int kind)
 {
     if (kind < 0 || kind >= RESERVED_WORD_COUNT) return "";
-    return word_index().Names[static_cast<std::size_t>(kind)];
+    return WORD_INDEX.Names[static_cast<std::size_t>(kind)];
 }
 
 int find_reserved_word(std::string_view word, bool ignore_case)
 {
-    const Word_Index_Record& index = word_index();
+    const Word_Index_Record& index = WORD_INDEX;
     // Names differ from each other even without regard to case, so the first match in
     // the probe sequence is the only one.
-    for (std::size_t slot = folded_hash(word) & (WORD_HASH_SIZE - 1); index.Slots[slot] != 0;
+    if (word.empty()) return -1;
+    for (std::size_t slot = keyword_slot(word); index.Slots[slot].Kind >= 0;
          slot = (slot + 1) & (WORD_HASH_SIZE - 1)) {
-        const Reserved_Word& entry = Reserved_Words[static_cast<std::size_t>(index.Slots[slot] - 1)];
+        const Word_Slot& entry = index.Slots[slot];
         if (words_match(word, entry.Name, ignore_case)) return entry.Kind;
     }
     return -1;

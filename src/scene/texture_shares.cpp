@@ -18,11 +18,16 @@ struct Texture_Share {
     std::shared_ptr<const Texture> source;
     std::shared_ptr<Texture> shared;  // null until made, and for a list not shared
     bool tried = false;               // whether the shared copy has been tried
+    std::shared_ptr<Texture> spare;   // an unchanged copy an object gave up, or null
 };
 
 struct Texture_Shares_Record {
     std::vector<Texture_Share> Shares;  // mark n is entry n - 1
     std::unordered_map<const Texture*, std::uint32_t> Marks;
+    // The list marked last and its mark: the objects of a mesh name one list in a row.
+    // Its share holds the list, so no other list can take its address meanwhile.
+    const Texture* Last_Source = nullptr;
+    std::uint32_t Last_Mark = 0;
 };
 
 Texture_Shares_Record Texture_Shares;
@@ -51,10 +56,15 @@ std::shared_ptr<Texture> make_shared_copy(const Texture& source)
 
 std::uint32_t unchanged_texture_number(int symbol)
 {
+    if (declared_texture(symbol) == Texture_Shares.Last_Source && Texture_Shares.Last_Mark != 0) {
+        return Texture_Shares.Last_Mark;
+    }
     std::shared_ptr<const Texture> source = declared_texture_list(symbol);
     const auto [mark, added] = Texture_Shares.Marks.try_emplace(
         source.get(), static_cast<std::uint32_t>(Texture_Shares.Shares.size() + 1));
-    if (added) Texture_Shares.Shares.push_back({std::move(source), nullptr});
+    Texture_Shares.Last_Source = source.get();
+    Texture_Shares.Last_Mark = mark->second;
+    if (added) Texture_Shares.Shares.push_back({std::move(source), nullptr, false, nullptr});
     return mark->second;
 }
 
@@ -66,7 +76,14 @@ void share_unchanged_texture(Object& object)
         share.tried = true;
         share.shared = make_shared_copy(*share.source);
     }
-    if (share.shared != nullptr) object.texture = share.shared;
+    if (share.shared == nullptr) return;
+    if (share.spare == nullptr && object.texture.use_count() == 1) share.spare = std::move(object.texture);
+    object.texture = share.shared;
+}
+
+std::shared_ptr<Texture> take_unchanged_copy(std::uint32_t mark)
+{
+    return std::move(Texture_Shares.Shares[mark - 1].spare);
 }
 
 void release_texture_shares()

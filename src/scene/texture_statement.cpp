@@ -37,10 +37,11 @@ std::shared_ptr<Texture> copy_declared_texture()
 // whole texture list and answers true.
 bool read_texture_transformation(Texture& texture)
 {
-    Transform step;
-    if (!read_transformation(step)) {
+    if (!is_transformation_token(Token.Kind)) {
         return false;
     }
+    Transform step;
+    read_transformation(step);
     transform_texture(&texture, step);
     return true;
 }
@@ -215,11 +216,18 @@ std::shared_ptr<Texture> parse_texture()
             break;
         case TEXTURE_ID_TOKEN: {
             const int symbol = Token.Symbol;
-            texture = copy_declared_texture();
-            // The identifier alone: the list stays the declared one until changed.
+            const Texture& declared = current_declared_value(declared_texture, TEXTURE_ID_TOKEN);
+            // The identifier alone: the list stays the declared one until changed, and a
+            // copy that an earlier object left unchanged serves again.
             next_token();
-            if (Token.Kind == RIGHT_CURLY_TOKEN)
-                texture->unchanged_copy_of = unchanged_texture_number(symbol);
+            if (Token.Kind == RIGHT_CURLY_TOKEN) {
+                const std::uint32_t mark = unchanged_texture_number(symbol);
+                texture = take_unchanged_copy(mark);
+                if (texture == nullptr) texture = copy_texture(&declared);
+                texture->unchanged_copy_of = mark;
+            } else {
+                texture = copy_texture(&declared);
+            }
             push_back_token();
             break;
         }

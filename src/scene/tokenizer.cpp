@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -34,16 +36,23 @@ constexpr int END_OF_FILE_MARK = 26;
 // Bytes read from a file at a time: characters are taken from the block in memory, so a
 // large scene costs one read call per block instead of a library call per character.
 constexpr std::size_t READ_BLOCK_SIZE = 1 << 16;
+// Characters kept in the block ahead of a word or number before it is read in one scan:
+// more than the longest one the text buffer takes, so that a scan ends inside the block
+// unless the file ends first.
+constexpr std::ptrdiff_t TOKEN_LOOKAHEAD = 2 * MAX_TOKEN_TEXT;
 
 struct Include_File_Record {
     std::FILE* Stream = nullptr;
     const char* Name = "";  // one of Opened_Names
     int Line_Number = 0;    // 0-based
     // The block read last; Next is the position of the next character, End one past the
-    // last one read. Null while nothing has been read (Next == End).
-    std::unique_ptr<char[]> Block;
+    // last one read, where a NUL stops every scan for word or digit characters. Null
+    // while nothing has been read (Next == End).
+    std::unique_ptr<char[]> Block{};
     const char* Next = nullptr;
     const char* End = nullptr;
+    // The last read came short: the stream holds nothing more.
+    bool Drained = false;
 };
 
 struct Tokenizer_State_Record {
@@ -65,15 +74,35 @@ Include_File_Record& current_file()
     return Tokenizer.Files[static_cast<std::size_t>(Tokenizer.Include_Depth)];
 }
 
-// Reads the file's next block; false at the end of the file. Kept out of line so that
+// Moves the characters from Next - kept to End to the front of the block and fills the
+// rest from the file; false when nothing new was read. Kept out of line so that
 // read_char, the tokenizer's inner step, stays small enough to be inlined.
-[[gnu::noinline]] bool read_block(Include_File_Record& file)
+[[gnu::noinline]] bool fill_block(Include_File_Record& file, std::ptrdiff_t kept)
 {
-    if (file.Block == nullptr) file.Block = std::make_unique<char[]>(READ_BLOCK_SIZE);
-    const std::size_t count = std::fread(file.Block.get(), 1, READ_BLOCK_SIZE, file.Stream);
-    file.Next = file.Block.get();
-    file.End = file.Next + count;
+    // Zeroed room after the block's end: a scan copies a whole text buffer's width.
+    if (file.Block == nullptr) file.Block = std::make_unique<char[]>(READ_BLOCK_SIZE + 1 + MAX_TOKEN_TEXT);
+    char* block = file.Block.get();
+    const std::size_t tail = file.Next == nullptr ? 0 : static_cast<std::size_t>(file.End - file.Next + kept);
+    if (tail > 0) std::memmove(block, file.Next - kept, tail);
+    const std::size_t wanted = READ_BLOCK_SIZE - tail;
+    const std::size_t count = std::fread(block + tail, 1, wanted, file.Stream);
+    file.Drained = count < wanted;
+    file.Next = block + kept;
+    file.End = block + tail + count;
+    block[tail + count] = '\0';
     return count > 0;
+}
+
+bool read_block(Include_File_Record& file)
+{
+    return fill_block(file, 0);
+}
+
+// Makes sure that at least TOKEN_LOOKAHEAD characters follow Next in the block, or that
+// the rest of the file is there; the character before Next stays in place before it.
+void keep_lookahead(Include_File_Record& file)
+{
+    if (file.End - file.Next < TOKEN_LOOKAHEAD && !file.Drained) fill_block(file, 1);
 }
 
 [[gnu::always_inline]] inline int read_char()
@@ -89,25 +118,50 @@ void unread_char(int c)
     if (c != EOF) current_file().Next--;
 }
 
+// Character classes by table: one load answers each test of the scanning loops.
+enum Character_Class : unsigned char { SPACE = 1, DIGIT = 2, LETTER = 4, WORD = 8 };
+
+constexpr std::array<unsigned char, 256> character_classes()
+{
+    std::array<unsigned char, 256> classes{};
+    // The C library's isspace set in the C locale.
+    for (int c = '\t'; c <= '\r'; ++c) classes[static_cast<std::size_t>(c)] = SPACE;
+    classes[' '] = SPACE;
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = DIGIT | WORD;
+    for (int c = 'a'; c <= 'z'; ++c) {
+        classes[static_cast<std::size_t>(c)] = LETTER | WORD;
+        classes[static_cast<std::size_t>(c - 'a' + 'A')] = LETTER | WORD;
+    }
+    classes['_'] = WORD;
+    return classes;
+}
+constexpr std::array<unsigned char, 256> CHARACTER_CLASSES = character_classes();
+
+// c is a character (0 to 255) or EOF, which is in no class.
+bool has_class(int c, Character_Class wanted)
+{
+    return static_cast<unsigned>(c) < CHARACTER_CLASSES.size() &&
+           (CHARACTER_CLASSES[static_cast<std::size_t>(c)] & wanted) != 0;
+}
+
 bool is_digit(int c)
 {
-    return c >= '0' && c <= '9';
+    return has_class(c, DIGIT);
 }
 
 bool is_letter(int c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return has_class(c, LETTER);
 }
 
 bool is_word_char(int c)
 {
-    return is_letter(c) || is_digit(c) || c == '_';
+    return has_class(c, WORD);
 }
 
-// The C library's isspace set in the C locale.
 bool is_space(int c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return has_class(c, SPACE);
 }
 
 const char* keep_name(const std::string& name)
@@ -138,14 +192,27 @@ void append_text_char(int c)
     Token.Text[Tokenizer.Text_Length] = '\0';
 }
 
-// Skips white space, counting lines; answers the first other character or EOF.
-int skip_space()
+// Skips white space, counting lines; answers the first other character or EOF. Scans the
+// block through a local pointer: spaces are most of the characters of a scene.
+[[gnu::always_inline]] inline int skip_space()
 {
-    int c;
-    while ((c = read_char()) != EOF && is_space(c)) {
-        if (c == '\n') current_file().Line_Number++;
+    Include_File_Record& file = current_file();
+    for (;;) {
+        const char* next = file.Next;
+        const char* const end = file.End;
+        int lines = 0;
+        while (next != end && is_space(static_cast<unsigned char>(*next))) {
+            lines += *next == '\n';
+            ++next;
+        }
+        file.Line_Number += lines;
+        file.Next = next;
+        if (next != end) {
+            file.Next++;
+            return static_cast<unsigned char>(*next);
+        }
+        if (!read_block(file)) return EOF;
     }
-    return c;
 }
 
 void skip_line_comment()
@@ -189,8 +256,21 @@ void read_string()
     }
 }
 
-// digits [. digits] [e|E [+|-|digit] digits]; a leading '.' reads as "0.".
-void read_number(int first)
+// Sets Token.Value from the number's text. The same conversion as "%lf", without the
+// scanf overhead on every number: std::from_chars rounds exactly as strtod does and is
+// several times faster; text it does not take whole (out of range, a lone '.') goes to
+// strtod, which decides it.
+void convert_number_text()
+{
+    const char* end = Token.Text + Tokenizer.Text_Length;
+    const auto [last, error] = std::from_chars(Token.Text, end, Token.Value);
+    if (error != std::errc{} || last != end) Token.Value = std::strtod(Token.Text, nullptr);
+}
+
+// digits [. digits] [e|E [+|-|digit] digits]; a leading '.' reads as "0.". Reads a
+// character at a time: the path for a number that may run to the end of the file or past
+// the text buffer, which it reports.
+void read_number_characters(int first)
 {
     enum class Number_State { INTEGER, FRACTION, EXPONENT_SIGN, EXPONENT_DIGITS };
     Number_State state = Number_State::INTEGER;
@@ -234,12 +314,61 @@ void read_number(int first)
         }
         append_text_char(c);
     }
-    // The same conversion as "%lf", without the scanf overhead on every number:
-    // std::from_chars rounds exactly as strtod does and is several times faster; text it
-    // does not take whole (out of range, a lone '.') goes to strtod, which decides it.
-    const char* end = Token.Text + Tokenizer.Text_Length;
-    const auto [last, error] = std::from_chars(Token.Text, end, Token.Value);
-    if (error != std::errc{} || last != end) Token.Value = std::strtod(Token.Text, nullptr);
+    convert_number_text();
+}
+
+// Digits of a number without an exponent that convert exactly by one division: the
+// digits as an integer below 2^53 and a power of ten that a double holds exactly, so the
+// quotient is the correctly rounded value, the very double from_chars gives.
+constexpr int EXACT_DIGITS = 15;
+constexpr double EXACT_POWERS_OF_TEN[EXACT_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The same number as read_number_characters, from the character before Next, in one
+// scan of the block; false, with nothing consumed, when the number may reach the end of
+// the file or overflow the text buffer (read_number_characters then reports it).
+bool scan_number(Include_File_Record& file)
+{
+    keep_lookahead(file);
+    const char* const start = file.Next - 1;
+    const char* next = start;
+    std::uint64_t digits = 0;
+    int digit_count = 0;
+    int fraction_digits = 0;
+    for (; is_digit(*next); ++next, ++digit_count) digits = digits * 10 + static_cast<unsigned>(*next - '0');
+    if (*next == '.') {
+        for (++next; is_digit(*next); ++next, ++digit_count, ++fraction_digits) {
+            digits = digits * 10 + static_cast<unsigned>(*next - '0');
+        }
+    }
+    bool exponent = false;
+    if (*next == 'e' || *next == 'E') {
+        exponent = true;
+        if (is_digit(*++next) || *next == '+' || *next == '-') {
+            for (++next; is_digit(*next); ++next) {
+            }
+        }
+    }
+    const bool leading_point = *start == '.';
+    const auto length = static_cast<int>(next - start) + (leading_point ? 1 : 0);
+    if (next == file.End || length >= MAX_TOKEN_TEXT) return false;
+    char* text = Token.Text;
+    if (leading_point) *text++ = '0';
+    std::memcpy(text, start, MAX_TOKEN_TEXT - 1);  // a fixed width copies without a call
+    Token.Text[length] = '\0';
+    Tokenizer.Text_Length = length;
+    file.Next = next;
+    if (!exponent && digit_count <= EXACT_DIGITS) {
+        Token.Value = static_cast<double>(digits) / EXACT_POWERS_OF_TEN[fraction_digits];
+    } else {
+        convert_number_text();
+    }
+    return true;
+}
+
+void read_number(int first)
+{
+    if (!scan_number(current_file())) read_number_characters(first);
 }
 
 // Sets Case_Sensitivity when the word is one of the three case directives.
@@ -261,9 +390,9 @@ bool read_case_directive(std::string_view word)
     return false;
 }
 
-// A keyword's token, or the token of the word's symbol (added when new); -1 for a case
-// directive, which makes no token.
-int read_word(int first)
+// The word that starts with first, a character at a time: the path for a word that may
+// run to the end of the file or past the text buffer, which it reports.
+void read_word_characters(int first)
 {
     append_text_char(first);
     for (;;) {
@@ -275,6 +404,30 @@ int read_word(int first)
         }
         append_text_char(c);
     }
+}
+
+// The same word from the character before Next, in one scan of the block; false, with
+// nothing consumed, when it may reach the end of the file or overflow the text buffer.
+bool scan_word(Include_File_Record& file)
+{
+    keep_lookahead(file);
+    const char* const start = file.Next - 1;
+    const char* next = file.Next;
+    while (is_word_char(static_cast<unsigned char>(*next))) ++next;
+    const auto length = static_cast<int>(next - start);
+    if (next == file.End || length >= MAX_TOKEN_TEXT) return false;
+    std::memcpy(Token.Text, start, MAX_TOKEN_TEXT);  // a fixed width copies without a call
+    Token.Text[length] = '\0';
+    Tokenizer.Text_Length = length;
+    file.Next = next;
+    return true;
+}
+
+// A keyword's token, or the token of the word's symbol (added when new); -1 for a case
+// directive, which makes no token.
+int read_word(int first)
+{
+    if (!scan_word(current_file())) read_word_characters(first);
     const std::string_view word(Token.Text, static_cast<std::size_t>(Tokenizer.Text_Length));
     if (read_case_directive(word)) return -1;
 

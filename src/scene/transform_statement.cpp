@@ -29,6 +29,11 @@ const Transform& read_transform_identifier()
     return current_transform_identifier();
 }
 
+bool is_transformation_token(int kind)
+{
+    return kind == ROTATE_TOKEN || kind == SCALE_TOKEN || kind == TRANSLATE_TOKEN || kind == TRANSFORM_TOKEN;
+}
+
 bool read_transformation(Transform& step)
 {
     Vector value;

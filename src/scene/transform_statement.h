@@ -16,6 +16,10 @@ std::unique_ptr<Transform> read_transform_statement();
 // transform (owned by the declared-value table).
 const Transform& read_transform_identifier();
 
+// Rotate, scale, translate and transform: the tokens read_transformation takes. Callers
+// test this first, so that the 256-byte transform is made only for a real step.
+bool is_transformation_token(int kind);
+
 // When the current token is rotate, scale, translate or transform, reads its value
 // (a vector, a scale vector or a transform identifier), sets step to that transform and
 // answers true; any other token is left current and the answer is false.

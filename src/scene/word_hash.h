@@ -8,18 +8,20 @@
 namespace zorvex {
 
 // Case-insensitive comparison turns lower case letters into upper case.
-inline unsigned char fold_case(unsigned char c)
+constexpr unsigned char fold_case(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-inline bool words_match(std::string_view a, std::string_view b, bool ignore_case)
+constexpr bool words_match(std::string_view a, std::string_view b, bool ignore_case)
 {
     if (a.size() != b.size()) return false;
+    // Inline rather than memcmp: scene words are short, and most are compared with a
+    // keyword that they spell exactly.
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
-        if (ignore_case ? fold_case(x) != fold_case(y) : x != y) return false;
+        if (x != y && (!ignore_case || fold_case(x) != fold_case(y))) return false;
     }
     return true;
 }

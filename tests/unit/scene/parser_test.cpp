@@ -116,7 +116,42 @@ TEST(ParseScene, ObjectsShareAnUnchangedDeclaredTexture)
         EXPECT_EQ(first_texture->pigment->colour_map->entries.back().colour.blue, 1.0) << text;
     }
 
-    Parse_Result result = parse(
+    // A copy given up for the shared one serves the next object; when that object
+    // changes it, it stays that object's own and the objects after it share again.
+    Parse_Result result =
+        parse(declared + first + "sphere { <0,0,0>, 1 texture { T } translate <1,0,0> }\n" + first + first);
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(Frame.Objects.size(), 4u);
+    const Texture* moved = Frame.Objects[1]->texture.get();
+    EXPECT_NE(moved->pigment->transform, nullptr);
+    for (const std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_EQ(Frame.Objects[i]->texture.get(), Frame.Objects[0]->texture.get()) << i;
+        EXPECT_NE(Frame.Objects[i]->texture.get(), moved) << i;
+    }
+    EXPECT_EQ(Frame.Objects[0]->texture->pigment->transform, nullptr);
+
+    // Lists named in turn, and a name declared again, each have a shared copy of their own.
+    result = parse(
+        "#declare A = texture { pigment { colour red 1 } }\n"
+        "#declare B = texture { pigment { colour green 1 } }\n"
+        "sphere { <0,0,0>, 1 texture { A } }\n"
+        "sphere { <0,0,0>, 1 texture { B } }\n"
+        "sphere { <0,0,0>, 1 texture { A } }\n"
+        "#declare A = texture { pigment { colour blue 1 } }\n"
+        "sphere { <0,0,0>, 1 texture { A } }\n"
+        "sphere { <0,0,0>, 1 texture { A } }\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(Frame.Objects.size(), 5u);
+    const auto texture_of = [](std::size_t i) { return Frame.Objects[i]->texture.get(); };
+    EXPECT_EQ(texture_of(0), texture_of(2));
+    EXPECT_NE(texture_of(0), texture_of(1));
+    EXPECT_EQ(texture_of(1)->pigment->colour->green, 1.0);
+    EXPECT_EQ(texture_of(3), texture_of(4));
+    EXPECT_NE(texture_of(3), texture_of(0));
+    EXPECT_EQ(texture_of(3)->pigment->colour->blue, 1.0);
+    EXPECT_EQ(texture_of(0)->pigment->colour->red, 1.0);
+
+    result = parse(
         "#declare T = texture { pigment { colour red 1 } finish { refraction 1 } }\n"
         "sphere { <0,0,0>, 1 texture { T } }\n"
         "sphere { <0,0,0>, 1 texture { T } }\n");

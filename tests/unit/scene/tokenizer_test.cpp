@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +120,76 @@ TEST_F(TokenizerTest, TokensAcrossReadBlockEnds)
         EXPECT_EQ(result.tokens, tokens + " " + tokens) << before;
         EXPECT_EQ(result.lines, "1 1 1 1 1 1 2 2 2 3 3 3 3 3 3 4 4 4") << before;
     }
+}
+
+// The longest word and number, one character too many and a number cut by the end of
+// the file: accepted or reported the same wherever the block ends inside them.
+TEST_F(TokenizerTest, TokenLimitsAcrossReadBlockEnds)
+{
+    const std::string name39(39, 'n');
+    const std::string digits37 = "." + std::string(37, '5');
+    struct Case {
+        std::string text;
+        std::string tokens;  // for a text that is accepted
+        std::string err;     // for one that is not
+    };
+    const Case cases[] = {
+        {name39 + "\n", "id:" + name39 + "#1", ""},
+        {digits37 + "\n", "0.55555555555555558", ""},
+        {name39 + "n\n", "", "Error in test.zorv line 2\nString too long\n\n"},
+        {digits37 + "55\n", "", "Error in test.zorv line 2\nString too long\n\n"},
+        {"12.5", "", "Error in test.zorv line 2\nUnexpected end of file\n\n"},
+        {name39, "", "Error in test.zorv line 2\nUnexpected end of file\n\n"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t before = 65536 - 2 * c.text.size(); before <= 65536; ++before) {
+            const Tokenize_Result result = tokenize(std::string(before - 1, ' ') + "\n" + c.text);
+            if (c.err.empty()) {
+                EXPECT_EQ(result.tokens, c.tokens) << before;
+                EXPECT_EQ(result.lines, "2") << before;
+            } else {
+                EXPECT_EQ(result.status, EXIT_STATUS_ERROR) << c.text << " " << before;
+                EXPECT_EQ(result.err, c.err) << c.text << " " << before;
+            }
+        }
+    }
+}
+
+// Numbers convert to the very double strtod gives for their text: short decimals by the
+// exact quotient, the rest (more digits, exponents) through the library conversion.
+TEST_F(TokenizerTest, NumbersAreTheDoublesStrtodReads)
+{
+    std::vector<std::string> numbers = {
+        "0", "0.1", "0.30000", ".123456789012345", "123456789012345", "999999999999999", "9007199254740993",
+        // 16 and 17 digits where the rounded integer
+        // divided by the power of ten is one off.
+        "9.310715003564377", "0.9327132671577885", "80.406916478528393", "1234567890123456789012",
+        "0.0000000000000001", "0.000000000000001", "2.2250738585072014e-308", "1.7976931348623157e308",
+        "4.9e-324", "00000000000000.5", "3.14159265358979"};
+    // Random decimals of up to 16 digits with the point anywhere, from a fixed seed.
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        std::string digits = std::to_string(state >> 11).substr(0, 1 + (state >> 3) % 16);
+        digits.insert((state >> 7) % (digits.size() + 1), ".");
+        numbers.push_back(digits);
+    }
+    std::string text;
+    for (const std::string& number : numbers) text += number + " ";
+    Stream_Capture err(Streams.Error);
+    std::FILE* stream = std::tmpfile();
+    std::fputs((text + "\n").c_str(), stream);
+    std::rewind(stream);
+    open_scene_stream(stream, SCENE_NAME);
+    for (const std::string& number : numbers) {
+        next_token();
+        ASSERT_EQ(Token.Kind, FLOAT_TOKEN) << number;
+        const double expected = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&Token.Value, &expected, sizeof expected), 0) << number;
+    }
+    next_token();
+    EXPECT_EQ(Token.Kind, END_OF_FILE_TOKEN);
+    close_scene_file();
 }
 
 TEST_F(TokenizerTest, NulAndControlCharactersAreIgnored)
