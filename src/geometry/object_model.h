@@ -20,6 +20,14 @@ class Object;
 // treats the shared list once.
 using Object_List = std::vector<std::unique_ptr<Object>>;
 
+// The bounded_by and clipped_by lists of an object that has at least one of them. Few
+// objects have either, so the header keeps one pointer to this record (null for none)
+// instead of both lists.
+struct Bounds_And_Clips {
+    std::shared_ptr<Object_List> bounded_by;
+    std::shared_ptr<Object_List> clipped_by;  // may be the same list as bounded_by
+};
+
 constexpr double HUGE_EXTENT = 1e30;
 
 // The most hits Object::direct_hits gives.
@@ -95,16 +103,23 @@ class Object {
     // add_to_frame takes a dissolved union's children out of it.
     virtual Object_List* children() { return nullptr; }
 
+    // The bounded_by and clipped_by lists; null for none.
+    const Object_List* bounded_by() const { return lists ? lists->bounded_by.get() : nullptr; }
+    const Object_List* clipped_by() const { return lists ? lists->clipped_by.get() : nullptr; }
+    // The record of the lists, made (with neither list) when the object has none yet.
+    Bounds_And_Clips& own_lists();
+
+    // The small fields first, packed behind the table pointer: every object of a big
+    // scene carries this header.
     std::uint32_t type_flags;
+    std::int16_t no_shadow = 0;
+    const Direct_Kind direct_kind;  // set by the kind's constructor
     // Top layer of the texture list; null for none. Shared: the children of a compound
     // object without a texture of their own use the parent's very list.
     std::shared_ptr<Texture> texture;
-    std::shared_ptr<Object_List> bounded_by;
-    std::shared_ptr<Object_List> clipped_by;  // may be the same list as bounded_by
+    std::unique_ptr<Bounds_And_Clips> lists;  // null when the object has neither list
     Vector extent_low{-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
     Vector extent_size{HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
-    std::int16_t no_shadow = 0;
-    const Direct_Kind direct_kind;  // set by the kind's constructor
 };
 
 // One hit; the entry type of the intersection stack.
