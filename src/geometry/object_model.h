@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/vectors.h"
+#include "geometry/object_memory.h"
 
 namespace zorvex {
 
@@ -55,6 +56,10 @@ class Object {
     virtual ~Object();  // releases the kind's own data and the header's lists
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // Every kind's objects come from the pools of their size (geometry/object_memory.h);
+    // the virtual destructor hands delete the size of the kind being freed.
+    static void* operator new(std::size_t size) { return allocate_object_memory(size); }
+    static void operator delete(void* memory, std::size_t size) { free_object_memory(memory, size); }
 
     // Pushes onto the stack every hit of the ray whose depth lies in the kind's accepted
     // range and whose point passes the clipped_by list; answers non-zero when at least
