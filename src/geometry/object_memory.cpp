@@ -8,9 +8,11 @@ namespace zorvex {
 
 namespace {
 
-// Slots are whole multiples of this, which is also their alignment (that of operator
-// new), so every block start and every slot in it is aligned as the heap's would be.
-constexpr std::size_t SLOT_GRAIN = 16;
+// Slots are whole multiples of this. A block starts aligned to 16 bytes, so a slot is
+// aligned to 8 at least and to 16 when its size is a multiple of 16: the size of a kind
+// is a multiple of its alignment, so every kind aligned to 16 or less gets what it
+// needs (Object refuses kinds aligned to more).
+constexpr std::size_t SLOT_GRAIN = 8;
 // A size's first block; each next one is twice as big, up to LARGEST_BLOCK, so that a
 // small scene keeps little and a big one few blocks.
 constexpr std::size_t FIRST_BLOCK = 4096;

@@ -19,8 +19,8 @@ namespace zorvex {
 // Sizes above this come from the heap, one allocation each.
 constexpr std::size_t LARGEST_POOLED_OBJECT = 512;
 
-// Memory for one object of the size, aligned for any object of that size (to 16 bytes);
-// throws std::bad_alloc when there is none.
+// Memory for one object of the size, aligned for an object of that size whose alignment
+// is at most 16 bytes; throws std::bad_alloc when there is none.
 void* allocate_object_memory(std::size_t size);
 // Gives back memory that allocate_object_memory gave for the same size.
 void free_object_memory(void* memory, std::size_t size) noexcept;

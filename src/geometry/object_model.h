@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/vectors.h"
@@ -60,6 +61,8 @@ class Object {
     // the virtual destructor hands delete the size of the kind being freed.
     static void* operator new(std::size_t size) { return allocate_object_memory(size); }
     static void operator delete(void* memory, std::size_t size) { free_object_memory(memory, size); }
+    // The pools align to 16 bytes at most: a kind that needs more does not compile.
+    static void* operator new(std::size_t, std::align_val_t) = delete;
 
     // Pushes onto the stack every hit of the ray whose depth lies in the kind's accepted
     // range and whose point passes the clipped_by list; answers non-zero when at least

@@ -22,13 +22,16 @@ TEST(ObjectMemory, EverySizeGetsAlignedMemoryOfItsOwnAcrossManyBlocks)
 {
     // Sizes on both sides of a slot boundary and of the largest pooled size; enough of
     // each to fill several blocks of its pool.
-    const std::size_t sizes[] = {1, 16, 17, 208, 320, LARGEST_POOLED_OBJECT, LARGEST_POOLED_OBJECT + 1, 5000};
+    const std::size_t sizes[] = {
+        1, 8, 16, 17, 184, 208, 320, LARGEST_POOLED_OBJECT, LARGEST_POOLED_OBJECT + 1, 5000};
     std::vector<Held> held;
     unsigned char mark = 0;
     for (std::size_t size : sizes) {
         for (int i = 0; i < 3000; i++) {
             auto* memory = static_cast<unsigned char*>(allocate_object_memory(size));
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(memory) % 16, 0u) << "size " << size;
+            // Aligned as a kind of this size can need: to 16 when it is a multiple of 16.
+            const std::size_t alignment = size % 16 == 0 ? 16 : 8;
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignment, 0u) << "size " << size;
             std::memset(memory, ++mark, size);
             held.push_back({memory, size, mark});
         }
