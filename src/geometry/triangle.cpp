@@ -111,13 +111,6 @@ int face_all_intersections(const Triangle_Face& face, const Ray& ray, Istack& st
     return push_clipped_hit(stack, depth, point, object);
 }
 
-void cache_face_camera_terms(Triangle_Face& face, const Vector& camera_location)
-{
-    if (face.degenerate) return;
-    face.camera_numerator = -(dot(face.normal, camera_location) + face.distance);
-    face.camera_cached = 1;
-}
-
 void scale_vertices(Triangle_Face& face, const Vector& factors)
 {
     face.vertex1 = multiply(face.vertex1, factors);
@@ -305,12 +298,6 @@ void Triangle_Kind<Smooth>::transform(const Transform& t)
 template <bool Smooth>
 void Triangle_Kind<Smooth>::invert()
 {
-}
-
-template <bool Smooth>
-void Triangle_Kind<Smooth>::cache_camera_terms(const Vector& camera_location)
-{
-    cache_face_camera_terms(face, camera_location);
 }
 
 template class Triangle_Kind<false>;

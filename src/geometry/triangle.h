@@ -29,10 +29,6 @@ constexpr double DEGENERATE_LENGTH = 1e-9;
 struct Triangle_Face {
     Vector normal;          // unit face normal
     double distance = 0.0;  // points P of the plane have normal . P + distance = 0
-    // -(normal . camera location + distance), set by cache_camera_terms before the first
-    // row.
-    double camera_numerator = 0.0;
-    std::int16_t camera_cached = 0;  // camera_numerator is valid
     // Never hit; translate, rotate, scale and transform leave it alone.
     std::int16_t degenerate = 0;
     int dominant_axis = 2;  // 0 x, 1 y, 2 z: the largest component of the normal
@@ -89,8 +85,6 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
     void transform(const Transform& t) override;
     // Does nothing.
     void invert() override;
-    // Caches the face's camera_numerator.
-    void cache_camera_terms(const Vector& camera_location) override;
 
     // From the vertices: the plane, the dominant axis, the winding, the edges and the
     // extent (padded by 1e-5 per axis); a smooth triangle exchanges normal1 and normal2
@@ -142,10 +136,9 @@ inline bool intersect_triangle(const Triangle_Face& face, const Ray& ray, double
     const double normal_dot_direction = dot(face.normal, ray.direction);
     if (normal_dot_direction > -TRIANGLE_TOLERANCE && normal_dot_direction < TRIANGLE_TOLERANCE) return false;
 
-    const double numerator = ray.primary && face.camera_cached
-                                 ? face.camera_numerator
-                                 : -(dot(face.normal, ray.initial) + face.distance);
-    depth = numerator / normal_dot_direction;
+    // No term of the camera is kept for primary rays: it would be this very numerator,
+    // and the face record is most of a big mesh.
+    depth = -(dot(face.normal, ray.initial) + face.distance) / normal_dot_direction;
     if (!(depth >= TRIANGLE_TOLERANCE && depth <= MAX_DISTANCE)) return false;
 
     point = ray.initial + ray.direction * depth;
