@@ -36,7 +36,7 @@ struct Object_Memory_Record {
 };
 static_assert(std::is_trivially_destructible_v<Object_Memory_Record>);
 
-Object_Memory_Record Object_Memory;
+constinit Object_Memory_Record Object_Memory;
 
 constexpr std::size_t slot_size(std::size_t size)
 {
