@@ -86,8 +86,8 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
     // Does nothing.
     void invert() override;
 
-    // From the vertices: the plane, the dominant axis, the winding, the edges and the
-    // extent (padded by 1e-5 per axis); a smooth triangle exchanges normal1 and normal2
+    // From the vertices: the plane, the dominant axis, the winding and the extent
+    // (padded by 1e-5 per axis); a smooth triangle exchanges normal1 and normal2
     // with the vertices and computes its interpolation terms. A degenerate triangle is
     // marked and gets an empty extent. Answers 0 for a degenerate triangle.
     int triangle_setup();
