@@ -11,7 +11,6 @@ list(APPEND ZORVEX_SOURCES
   src/geometry/bounding_slabs.cpp
   src/geometry/bounding_slabs_build.cpp
   src/geometry/istack.cpp
-  src/geometry/object_memory.cpp
   src/geometry/object_model.cpp
   src/geometry/plane.cpp
   src/geometry/polynomial_solvers.cpp
@@ -29,7 +28,6 @@ list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/geometry/disc_test.cpp
   tests/unit/geometry/height_field_test.cpp
   tests/unit/geometry/bounding_slabs_test.cpp
-  tests/unit/geometry/object_memory_test.cpp
   tests/unit/geometry/object_model_test.cpp
   tests/unit/geometry/plane_test.cpp
   tests/unit/geometry/polynomial_solvers_test.cpp

@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "base/pooled_memory.h"
 #include "base/vectors.h"
-#include "geometry/object_memory.h"
 
 namespace zorvex {
 
@@ -57,10 +57,10 @@ class Object {
     virtual ~Object();  // releases the kind's own data and the header's lists
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    // Every kind's objects come from the pools of their size (geometry/object_memory.h);
-    // the virtual destructor hands delete the size of the kind being freed.
-    static void* operator new(std::size_t size) { return allocate_object_memory(size); }
-    static void operator delete(void* memory, std::size_t size) { free_object_memory(memory, size); }
+    // Every kind's objects come from the pools of their size (base/pooled_memory.h); the
+    // virtual destructor hands delete the size of the kind being freed.
+    static void* operator new(std::size_t size) { return allocate_pooled_memory(size); }
+    static void operator delete(void* memory, std::size_t size) { free_pooled_memory(memory, size); }
     // The pools align to 16 bytes at most: a kind that needs more does not compile.
     static void* operator new(std::size_t, std::align_val_t) = delete;
 

@@ -1,4 +1,4 @@
-#include "geometry/object_memory.h"
+#include "base/pooled_memory.h"
 
 #include <cstdlib>
 #include <new>
@@ -9,9 +9,9 @@ namespace zorvex {
 namespace {
 
 // Slots are whole multiples of this. A block starts aligned to 16 bytes, so a slot is
-// aligned to 8 at least and to 16 when its size is a multiple of 16: the size of a kind
-// is a multiple of its alignment, so every kind aligned to 16 or less gets what it
-// needs (Object refuses kinds aligned to more).
+// aligned to 8 at least and to 16 when its size is a multiple of 16: the size of a type
+// is a multiple of its alignment, so every record aligned to 16 or less gets what it
+// needs (the pooled types refuse derived types aligned to more).
 constexpr std::size_t SLOT_GRAIN = 8;
 // A size's first block; each next one is twice as big, up to LARGEST_BLOCK, so that a
 // small scene keeps little and a big one few blocks.
@@ -29,14 +29,14 @@ struct Size_Pool {
     std::size_t block_bytes = 0;  // the size of the newest block
 };
 
-// One pool per slot size. Trivially destructible on purpose: objects freed while the
+// One pool per slot size. Trivially destructible on purpose: records freed while the
 // process ends (a global's list during static destruction) still find it intact.
-struct Object_Memory_Record {
-    Size_Pool pools[LARGEST_POOLED_OBJECT / SLOT_GRAIN + 1];
+struct Pooled_Memory_Record {
+    Size_Pool pools[LARGEST_POOLED_SIZE / SLOT_GRAIN + 1];
 };
-static_assert(std::is_trivially_destructible_v<Object_Memory_Record>);
+static_assert(std::is_trivially_destructible_v<Pooled_Memory_Record>);
 
-constinit Object_Memory_Record Object_Memory;
+constinit Pooled_Memory_Record Pooled_Memory;
 
 constexpr std::size_t slot_size(std::size_t size)
 {
@@ -61,23 +61,23 @@ void add_block(Size_Pool& pool, std::size_t slot)
 
 #if ZORVEX_CHECKED_MEMORY
 
-void* allocate_object_memory(std::size_t size)
+void* allocate_pooled_memory(std::size_t size)
 {
     return ::operator new(size);
 }
 
-void free_object_memory(void* memory, std::size_t size) noexcept
+void free_pooled_memory(void* memory, std::size_t size) noexcept
 {
     ::operator delete(memory, size);
 }
 
 #else
 
-void* allocate_object_memory(std::size_t size)
+void* allocate_pooled_memory(std::size_t size)
 {
-    if (size > LARGEST_POOLED_OBJECT) return ::operator new(size);
+    if (size > LARGEST_POOLED_SIZE) return ::operator new(size);
     const std::size_t slot = slot_size(size);
-    Size_Pool& pool = Object_Memory.pools[slot / SLOT_GRAIN];
+    Size_Pool& pool = Pooled_Memory.pools[slot / SLOT_GRAIN];
     if (Free_Slot* reused = pool.free_slots) {
         pool.free_slots = reused->next;
         return reused;
@@ -88,14 +88,14 @@ void* allocate_object_memory(std::size_t size)
     return memory;
 }
 
-void free_object_memory(void* memory, std::size_t size) noexcept
+void free_pooled_memory(void* memory, std::size_t size) noexcept
 {
     if (memory == nullptr) return;
-    if (size > LARGEST_POOLED_OBJECT) {
+    if (size > LARGEST_POOLED_SIZE) {
         ::operator delete(memory, size);
         return;
     }
-    Size_Pool& pool = Object_Memory.pools[slot_size(size) / SLOT_GRAIN];
+    Size_Pool& pool = Pooled_Memory.pools[slot_size(size) / SLOT_GRAIN];
     auto* freed = static_cast<Free_Slot*>(memory);
     freed->next = pool.free_slots;
     pool.free_slots = freed;
