@@ -10,8 +10,9 @@
 // Scene records are made and freed by the thread that parses the scene and ends the run
 // (the tracing threads only read them), so the pools take no lock. The blocks are never
 // given back: freed slots serve the next records, and the process's end returns the
-// rest whole. A sanitizer build (ZORVEX_CHECKED_MEMORY) gives every record its own heap
-// allocation instead, so that the sanitizers see each one.
+// rest whole. An address-sanitizer build (ZORVEX_CHECKED_MEMORY) gives every record its
+// own heap allocation instead, so that the sanitizer sees each one; the ThreadSanitizer
+// build keeps the pools, so that it would see two threads using them.
 #pragma once
 
 #include <cstddef>
