@@ -389,7 +389,7 @@ int run_program(int argc, char** argv)
 
 void leave_process(int status)
 {
-#if ZORVEX_CHECKED_MEMORY
+#if ZORVEX_FREE_AT_EXIT
     std::exit(status);
 #else
     std::fflush(nullptr);
