@@ -6,5 +6,5 @@ int main(int argc, char** argv)
     // Before anything else and for the whole process: a signal at any moment ends it
     // with status 2 or stops the render, never with the signal's default action.
     zorvex::install_stop_signals();
-    return zorvex::run_program(argc, argv);
+    zorvex::leave_process(zorvex::run_program(argc, argv));
 }

@@ -387,4 +387,14 @@ int run_program(int argc, char** argv)
     return status;
 }
 
+void leave_process(int status)
+{
+#if ZORVEX_FREE_AT_EXIT
+    std::exit(status);
+#else
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+}
+
 }  // namespace zorvex

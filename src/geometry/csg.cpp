@@ -40,10 +40,9 @@ int Csg::all_intersections(const Ray& ray, Istack& stack) const
 int Csg::union_all_intersections(const Ray& ray, Istack& stack) const
 {
     int found = 0;
-    if (clipped_by == nullptr) {
+    if (clipped_by() == nullptr) {
         for (const auto& child : child_list) {
-            if (ray_in_bounds(ray, child->bounded_by.get()) && child->all_intersections(ray, stack))
-                found = 1;
+            if (ray_in_bounds(ray, child->bounded_by()) && child->all_intersections(ray, stack)) found = 1;
         }
         return found;
     }
@@ -51,9 +50,9 @@ int Csg::union_all_intersections(const Ray& ray, Istack& stack) const
     Intersection hit;
     for (const auto& child : child_list) {
         local.top = 0;
-        if (!ray_in_bounds(ray, child->bounded_by.get()) || !child->all_intersections(ray, local)) continue;
+        if (!ray_in_bounds(ray, child->bounded_by()) || !child->all_intersections(ray, local)) continue;
         while (pop_intersection(local, hit)) {
-            if (!point_in_clips(hit.point, clipped_by.get())) continue;
+            if (!point_in_clips(hit.point, clipped_by())) continue;
             stack.entries[stack.top] = hit;
             push_intersection(stack);
             found = 1;
@@ -89,13 +88,13 @@ int Csg::filtered_all_intersections(const Ray& ray, Istack& stack, bool keep_ins
     Intersection hit;
     for (const auto& child : child_list) {
         local.top = 0;
-        if (!ray_in_bounds(ray, child->bounded_by.get()) || !child->all_intersections(ray, local)) continue;
+        if (!ray_in_bounds(ray, child->bounded_by()) || !child->all_intersections(ray, local)) continue;
         while (pop_intersection(local, hit)) {
             // An intersection asks the other children first, a merge its clips first.
-            const bool kept = keep_inside ? others_agree(hit.point, child.get(), true) &&
-                                                point_in_clips(hit.point, clipped_by.get())
-                                          : point_in_clips(hit.point, clipped_by.get()) &&
-                                                others_agree(hit.point, child.get(), false);
+            const bool kept =
+                keep_inside
+                    ? others_agree(hit.point, child.get(), true) && point_in_clips(hit.point, clipped_by())
+                    : point_in_clips(hit.point, clipped_by()) && others_agree(hit.point, child.get(), false);
             if (!kept) continue;
             stack.entries[stack.top] = hit;
             push_intersection(stack);

@@ -31,7 +31,7 @@ inline int object_direct_hits(const Object& object, const Ray& ray, double (&dep
 // The object with the direct path of the ray's hits: no bounded_by and no clipped_by list.
 inline bool has_direct_path(const Object& object)
 {
-    return object.bounded_by == nullptr && object.clipped_by == nullptr;
+    return object.bounded_by() == nullptr && object.clipped_by() == nullptr;
 }
 
 // The nearest hit a search keeps while it tests objects one after another. The hit of a
@@ -57,7 +57,7 @@ class Nearest_Search {
                 candidate_direct_ = true;
                 return 1;
             }
-        } else if (!ray_in_bounds(ray_, object->bounded_by.get())) {
+        } else if (!ray_in_bounds(ray_, object->bounded_by())) {
             return 0;
         }
         candidate_direct_ = false;

@@ -98,7 +98,8 @@ inline void push_hit(Istack& stack, double depth, const Vector& point, const Obj
 // when it was pushed.
 inline int push_clipped_hit(Istack& stack, double depth, const Vector& point, const Object* object)
 {
-    if (object->clipped_by != nullptr && !point_in_clips(point, object->clipped_by.get())) return 0;
+    const Object_List* clips = object->clipped_by();
+    if (clips != nullptr && !point_in_clips(point, clips)) return 0;
     push_hit(stack, depth, point, object);
     return 1;
 }

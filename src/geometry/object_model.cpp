@@ -14,6 +14,12 @@ Object::Object(std::uint32_t initial_flags, Direct_Kind kind) : type_flags(initi
 
 Object::~Object() = default;
 
+Bounds_And_Clips& Object::own_lists()
+{
+    if (lists == nullptr) lists = std::make_unique<Bounds_And_Clips>();
+    return *lists;
+}
+
 void Object::translate(const Vector& offset)
 {
     transform(translation(offset));
@@ -84,8 +90,8 @@ int point_in_clips(const Vector& point, const Object_List* clips)
 
 int inside_object(const Vector& point, const Object& object)
 {
-    if (object.clipped_by != nullptr)
-        for (const auto& clip : *object.clipped_by)
+    if (const Object_List* clips = object.clipped_by())
+        for (const auto& clip : *clips)
             if (!inside_object(point, *clip)) return 0;
     return object.inside(point);
 }
@@ -93,10 +99,12 @@ int inside_object(const Vector& point, const Object& object)
 void prepare_camera_terms(Object* object, const Vector& camera_location)
 {
     if (object == nullptr) return;
-    if (object->bounded_by != nullptr)
-        for (const auto& bound : *object->bounded_by) prepare_camera_terms(bound.get(), camera_location);
-    if (object->clipped_by != nullptr && object->clipped_by != object->bounded_by)
-        for (const auto& clip : *object->clipped_by) prepare_camera_terms(clip.get(), camera_location);
+    const Object_List* bounds = object->bounded_by();
+    const Object_List* clips = object->clipped_by();
+    if (bounds != nullptr)
+        for (const auto& bound : *bounds) prepare_camera_terms(bound.get(), camera_location);
+    if (clips != nullptr && clips != bounds)
+        for (const auto& clip : *clips) prepare_camera_terms(clip.get(), camera_location);
     if (Object_List* children = object->children())
         for (const auto& child : *children) prepare_camera_terms(child.get(), camera_location);
     object->cache_camera_terms(camera_location);
@@ -111,11 +119,14 @@ std::unique_ptr<Object> copy_object(const Object* object)
     result->extent_size = object->extent_size;
     result->no_shadow = object->no_shadow;
     result->texture = copy_texture(object->texture.get());
-    result->bounded_by = copy_object_list(object->bounded_by.get());
-    if (object->clipped_by != nullptr && object->clipped_by == object->bounded_by)
-        result->clipped_by = result->bounded_by;
+    if (object->lists == nullptr) return result;
+    const Bounds_And_Clips& lists = *object->lists;
+    Bounds_And_Clips& copied = result->own_lists();
+    copied.bounded_by = copy_object_list(lists.bounded_by.get());
+    if (lists.clipped_by != nullptr && lists.clipped_by == lists.bounded_by)
+        copied.clipped_by = copied.bounded_by;
     else
-        result->clipped_by = copy_object_list(object->clipped_by.get());
+        copied.clipped_by = copy_object_list(lists.clipped_by.get());
     return result;
 }
 
@@ -136,10 +147,12 @@ template <typename Object_Change, typename Texture_Change>
 void change_object(Object* object, const Object_Change& change_one, const Texture_Change& change_texture)
 {
     if (object == nullptr) return;
-    if (object->bounded_by != nullptr)
-        for (const auto& bound : *object->bounded_by) change_object(bound.get(), change_one, change_texture);
-    if (object->clipped_by != nullptr && object->clipped_by != object->bounded_by)
-        for (const auto& clip : *object->clipped_by) change_object(clip.get(), change_one, change_texture);
+    const Object_List* bounds = object->bounded_by();
+    const Object_List* clips = object->clipped_by();
+    if (bounds != nullptr)
+        for (const auto& bound : *bounds) change_object(bound.get(), change_one, change_texture);
+    if (clips != nullptr && clips != bounds)
+        for (const auto& clip : *clips) change_object(clip.get(), change_one, change_texture);
     change_texture(object->texture.get());
     change_one(*object);
 }

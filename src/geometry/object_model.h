@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "base/pooled_memory.h"
 #include "base/vectors.h"
 
 namespace zorvex {
@@ -19,6 +21,14 @@ class Object;
 // lists may be the very same list (the scene can link them); every operation then
 // treats the shared list once.
 using Object_List = std::vector<std::unique_ptr<Object>>;
+
+// The bounded_by and clipped_by lists of an object that has at least one of them. Few
+// objects have either, so the header keeps one pointer to this record (null for none)
+// instead of both lists.
+struct Bounds_And_Clips {
+    std::shared_ptr<Object_List> bounded_by;
+    std::shared_ptr<Object_List> clipped_by;  // may be the same list as bounded_by
+};
 
 constexpr double HUGE_EXTENT = 1e30;
 
@@ -47,6 +57,12 @@ class Object {
     virtual ~Object();  // releases the kind's own data and the header's lists
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // Every kind's objects come from the pools of their size (base/pooled_memory.h); the
+    // virtual destructor hands delete the size of the kind being freed.
+    static void* operator new(std::size_t size) { return allocate_pooled_memory(size); }
+    static void operator delete(void* memory, std::size_t size) { free_pooled_memory(memory, size); }
+    // The pools align to 16 bytes at most: a kind that needs more does not compile.
+    static void* operator new(std::size_t, std::align_val_t) = delete;
 
     // Pushes onto the stack every hit of the ray whose depth lies in the kind's accepted
     // range and whose point passes the clipped_by list; answers non-zero when at least
@@ -95,16 +111,23 @@ class Object {
     // add_to_frame takes a dissolved union's children out of it.
     virtual Object_List* children() { return nullptr; }
 
+    // The bounded_by and clipped_by lists; null for none.
+    const Object_List* bounded_by() const { return lists ? lists->bounded_by.get() : nullptr; }
+    const Object_List* clipped_by() const { return lists ? lists->clipped_by.get() : nullptr; }
+    // The record of the lists, made (with neither list) when the object has none yet.
+    Bounds_And_Clips& own_lists();
+
+    // The small fields first, packed behind the table pointer: every object of a big
+    // scene carries this header.
     std::uint32_t type_flags;
+    std::int16_t no_shadow = 0;
+    const Direct_Kind direct_kind;  // set by the kind's constructor
     // Top layer of the texture list; null for none. Shared: the children of a compound
     // object without a texture of their own use the parent's very list.
     std::shared_ptr<Texture> texture;
-    std::shared_ptr<Object_List> bounded_by;
-    std::shared_ptr<Object_List> clipped_by;  // may be the same list as bounded_by
+    std::unique_ptr<Bounds_And_Clips> lists;  // null when the object has neither list
     Vector extent_low{-HUGE_EXTENT / 2, -HUGE_EXTENT / 2, -HUGE_EXTENT / 2};
     Vector extent_size{HUGE_EXTENT, HUGE_EXTENT, HUGE_EXTENT};
-    std::int16_t no_shadow = 0;
-    const Direct_Kind direct_kind;  // set by the kind's constructor
 };
 
 // One hit; the entry type of the intersection stack.

@@ -22,6 +22,24 @@ double component(const Vector& v, int axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
+// The point's coordinates in the plane across the dominant axis.
+void project_on_face(const Vector& point, int dominant_axis, double& u, double& v)
+{
+    switch (dominant_axis) {
+        case 0:
+            u = point.y;
+            v = point.z;
+            break;
+        case 1:
+            u = point.x;
+            v = point.z;
+            break;
+        default:
+            u = point.x;
+            v = point.y;
+    }
+}
+
 // The axis of the largest |component|; ties go towards z, then y.
 int largest_axis(const Vector& v)
 {
@@ -33,20 +51,7 @@ int largest_axis(const Vector& v)
     return 2;
 }
 
-void project_edges(Triangle_Face& face)
-{
-    const Vector* vertices[3] = {&face.vertex1, &face.vertex2, &face.vertex3};
-    for (int i = 0; i < 3; i++) {
-        double start_u, start_v;
-        Projected_Edge& edge = face.edges[i];
-        project_on_face(*vertices[i], face.dominant_axis, start_u, start_v);
-        project_on_face(*vertices[(i + 1) % 3], face.dominant_axis, edge.end_u, edge.end_v);
-        edge.delta_u = edge.end_u - start_u;
-        edge.delta_v = edge.end_v - start_v;
-    }
-}
-
-// The plane, the dominant axis, the winding and the edges, from the vertices. Answers
+// The plane, the dominant axis and the winding, from the vertices. Answers
 // false (and marks the face degenerate) when the vertices span no plane; exchanged
 // tells whether vertex1 and vertex2 were exchanged.
 bool setup_face(Triangle_Face& face, bool& exchanged)
@@ -74,7 +79,6 @@ bool setup_face(Triangle_Face& face, bool& exchanged)
         std::swap(face.vertex1, face.vertex2);
         exchanged = true;
     }
-    project_edges(face);
     return true;
 }
 
@@ -105,13 +109,6 @@ int face_all_intersections(const Triangle_Face& face, const Ray& ray, Istack& st
     Vector point;
     if (!intersect_triangle(face, ray, depth, point)) return 0;
     return push_clipped_hit(stack, depth, point, object);
-}
-
-void cache_face_camera_terms(Triangle_Face& face, const Vector& camera_location)
-{
-    if (face.degenerate) return;
-    face.camera_numerator = -(dot(face.normal, camera_location) + face.distance);
-    face.camera_cached = 1;
 }
 
 void scale_vertices(Triangle_Face& face, const Vector& factors)
@@ -268,13 +265,12 @@ void Triangle_Kind<Smooth>::translate(const Vector& offset)
 {
     if (face.degenerate) return;
     translate_face(face, offset);
-    // A flat triangle moves its extent and edges as they are; a smooth one sets up its
-    // face and interpolation terms again.
+    // A flat triangle moves its extent as it is; a smooth one sets up its face and
+    // interpolation terms again.
     if constexpr (Smooth) {
         triangle_setup();
     } else {
         extent_low = extent_low + offset;
-        project_edges(face);
     }
 }
 
@@ -302,12 +298,6 @@ void Triangle_Kind<Smooth>::transform(const Transform& t)
 template <bool Smooth>
 void Triangle_Kind<Smooth>::invert()
 {
-}
-
-template <bool Smooth>
-void Triangle_Kind<Smooth>::cache_camera_terms(const Vector& camera_location)
-{
-    cache_face_camera_terms(face, camera_location);
 }
 
 template class Triangle_Kind<false>;

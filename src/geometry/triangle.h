@@ -22,31 +22,19 @@ constexpr double TRIANGLE_TOLERANCE = 1e-3;
 // normalised (and shorter interpolated normals give way to the face normal).
 constexpr double DEGENERATE_LENGTH = 1e-9;
 
-// One edge test in the projection plane, for the edge from A to B: its end B and B - A.
-struct Projected_Edge {
-    double end_u = 0.0;
-    double end_v = 0.0;
-    double delta_u = 0.0;
-    double delta_v = 0.0;
-};
-
-// What both kinds share: the plane, the vertices and the edge tests, all made by
-// setup_face. Projection coordinates (u, v) are (y, z) for dominant axis x, (x, z) for
-// y and (x, y) for z.
+// What both kinds share: the plane and the vertices, made by setup_face. The edge tests
+// project the vertices across the dominant axis as they go: projection coordinates
+// (u, v) are (y, z) for dominant axis x, (x, z) for y and (x, y) for z. Nothing more is
+// kept, since a big mesh is mostly this record.
 struct Triangle_Face {
     Vector normal;          // unit face normal
     double distance = 0.0;  // points P of the plane have normal . P + distance = 0
-    // -(normal . camera location + distance), set by cache_camera_terms before the first
-    // row.
-    double camera_numerator = 0.0;
-    std::int16_t camera_cached = 0;  // camera_numerator is valid
     // Never hit; translate, rotate, scale and transform leave it alone.
     std::int16_t degenerate = 0;
     int dominant_axis = 2;  // 0 x, 1 y, 2 z: the largest component of the normal
-    // The edges (vertex1, vertex2), (vertex2, vertex3), (vertex3, vertex1). Kept next to
-    // the plane: together they are all that a ray test reads.
-    Projected_Edge edges[3];
-    // The vertices; setup_face may exchange vertex1 and vertex2.
+    // The vertices, wound so that every point of the projected face lies on the inner
+    // side of the edges (vertex1, vertex2), (vertex2, vertex3), (vertex3, vertex1);
+    // setup_face may exchange vertex1 and vertex2 to make it so.
     Vector vertex1, vertex2, vertex3;
 };
 
@@ -88,7 +76,7 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
     // normal is shorter than DEGENERATE_LENGTH.
     void normal(Vector& result, const Vector& point) const override;
     std::unique_ptr<Object> copy() const override;
-    // Each moves the vertices and rebuilds the plane, edges and extent (rotate comes to
+    // Each moves the vertices and rebuilds the plane and extent (rotate comes to
     // transform through Object's default); a degenerate triangle is left alone. Scaling
     // leaves a smooth triangle's vertex normals as they are; transform carries them
     // through the transform's normal mapping (and normalises them again).
@@ -97,11 +85,9 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
     void transform(const Transform& t) override;
     // Does nothing.
     void invert() override;
-    // Caches the face's camera_numerator.
-    void cache_camera_terms(const Vector& camera_location) override;
 
-    // From the vertices: the plane, the dominant axis, the winding, the edges and the
-    // extent (padded by 1e-5 per axis); a smooth triangle exchanges normal1 and normal2
+    // From the vertices: the plane, the dominant axis, the winding and the extent
+    // (padded by 1e-5 per axis); a smooth triangle exchanges normal1 and normal2
     // with the vertices and computes its interpolation terms. A degenerate triangle is
     // marked and gets an empty extent. Answers 0 for a degenerate triangle.
     int triangle_setup();
@@ -112,21 +98,31 @@ class Triangle_Kind final : public Object, public Triangle_Terms<Smooth> {
 using Triangle = Triangle_Kind<false>;
 using Smooth_Triangle = Triangle_Kind<true>;
 
-// The point's coordinates in the plane across the dominant axis.
-inline void project_on_face(const Vector& point, int dominant_axis, double& u, double& v)
+// Whether the point of the face's plane lies inside the face or on an edge, tested in
+// the plane of the coordinates U and V: for each edge from A to B, with B - A as
+// (delta_u, delta_v), the point fails when (B.v - v) delta_u > (B.u - u) delta_v.
+template <double Vector::*U, double Vector::*V>
+inline bool inside_projected_edges(const Triangle_Face& face, const Vector& point)
 {
-    switch (dominant_axis) {
+    const double u = point.*U;
+    const double v = point.*V;
+    const double u1 = face.vertex1.*U, v1 = face.vertex1.*V;
+    const double u2 = face.vertex2.*U, v2 = face.vertex2.*V;
+    const double u3 = face.vertex3.*U, v3 = face.vertex3.*V;
+    if ((v2 - v) * (u2 - u1) > (u2 - u) * (v2 - v1)) return false;
+    if ((v3 - v) * (u3 - u2) > (u3 - u) * (v3 - v2)) return false;
+    return !((v1 - v) * (u1 - u3) > (u1 - u) * (v1 - v3));
+}
+
+inline bool inside_face_edges(const Triangle_Face& face, const Vector& point)
+{
+    switch (face.dominant_axis) {
         case 0:
-            u = point.y;
-            v = point.z;
-            break;
+            return inside_projected_edges<&Vector::y, &Vector::z>(face, point);
         case 1:
-            u = point.x;
-            v = point.z;
-            break;
+            return inside_projected_edges<&Vector::x, &Vector::z>(face, point);
         default:
-            u = point.x;
-            v = point.y;
+            return inside_projected_edges<&Vector::x, &Vector::y>(face, point);
     }
 }
 
@@ -140,19 +136,13 @@ inline bool intersect_triangle(const Triangle_Face& face, const Ray& ray, double
     const double normal_dot_direction = dot(face.normal, ray.direction);
     if (normal_dot_direction > -TRIANGLE_TOLERANCE && normal_dot_direction < TRIANGLE_TOLERANCE) return false;
 
-    const double numerator = ray.primary && face.camera_cached
-                                 ? face.camera_numerator
-                                 : -(dot(face.normal, ray.initial) + face.distance);
-    depth = numerator / normal_dot_direction;
+    // No term of the camera is kept for primary rays: it would be this very numerator,
+    // and the face record is most of a big mesh.
+    depth = -(dot(face.normal, ray.initial) + face.distance) / normal_dot_direction;
     if (!(depth >= TRIANGLE_TOLERANCE && depth <= MAX_DISTANCE)) return false;
 
     point = ray.initial + ray.direction * depth;
-    double u, v;
-    project_on_face(point, face.dominant_axis, u, v);
-    // Points on an edge pass.
-    for (const Projected_Edge& edge : face.edges) {
-        if ((edge.end_v - v) * edge.delta_u > (edge.end_u - u) * edge.delta_v) return false;
-    }
+    if (!inside_face_edges(face, point)) return false;
 
     Statistics.Triangle_Tests_Succeeded++;
     return true;

@@ -16,7 +16,7 @@ std::unique_ptr<Light_Source> create_light_source()
 
 int Light_Source::all_intersections(const Ray& ray, Istack& stack) const
 {
-    if (looks_like_object && ray_in_bounds(ray, looks_like_object->bounded_by.get())) {
+    if (looks_like_object && ray_in_bounds(ray, looks_like_object->bounded_by())) {
         return looks_like_object->all_intersections(ray, stack);
     }
     return 0;

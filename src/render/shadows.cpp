@@ -84,8 +84,7 @@ bool object_blocks_light(const Object& object, const Ray& ray, double distance, 
             return direct_hits_block_light(object, ray, depths, count, distance, light_colour, first);
     }
     Istack& stack = open_istack();
-    const bool blocked = ray_in_bounds(ray, object.bounded_by.get()) &&
-                         object.all_intersections(ray, stack) &&
+    const bool blocked = ray_in_bounds(ray, object.bounded_by()) && object.all_intersections(ray, stack) &&
                          stack_blocks_light(stack, distance, light_colour, first);
     close_istack(stack);
     return blocked;

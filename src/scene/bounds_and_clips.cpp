@@ -18,23 +18,23 @@ namespace {
 // Which of the two lists a modifier adds to, and its messages.
 struct List_Roles {
     int keyword;
-    std::shared_ptr<Object_List> Object::*own;
+    std::shared_ptr<Object_List> Bounds_And_Clips::*own;
     int other_keyword;
-    std::shared_ptr<Object_List> Object::*other;
+    std::shared_ptr<Object_List> Bounds_And_Clips::*other;
     const char* after_linking;
     const char* link_with_previous;
 };
 
 constexpr List_Roles BOUNDS_ROLES{BOUNDED_BY_TOKEN,
-                                  &Object::bounded_by,
+                                  &Bounds_And_Clips::bounded_by,
                                   CLIPPED_BY_TOKEN,
-                                  &Object::clipped_by,
+                                  &Bounds_And_Clips::clipped_by,
                                   "Cannot add bounds after linking bounds and clips",
                                   "Cannot link clips with previous bounds"};
 constexpr List_Roles CLIPS_ROLES{CLIPPED_BY_TOKEN,
-                                 &Object::clipped_by,
+                                 &Bounds_And_Clips::clipped_by,
                                  BOUNDED_BY_TOKEN,
-                                 &Object::bounded_by,
+                                 &Bounds_And_Clips::bounded_by,
                                  "Cannot add clips after linking bounds and clips",
                                  "Cannot link bounds with previous clips"};
 
@@ -92,9 +92,10 @@ Object_List read_bound_or_clip_list()
 
 void read_linked_list(Object& object, const List_Roles& roles)
 {
-    std::shared_ptr<Object_List>& own = object.*roles.own;
-    std::shared_ptr<Object_List>& other = object.*roles.other;
     open_brace(roles.keyword);
+    Bounds_And_Clips& lists = object.own_lists();
+    std::shared_ptr<Object_List>& own = lists.*roles.own;
+    std::shared_ptr<Object_List>& other = lists.*roles.other;
     if (own != nullptr && own == other) {
         scene_error("%s", roles.after_linking);
     }

@@ -13,7 +13,7 @@ namespace zorvex {
 
 namespace {
 
-bool has_list(const std::shared_ptr<Object_List>& list)
+bool has_list(const Object_List* list)
 {
     return list != nullptr && !list->empty();
 }
@@ -98,7 +98,7 @@ void finish_object(Object& object, Object* parent)
 void add_to_frame(std::unique_ptr<Object> object)
 {
     Object_List* union_children = object->is_union() ? object->children() : nullptr;
-    if (union_children != nullptr && !has_list(object->bounded_by) && !has_list(object->clipped_by) &&
+    if (union_children != nullptr && !has_list(object->bounded_by()) && !has_list(object->clipped_by()) &&
         Options.Use_Bounding_Slabs) {
         // The union record goes; its children join the frame one by one, in their list
         // order, so nested unions dissolve as well. Children that took the union's

@@ -169,8 +169,8 @@ void read_object_modifiers(Object& object)
         break;
     }
     // The first bound is the tighter box the scene gives for the object.
-    if (object.bounded_by != nullptr && !object.bounded_by->empty()) {
-        const Object& bound = *object.bounded_by->front();
+    if (const Object_List* bounds = object.bounded_by(); bounds != nullptr && !bounds->empty()) {
+        const Object& bound = *bounds->front();
         object.extent_low = bound.extent_low;
         object.extent_size = bound.extent_size;
     }

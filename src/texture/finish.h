@@ -1,13 +1,22 @@
 // The finish: how light reacts with a surface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+
+#include "base/pooled_memory.h"
 
 namespace zorvex {
 
 // Every new finish gets these values; the keyword of the same name changes each one.
 struct Finish {
+    // Finishes come from the pools of their size (base/pooled_memory.h).
+    static void* operator new(std::size_t size) { return allocate_pooled_memory(size); }
+    static void operator delete(void* memory, std::size_t size) { free_pooled_memory(memory, size); }
+    static void* operator new(std::size_t, std::align_val_t) = delete;
+
     double reflection = 0.0;
     double ambient = 0.1;
     double diffuse = 0.6;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/pooled_memory.h"
 #include "base/vectors.h"
 #include "imagefile/picture.h"
 
@@ -19,6 +20,12 @@ constexpr int POST_PROCESSED_FLAG = 8;  // post-processing done
 constexpr double MAX_PATTERN_COORDINATE = 1e17;
 
 struct Pattern {
+    // Pigments and normal patterns come from the pools of their size
+    // (base/pooled_memory.h); each is freed as its own type.
+    static void* operator new(std::size_t size) { return allocate_pooled_memory(size); }
+    static void operator delete(void* memory, std::size_t size) { free_pooled_memory(memory, size); }
+    static void* operator new(std::size_t, std::align_val_t) = delete;
+
     int pattern_type = 0;  // 0: none yet; the numbers are given by Pigment and Normal_Pattern
     int octaves = 6;
     int pattern_flags = 0;

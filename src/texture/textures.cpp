@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/pooled_memory.h"
 #include "texture/image_mapping.h"
 
 namespace zorvex {
@@ -19,17 +20,27 @@ Texture::~Texture()
     }
 }
 
+namespace {
+
+// A layer and its reference counts in one slot of the pools (base/pooled_memory.h).
+std::shared_ptr<Texture> make_layer(int type)
+{
+    return std::allocate_shared<Texture>(Pool_Allocator<Texture>(), type);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> create_plain_texture()
 {
-    return std::make_shared<Texture>(PLAIN_TEXTURE);
+    return make_layer(PLAIN_TEXTURE);
 }
 std::shared_ptr<Texture> create_tiles_texture()
 {
-    return std::make_shared<Texture>(TILES_TEXTURE);
+    return make_layer(TILES_TEXTURE);
 }
 std::shared_ptr<Texture> create_material_texture()
 {
-    return std::make_shared<Texture>(MATERIAL_TEXTURE);
+    return make_layer(MATERIAL_TEXTURE);
 }
 
 namespace {
@@ -38,7 +49,7 @@ namespace {
 // or empty, so copying all of them copies exactly what the kind holds.
 std::shared_ptr<Texture> copy_layer(const Texture& layer)
 {
-    auto copy = std::make_shared<Texture>(layer.texture_type);
+    auto copy = make_layer(layer.texture_type);
     copy->pigment = copy_pigment(layer.pigment.get());
     copy->normal_pattern = copy_normal_pattern(layer.normal_pattern.get());
     copy->finish = copy_finish(layer.finish.get());

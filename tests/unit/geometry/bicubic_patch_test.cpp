@@ -217,8 +217,8 @@ TEST_F(BicubicPatchTest, TypesZeroAndOneGiveTheSameHits)
 TEST_F(BicubicPatchTest, ItsClippedByListDoesNotCutIt)
 {
     auto patch = make_bicubic_patch(0, 0, 0, 0.0, saddle_net());
-    patch->clipped_by = std::make_shared<Object_List>();
-    patch->clipped_by->push_back(make_sphere({50, 50, 50}, 1));  // holds no point of the patch
+    patch->own_lists().clipped_by = std::make_shared<Object_List>();
+    patch->own_lists().clipped_by->push_back(make_sphere({50, 50, 50}, 1));  // holds no point of the patch
     EXPECT_EQ(pushed_hits(*patch, make_ray({0.25, 0.75, 5}, {0, 0, -1})).size(), 1u);
     EXPECT_EQ(Statistics.Clips_Tests, 0);
 }

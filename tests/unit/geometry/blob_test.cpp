@@ -215,8 +215,8 @@ TEST_F(BlobTest, HitsArePushedOnlyWhereTheClipsAllow)
     // Clipped by the blob's own shape moved along +z: only the far side survives.
     auto clip = blob_of(0.5, {{1, 1, {0, 0, 0}}});
     clip->translate({0, 0, 0.5});
-    blob->clipped_by = std::make_shared<Object_List>();
-    blob->clipped_by->push_back(std::move(clip));
+    blob->own_lists().clipped_by = std::make_shared<Object_List>();
+    blob->own_lists().clipped_by->push_back(std::move(clip));
     expect_depths(pushed_depths(*blob, make_ray({0, 0, -5}, {0, 0, 1})), {5 + FIELD_RADIUS});
     EXPECT_EQ(Statistics.Clips_Tests, 2);
 }

@@ -149,8 +149,8 @@ TEST_F(Csg_Test, ClippedUnionKeepsOnlyHitsInsideItsClips)
 {
     // Clipped by the half space x < 0: of the four hits, those at x = -1.5 and -0.5.
     auto csg = two_spheres(Csg_Table::UNION_TABLE, false);
-    csg->clipped_by = std::make_shared<Object_List>();
-    csg->clipped_by->push_back(make_plane({1.0, 0.0, 0.0}, 0.0));
+    csg->own_lists().clipped_by = std::make_shared<Object_List>();
+    csg->own_lists().clipped_by->push_back(make_plane({1.0, 0.0, 0.0}, 0.0));
     const std::vector<double> depths = hit_depths(*csg, make_ray({-5.0, 0.0, 0.0}, {1.0, 0.0, 0.0}));
     ASSERT_EQ(depths.size(), 2u);
     EXPECT_NEAR(depths[0], 3.5, 1e-12);

@@ -307,8 +307,8 @@ TEST_F(HeightFieldTest, AClippedHitLetsTheWalkGoOnToTheNextCell)
     // The wall's near side (x = 4.5) is clipped away by the box x >= 5; its far side
     // (x = 5.5) is the first hit left.
     auto field = grid_space_field(targa_picture(8, 8, wall_x));
-    field->clipped_by = std::make_shared<Object_List>();
-    field->clipped_by->push_back(make_box({5, -1, 0}, {8, 10, 8}));
+    field->own_lists().clipped_by = std::make_shared<Object_List>();
+    field->own_lists().clipped_by->push_back(make_box({5, -1, 0}, {8, 10, 8}));
     expect_depths(pushed_depths(*field, make_ray({0.5, 2, 3.25}, {1, 0, 0})), {5.0});
     EXPECT_EQ(Statistics.Height_Field_Hits, 1);
 }

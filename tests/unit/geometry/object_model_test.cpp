@@ -223,15 +223,16 @@ TEST_F(ObjectModel, CameraTermsReachBoundsClipsAndSharedLists)
     for (const Case c : {Case{"separate lists", false}, Case{"one list bounds and clips", true}}) {
         SCOPED_TRACE(c.name);
         auto sphere = make_sphere({0, 0, 5}, 1);
-        sphere->bounded_by = list_of(make_sphere({0, 0, 5}, 2));
-        sphere->clipped_by = c.shared_list ? sphere->bounded_by : list_of(make_plane({0, 0, 1}, -5));
+        sphere->own_lists().bounded_by = list_of(make_sphere({0, 0, 5}, 2));
+        sphere->own_lists().clipped_by =
+            c.shared_list ? sphere->lists->bounded_by : list_of(make_plane({0, 0, 1}, -5));
         prepare_camera_terms(sphere.get(), {0, 0, -1});
         EXPECT_EQ(sphere->camera_cached, 1);
         EXPECT_DOUBLE_EQ(sphere->camera_offset.z, 6.0);
-        EXPECT_EQ(static_cast<Sphere&>(*sphere->bounded_by->front()).camera_cached, 1);
+        EXPECT_EQ(static_cast<Sphere&>(*sphere->bounded_by()->front()).camera_cached, 1);
         if (!c.shared_list) {
             // z = 5 seen from z = -1: -(1 x -1 - 5)
-            EXPECT_DOUBLE_EQ(static_cast<Plane&>(*sphere->clipped_by->front()).camera_numerator, 6.0);
+            EXPECT_DOUBLE_EQ(static_cast<Plane&>(*sphere->clipped_by()->front()).camera_numerator, 6.0);
         }
     }
     prepare_camera_terms(nullptr, {0, 0, 0});
@@ -268,7 +269,7 @@ TEST_F(ObjectModel, BoundsRejectOnlyWhenMissedAndTheOriginIsOutside)
         SCOPED_TRACE(c.name);
         Statistics = Statistics_Record{};
         auto sphere = make_sphere({0, 0, 5}, 1);
-        sphere->bounded_by = list_of(c.make_bound());
+        sphere->own_lists().bounded_by = list_of(c.make_bound());
         Intersection hit;
         EXPECT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, -10}, {0, 0, 1})), c.hit);
         EXPECT_EQ(Statistics.Bounds_Tests, 1);
@@ -285,7 +286,7 @@ TEST_F(ObjectModel, FailedBoundStopsBeforeLaterBounds)
     auto bounds = std::make_shared<Object_List>();
     bounds->push_back(make_sphere({0, 50, 5}, 1));
     bounds->push_back(make_sphere({0, 0, 5}, 2));
-    sphere->bounded_by = bounds;
+    sphere->own_lists().bounded_by = bounds;
     Intersection hit;
     EXPECT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, -10}, {0, 0, 1})), 0);
     EXPECT_EQ(Statistics.Bounds_Tests, 1);
@@ -297,7 +298,7 @@ TEST_F(ObjectModel, ClipsKeepTheHitsInsideEveryClipAndItsOwnClips)
     // A unit sphere clipped by the half space z <= 0 keeps its hits at z <= 0; the clip
     // itself clipped by y <= 0 narrows it further.
     auto sphere = make_sphere({0, 0, 0}, 1);
-    sphere->clipped_by = list_of(make_plane({0, 0, 1}, 0));
+    sphere->own_lists().clipped_by = list_of(make_plane({0, 0, 1}, 0));
     Intersection hit;
     ASSERT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, -5}, {0, 0, 1})), 1);
     EXPECT_NEAR(hit.depth, 4, 1e-12);
@@ -307,13 +308,13 @@ TEST_F(ObjectModel, ClipsKeepTheHitsInsideEveryClipAndItsOwnClips)
     ASSERT_EQ(intersect_object(hit, sphere.get(), make_ray({0, 0, 5}, {0, 0, -1})), 1);
     EXPECT_NEAR(hit.depth, 6, 1e-12);
 
-    (*sphere->clipped_by)[0]->clipped_by = list_of(make_plane({0, 1, 0}, 0));
+    (*sphere->clipped_by())[0]->own_lists().clipped_by = list_of(make_plane({0, 1, 0}, 0));
     const Vector below_both{0, -0.5, -0.5};
     const Vector above_second{0, 0.5, -0.5};
     EXPECT_EQ(inside_object(below_both, *sphere), 1);
     EXPECT_EQ(inside_object(above_second, *sphere), 0);
-    EXPECT_EQ(point_in_clips(above_second, sphere->clipped_by.get()), 0);
-    EXPECT_EQ(point_in_clips(below_both, sphere->clipped_by.get()), 1);
+    EXPECT_EQ(point_in_clips(above_second, sphere->clipped_by()), 0);
+    EXPECT_EQ(point_in_clips(below_both, sphere->clipped_by()), 1);
     EXPECT_EQ(point_in_clips(below_both, nullptr), 1);
 }
 
@@ -321,25 +322,25 @@ TEST_F(ObjectModel, LinkedBoundAndClipListIsCopiedMovedAndReleasedOnce)
 {
     auto sphere = make_sphere({0, 0, 0}, 1);
     auto shared = list_of(make_sphere({0, 0, 0}, 2));
-    sphere->bounded_by = shared;
-    sphere->clipped_by = shared;
+    sphere->own_lists().bounded_by = shared;
+    sphere->own_lists().clipped_by = shared;
     sphere->texture = create_plain_texture();
 
     std::unique_ptr<Object> copy = copy_object(sphere.get());
-    ASSERT_NE(copy->bounded_by, nullptr);
-    EXPECT_EQ(copy->bounded_by, copy->clipped_by);
-    EXPECT_NE(copy->bounded_by, shared);
+    ASSERT_NE(copy->bounded_by(), nullptr);
+    EXPECT_EQ(copy->bounded_by(), copy->clipped_by());
+    EXPECT_NE(copy->bounded_by(), shared.get());
     ASSERT_NE(copy->texture, nullptr);
     EXPECT_NE(copy->texture, sphere->texture);
 
     translate_object(copy.get(), Vector{1, 2, 3});
-    const auto& copied_bound = static_cast<const Sphere&>(*(*copy->bounded_by)[0]);
+    const auto& copied_bound = static_cast<const Sphere&>(*(*copy->bounded_by())[0]);
     EXPECT_EQ(copied_bound.center.x, 1.0);
     EXPECT_EQ(copied_bound.center.y, 2.0);
     EXPECT_EQ(copied_bound.center.z, 3.0);
     EXPECT_EQ(static_cast<const Sphere&>(*(*shared)[0]).center.x, 0.0);  // the source is untouched
 
-    std::weak_ptr<Object_List> watch = copy->bounded_by;
+    std::weak_ptr<Object_List> watch = copy->lists->bounded_by;
     copy.reset();
     EXPECT_TRUE(watch.expired());
 }
@@ -415,8 +416,9 @@ TEST_F(ObjectModel, EveryMoveReachesBoundsClipsAndTextureOnce)
         for (bool linked : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (linked ? ", linked lists" : ", separate lists"));
             auto sphere = make_sphere(start, 1);
-            sphere->bounded_by = list_of(make_sphere(start, 2));
-            sphere->clipped_by = linked ? sphere->bounded_by : list_of(make_sphere(start, 3));
+            sphere->own_lists().bounded_by = list_of(make_sphere(start, 2));
+            sphere->own_lists().clipped_by =
+                linked ? sphere->lists->bounded_by : list_of(make_sphere(start, 3));
             sphere->texture = create_plain_texture();
             sphere->texture->pigment = create_pigment();
             apply_move(sphere.get(), c);
@@ -428,8 +430,8 @@ TEST_F(ObjectModel, EveryMoveReachesBoundsClipsAndTextureOnce)
             transform_point(pigment_point, start, *sphere->texture->pigment->transform);
             for (const Vector& got :
                  {placed_centre(*sphere),
-                  placed_centre(static_cast<const Sphere&>(*sphere->bounded_by->front())),
-                  placed_centre(static_cast<const Sphere&>(*sphere->clipped_by->front())), pigment_point}) {
+                  placed_centre(static_cast<const Sphere&>(*sphere->bounded_by()->front())),
+                  placed_centre(static_cast<const Sphere&>(*sphere->clipped_by()->front())), pigment_point}) {
                 EXPECT_NEAR(got.x, expected.x, 1e-12);
                 EXPECT_NEAR(got.y, expected.y, 1e-12);
                 EXPECT_NEAR(got.z, expected.z, 1e-12);
@@ -448,8 +450,8 @@ TEST_F(ObjectModel, CopyCompletesTheHeader)
     EXPECT_EQ(copy->type_flags, TEXTURED_FLAG);
     EXPECT_EQ(copy->no_shadow, 1);
     EXPECT_EQ(copy->extent_low.x, 9.0);
-    EXPECT_EQ(copy->bounded_by, nullptr);
-    EXPECT_EQ(copy->clipped_by, nullptr);
+    EXPECT_EQ(copy->bounded_by(), nullptr);
+    EXPECT_EQ(copy->clipped_by(), nullptr);
     EXPECT_EQ(copy->texture, nullptr);
     EXPECT_EQ(copy_object(nullptr), nullptr);
 }

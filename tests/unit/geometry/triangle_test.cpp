@@ -81,7 +81,7 @@ TEST_F(TriangleTest, HitsInsideAndOnTheEdgesInEitherWindingAndEveryProjection)
     }
 }
 
-TEST_F(TriangleTest, FaceNormalExtentAndTheCameraNumerator)
+TEST_F(TriangleTest, FaceNormalExtentAndAPrimaryRay)
 {
     auto triangle = make_triangle({0, 0, 2}, {2, 0, 2}, {0, 2, 2});
     Vector n;
@@ -93,10 +93,9 @@ TEST_F(TriangleTest, FaceNormalExtentAndTheCameraNumerator)
     expect_vector_near(triangle->extent_size, {2 + 1e-5, 2 + 1e-5, 1e-5}, 1e-15);
     EXPECT_EQ(triangle->inside(Vector{0.5, 0.5, 2}), 0);
 
-    // A primary ray takes the numerator cached for the camera location.
+    // A primary ray from the camera location: -(normal . location + distance) = -(0 + 2),
+    // over normal . direction = -1.
     triangle->cache_camera_terms(Vector{0.5, 0.5, 0});
-    // -(normal . location + distance) = -(0 + 2); over normal . direction = -1.
-    EXPECT_EQ(triangle->face.camera_numerator, -2.0);
     Ray ray = make_ray({0.5, 0.5, 0}, {0, 0, 1});
     ray.primary = true;
     Istack& stack = open_istack();

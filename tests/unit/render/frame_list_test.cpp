@@ -46,8 +46,8 @@ TEST_F(Frame_List_Test, PackedSpheresTraceAndShadowAsTheObjectByObjectWalk)
         if (i == 4) sphere.no_shadow = 1;
         if (i == 6) scale_object(&sphere, {1.0, 1.5, 1.0});
         if (i == 8) {
-            sphere.clipped_by = std::make_shared<Object_List>();
-            sphere.clipped_by->push_back(make_plane({0, 0, 1}, -2));
+            sphere.own_lists().clipped_by = std::make_shared<Object_List>();
+            sphere.own_lists().clipped_by->push_back(make_plane({0, 0, 1}, -2));
         }
     }
     Frame.Camera = new_camera();

@@ -112,8 +112,8 @@ TEST_F(LightSourceTest, LooksLikeAnswersForTheLightThroughItsBounds)
     auto bound = std::make_unique<Marker>();
     bound->position = {100, 100, 100};
     bound->hit = false;
-    marker.bounded_by = std::make_shared<Object_List>();
-    marker.bounded_by->push_back(std::move(bound));
+    marker.own_lists().bounded_by = std::make_shared<Object_List>();
+    marker.own_lists().bounded_by->push_back(std::move(bound));
     Istack& bounded = open_istack();
     EXPECT_EQ(light->all_intersections(ray, bounded), 0);
     EXPECT_EQ(bounded.top, 0u);

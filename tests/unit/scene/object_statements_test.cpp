@@ -230,16 +230,16 @@ TEST_F(ObjectStatements, BoundsAndClipsKeepTheirOrderAndTheirTransformations)
     ASSERT_EQ(Frame.Objects.size(), 2u);
     const Object& object = *Frame.Objects[0];
     // A later bounded_by goes in front; a list's own translate moves all of its objects.
-    EXPECT_EQ(radii(object.bounded_by.get()), (std::vector<double>{4, 2, 3}));
-    expect_vector(as_sphere((*object.bounded_by)[1])->center, {0, 1, 0});
-    expect_vector(as_sphere((*object.bounded_by)[2])->center, {1, 1, 0});
-    EXPECT_EQ(radii(object.clipped_by.get()), (std::vector<double>{5}));
+    EXPECT_EQ(radii(object.bounded_by()), (std::vector<double>{4, 2, 3}));
+    expect_vector(as_sphere((*object.bounded_by())[1])->center, {0, 1, 0});
+    expect_vector(as_sphere((*object.bounded_by())[2])->center, {1, 1, 0});
+    EXPECT_EQ(radii(object.clipped_by()), (std::vector<double>{5}));
     // The first bound's box replaces the sphere's own.
     expect_vector(object.extent_low, {-3, -3, -3});
     expect_vector(object.extent_size, {8, 8, 8});
     // An empty list is no list: the sphere keeps its own box.
     const Object& unbounded = *Frame.Objects[1];
-    EXPECT_EQ(unbounded.bounded_by, nullptr);
+    EXPECT_EQ(unbounded.bounded_by(), nullptr);
     expect_vector(unbounded.extent_low, {-1, -1, -1});
 }
 
@@ -254,14 +254,14 @@ TEST_F(ObjectStatements, LinkedBoundsAndClipsAreOneListInEveryCopy)
         ASSERT_EQ(Frame.Objects.size(), 2u);
         const Object& moved = *Frame.Objects[0];
         const Object& unmoved = *Frame.Objects[1];
-        ASSERT_NE(moved.bounded_by, nullptr);
-        EXPECT_EQ(moved.bounded_by, moved.clipped_by);
-        EXPECT_EQ(unmoved.bounded_by, unmoved.clipped_by);
+        ASSERT_NE(moved.bounded_by(), nullptr);
+        EXPECT_EQ(moved.bounded_by(), moved.clipped_by());
+        EXPECT_EQ(unmoved.bounded_by(), unmoved.clipped_by());
         // Each copy has a list of its own, and the translate moved the shared bound once.
-        EXPECT_NE(moved.bounded_by, unmoved.bounded_by);
-        ASSERT_EQ(moved.bounded_by->size(), 1u);
-        expect_vector(as_sphere(moved.bounded_by->front())->center, {0, 0, 5});
-        expect_vector(as_sphere(unmoved.bounded_by->front())->center, {0, 0, 0});
+        EXPECT_NE(moved.bounded_by(), unmoved.bounded_by());
+        ASSERT_EQ(moved.bounded_by()->size(), 1u);
+        expect_vector(as_sphere(moved.bounded_by()->front())->center, {0, 0, 5});
+        expect_vector(as_sphere(unmoved.bounded_by()->front())->center, {0, 0, 0});
         close_text();
     }
 }
@@ -428,8 +428,8 @@ TEST_F(ObjectStatements, UnionsDissolveIntoTheFrameOnlyWhenUnboundedUnclippedAnd
     Frame.Objects.clear();
     Options.Use_Bounding_Slabs = 1;
     std::unique_ptr<Test_Union> clipped = nested_union();
-    clipped->clipped_by = std::make_shared<Object_List>();
-    clipped->clipped_by->push_back(ball(5));
+    clipped->own_lists().clipped_by = std::make_shared<Object_List>();
+    clipped->own_lists().clipped_by->push_back(ball(5));
     add_to_frame(std::move(clipped));
     EXPECT_EQ(frame_radii(), (std::vector<double>{0}));
     Frame.Objects.clear();
