@@ -337,7 +337,8 @@ std::uint32_t append_subtree(std::vector<Slab_Node>& nodes, std::vector<Slab_Nod
     const auto offset = static_cast<std::uint32_t>(nodes.size());
     for (Slab_Node node : subtree) {
         for (int i = 0; i < node.child_count; ++i)
-            if (node.children[i].is_node) node.children[i].index += offset;
+            if (node.children[i].is_node())
+                node.children[i] = Slab_Child::node(node.children[i].index() + offset);
         nodes.push_back(node);
     }
     std::vector<Slab_Node>().swap(subtree);
@@ -362,7 +363,7 @@ struct Builder {
         if (range.size() <= MAX_SLAB_CHILDREN) {
             for (const Build_Ref* ref = range.first; ref != range.last; ++ref) {
                 const int lane = node.child_count++;
-                node.children[lane] = {ref->object(), false};
+                node.children[lane] = Slab_Child::object(ref->object());
                 set_object_lane(node.boxes, lane, *objects[ref->object()]);
             }
             nodes[index] = node;
@@ -373,10 +374,18 @@ struct Builder {
         int group_count = 0;
         Build_Range halves[2];
         split(range, level, threads, halves[0], halves[1]);
+        // A half of more than four is split again; one of two gives its objects as
+        // children; one of one, three or four is a child of its own (a leaf of up to
+        // four, which holds as many objects in fewer nodes than splitting it would).
         for (const Build_Range& half : halves) {
-            if (half.size() > 1) {
+            if (half.size() > MAX_SLAB_CHILDREN) {
                 split(half, level + 1, threads, groups[group_count], groups[group_count + 1]);
                 group_count += 2;
+            } else if (half.size() == 2) {
+                for (Build_Ref* ref = half.first; ref != half.last; ++ref) {
+                    groups[group_count].first = ref;
+                    groups[group_count++].last = ref + 1;
+                }
             } else {
                 groups[group_count++] = half;
             }
@@ -388,7 +397,7 @@ struct Builder {
         for (int g = 0; g < group_count; ++g) {
             const Build_Range& part = groups[g];
             if (part.size() == 1) {
-                node.children[g] = {part.first->object(), false};
+                node.children[g] = Slab_Child::object(part.first->object());
                 set_object_lane(node.boxes, g, *objects[part.first->object()]);
                 continue;
             }
@@ -404,14 +413,14 @@ struct Builder {
                                            build_node(subtree, part, level + 2, share);
                                        });
             } else {
-                node.children[g] = {build_node(nodes, part, level + 2, threads), true};
+                node.children[g] = Slab_Child::node(build_node(nodes, part, level + 2, threads));
             }
         }
         if (apart) {
             for (int g = 0; g < group_count; ++g) {
                 if (!builds[g].valid()) continue;
                 builds[g].get();  // rethrows a failure of that build
-                node.children[g] = {append_subtree(nodes, subtrees[g]), true};
+                node.children[g] = Slab_Child::node(append_subtree(nodes, subtrees[g]));
             }
         }
         nodes[index] = node;
@@ -523,7 +532,7 @@ Slab_Build_Result build_bounding_slabs(std::vector<const Object*> objects, Bound
             Slab_Node root{};
             if (range.size() == 1) {
                 root.child_count = 1;
-                root.children[0] = {refs[0].object(), false};
+                root.children[0] = Slab_Child::object(refs[0].object());
                 set_object_lane(root.boxes, 0, *slabs.objects[refs[0].object()]);
             }
             slabs.nodes.push_back(root);

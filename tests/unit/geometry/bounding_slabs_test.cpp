@@ -69,10 +69,10 @@ void collect_tree_objects(const Bounding_Slabs& slabs, std::uint32_t index, std:
 {
     const Slab_Node& node = slabs.nodes[index];
     for (int i = 0; i < node.child_count; ++i) {
-        if (node.children[i].is_node)
-            collect_tree_objects(slabs, node.children[i].index, found);
+        if (node.children[i].is_node())
+            collect_tree_objects(slabs, node.children[i].index(), found);
         else
-            found.push_back(node.children[i].index);
+            found.push_back(node.children[i].index());
     }
 }
 
@@ -208,8 +208,7 @@ TEST_F(Bounding_Slabs_Test, TheTreeIsTheSameForEveryThreadCount)
         const Slab_Node& b = eight.nodes[n];
         ASSERT_EQ(a.child_count, b.child_count) << n;
         for (int i = 0; i < a.child_count; ++i) {
-            ASSERT_EQ(a.children[i].index, b.children[i].index) << n;
-            ASSERT_EQ(a.children[i].is_node, b.children[i].is_node) << n;
+            ASSERT_EQ(a.children[i].packed, b.children[i].packed) << n;
             for (int axis = 0; axis < 3; ++axis) {
                 ASSERT_EQ(a.boxes.low[axis][i], b.boxes.low[axis][i]) << n;
                 ASSERT_EQ(a.boxes.size[axis][i], b.boxes.size[axis][i]) << n;
