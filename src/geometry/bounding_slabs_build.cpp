@@ -32,13 +32,19 @@ constexpr long PARALLEL_BUILD_OBJECTS = 50000;
 // on several threads.
 constexpr long PARALLEL_PASS_OBJECTS = 1L << 16;
 
+// The nearest float below or above the value (an infinity past the float range or for
+// NaN, so that the float box still holds the value's).
 float float_down(double value)
 {
+    if (!(value >= -FLT_MAX)) return -INFINITY;
+    if (value > FLT_MAX) return FLT_MAX;
     const auto f = static_cast<float>(value);
     return static_cast<double>(f) > value ? std::nextafter(f, -INFINITY) : f;
 }
 float float_up(double value)
 {
+    if (!(value <= FLT_MAX)) return INFINITY;
+    if (value < -FLT_MAX) return -FLT_MAX;
     const auto f = static_cast<float>(value);
     return static_cast<double>(f) < value ? std::nextafter(f, INFINITY) : f;
 }
@@ -182,7 +188,10 @@ struct Binning {
 
     int bin_of(const Build_Ref& ref) const
     {
-        return std::min(static_cast<int>((axis_lane<Axis>(ref.centre()) - low) * scale), SPLIT_BINS - 1);
+        // Held below the last bin before the conversion: a span of the whole float range
+        // gives an infinite distance.
+        const float place = (axis_lane<Axis>(ref.centre()) - low) * scale;
+        return static_cast<int>(std::min(place, static_cast<float>(SPLIT_BINS - 1)));
     }
     void add(Bins& bins, const Build_Ref& ref) const
     {
@@ -241,9 +250,9 @@ template <int Axis>
 bool surface_split_along(const Build_Range& range, unsigned threads, Build_Range& left, Build_Range& right)
 {
     const double extent = range.centres.extent(Axis);
-    if (!(extent > 0.0 && std::isfinite(extent))) return false;
-    const Binning<Axis> binning{lane(range.centres.low, Axis), static_cast<float>(SPLIT_BINS / extent)};
-    if (!std::isfinite(binning.scale)) return false;
+    const double scale = SPLIT_BINS / extent;
+    if (!(extent > 0.0 && scale <= FLT_MAX)) return false;  // no spread, or too little for floats
+    const Binning<Axis> binning{lane(range.centres.low, Axis), static_cast<float>(scale)};
     Bins bins;
     if (threads > 1 && range.size() >= PARALLEL_PASS_OBJECTS) {
         Bins parts[64];
