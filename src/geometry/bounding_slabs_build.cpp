@@ -222,24 +222,29 @@ template <class On_Left>
 Build_Ref* partition(Build_Ref* first, Build_Ref* last, On_Left on_left, Bounds& left_centres,
                      Bounds& right_centres)
 {
-    auto note = [](Bounds& centres, const Build_Ref& ref) { centres.grow_point(ref.centre()); };
+    // Grown in locals, which stay in registers, and stored at the end.
+    Bounds left = left_centres, right = right_centres;
     for (;;) {
-        while (first != last && on_left(*first)) note(left_centres, *first++);
-        while (first != last && !on_left(*(last - 1))) note(right_centres, *--last);
-        if (first == last) return first;
+        while (first != last && on_left(*first)) left.grow_point((first++)->centre());
+        while (first != last && !on_left(*(last - 1))) right.grow_point((--last)->centre());
+        if (first == last) break;
         std::swap(*first, *(last - 1));
     }
+    left_centres = left;
+    right_centres = right;
+    return first;
 }
 
 // Bounds of a part's boxes and centres, by one pass.
 void measure(Build_Range& range)
 {
-    range.box = Bounds{};
-    range.centres = Bounds{};
+    Bounds box, centres;  // locals, which stay in registers
     for (const Build_Ref* ref = range.first; ref != range.last; ++ref) {
-        range.box.grow(*ref);
-        range.centres.grow_point(ref->centre());
+        box.grow(*ref);
+        centres.grow_point(ref->centre());
     }
+    range.box = box;
+    range.centres = centres;
 }
 
 // The surface-area split of a range into left and right: the bin boundary along the
