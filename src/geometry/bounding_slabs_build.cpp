@@ -26,6 +26,8 @@ constexpr long TWO_BIN_SETS_OBJECTS = 64;
 // A node's box is wider than its children's by this share of its coordinates' size, far
 // more than the box test's rounding: a ray that enters a child enters the node, nearer.
 constexpr double NODE_WIDENING = 1e-9;
+// The objects of a range this small have their boxes asked for ahead of the leaves.
+constexpr long PREFETCH_OBJECTS = 16;
 // Ranges of at least this many objects have their subtrees built on threads of their own.
 constexpr long PARALLEL_BUILD_OBJECTS = 50000;
 // Ranges of at least this many objects (and the object list) are binned (read) in parts
@@ -363,6 +365,17 @@ std::uint32_t append_subtree(std::vector<Slab_Node>& nodes, std::vector<Slab_Nod
 struct Builder {
     const Object* const* objects;
 
+    // Asks for the cache lines of the range's objects' boxes, which its leaves will read:
+    // the objects lie apart in memory, so the leaves would otherwise wait on each.
+    void prefetch_boxes(const Build_Range& range) const
+    {
+        for (const Build_Ref* ref = range.first; ref != range.last; ++ref) {
+            const Object& object = *objects[ref->object()];
+            __builtin_prefetch(&object.extent_low);
+            __builtin_prefetch(&object.extent_size.z);
+        }
+    }
+
     // Makes the node over the range (at least two objects) and its descendants in nodes,
     // the node first and each subtree after it in turn; answers the node's index. With
     // more than one thread, the subtrees of a large range are built at the same time,
@@ -374,6 +387,7 @@ struct Builder {
         const auto index = static_cast<std::uint32_t>(nodes.size());
         nodes.emplace_back();
         Slab_Node node{};
+        if (range.size() <= PREFETCH_OBJECTS) prefetch_boxes(range);
         if (range.size() <= MAX_SLAB_CHILDREN) {
             for (const Build_Ref* ref = range.first; ref != range.last; ++ref) {
                 const int lane = node.child_count++;
