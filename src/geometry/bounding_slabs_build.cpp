@@ -190,10 +190,12 @@ struct Binning {
 
     int bin_of(const Build_Ref& ref) const
     {
-        // Held below the last bin before the conversion: a span of the whole float range
-        // gives an infinite distance.
+        // The processor's conversion gives 0x80000000 for a place past the int range (an
+        // infinite one, from a span of the whole float range), which as unsigned falls in
+        // the last bin too.
         const float place = (axis_lane<Axis>(ref.centre()) - low) * scale;
-        return static_cast<int>(std::min(place, static_cast<float>(SPLIT_BINS - 1)));
+        const auto whole = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss(place)));
+        return static_cast<int>(std::min(whole, static_cast<unsigned>(SPLIT_BINS - 1)));
     }
     void add(Bins& bins, const Build_Ref& ref) const
     {
