@@ -210,7 +210,7 @@ constexpr std::uint64_t OBJECT_TARGET = std::uint64_t{1} << 32;
 
 inline std::uint64_t pack_child(Slab_Child child)
 {
-    return child.is_node ? child.index : OBJECT_TARGET | child.index;
+    return child.is_node() ? child.index() : OBJECT_TARGET | child.index();
 }
 
 inline bool nearer(const Queue_Entry& a, const Queue_Entry& b)

@@ -24,11 +24,17 @@ struct Slab_Box {
     double size[3];
 };
 
-// A reference to a child: a composite node (an index into Bounding_Slabs::nodes) or an
-// object (an index into Bounding_Slabs::objects).
+// A reference to a child in four bytes: a composite node (an index into
+// Bounding_Slabs::nodes) or, with the top bit set, an object (an index into
+// Bounding_Slabs::objects).
 struct Slab_Child {
-    std::uint32_t index;
-    bool is_node;
+    static constexpr std::uint32_t OBJECT_BIT = std::uint32_t{1} << 31;
+    std::uint32_t packed = 0;
+
+    static Slab_Child node(std::uint32_t index) { return {index}; }
+    static Slab_Child object(std::uint32_t index) { return {index | OBJECT_BIT}; }
+    bool is_node() const { return !(packed & OBJECT_BIT); }
+    std::uint32_t index() const { return packed & ~OBJECT_BIT; }
 };
 
 // Up to four boxes stored axis by axis, one lane per box (low[axis][lane]), so that a

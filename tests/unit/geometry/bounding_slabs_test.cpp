@@ -69,10 +69,10 @@ void collect_tree_objects(const Bounding_Slabs& slabs, std::uint32_t index, std:
 {
     const Slab_Node& node = slabs.nodes[index];
     for (int i = 0; i < node.child_count; ++i) {
-        if (node.children[i].is_node)
-            collect_tree_objects(slabs, node.children[i].index, found);
+        if (node.children[i].is_node())
+            collect_tree_objects(slabs, node.children[i].index(), found);
         else
-            found.push_back(node.children[i].index);
+            found.push_back(node.children[i].index());
     }
 }
 
@@ -192,6 +192,36 @@ TEST_F(Bounding_Slabs_Test, BoxesAreOpenedNearestEntryFirst)
     }
 }
 
+TEST_F(Bounding_Slabs_Test, BoxesOfAnySizeOrPlaceAreEachHeldOnce)
+{
+    // Boxes that share one centre (no split by bins), that spread less than a float can
+    // tell apart, and that lie beyond the float range: each object is in the tree once.
+    struct Case {
+        const char* what;
+        double spread;  // between neighbouring boxes' corners along x, around 0
+        double size;
+    };
+    const Case cases[] = {
+        {"one centre", 0.0, 1.0},
+        {"spread below float precision", 1e-44, 1e-45},
+        {"beyond the float range", 1e37, 1e39},
+        {"from past the lowest float to past the highest", 3e37, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owned_.clear();
+        objects_.clear();
+        for (int i = 0; i < 40; ++i) add({c.spread * (i - 20), 0, 0}, {c.size, 1, 1});
+        const Bounding_Slabs slabs = build();
+        std::vector<std::uint32_t> found;
+        collect_tree_objects(slabs, 0, found);
+        std::sort(found.begin(), found.end());
+        std::vector<std::uint32_t> all(40);
+        for (std::uint32_t i = 0; i < 40; ++i) all[i] = i;
+        EXPECT_EQ(found, all);
+    }
+}
+
 TEST_F(Bounding_Slabs_Test, TheTreeIsTheSameForEveryThreadCount)
 {
     // Enough boxes for the build to hand subtrees to threads of their own, some of them
@@ -208,8 +238,7 @@ TEST_F(Bounding_Slabs_Test, TheTreeIsTheSameForEveryThreadCount)
         const Slab_Node& b = eight.nodes[n];
         ASSERT_EQ(a.child_count, b.child_count) << n;
         for (int i = 0; i < a.child_count; ++i) {
-            ASSERT_EQ(a.children[i].index, b.children[i].index) << n;
-            ASSERT_EQ(a.children[i].is_node, b.children[i].is_node) << n;
+            ASSERT_EQ(a.children[i].packed, b.children[i].packed) << n;
             for (int axis = 0; axis < 3; ++axis) {
                 ASSERT_EQ(a.boxes.low[axis][i], b.boxes.low[axis][i]) << n;
                 ASSERT_EQ(a.boxes.size[axis][i], b.boxes.size[axis][i]) << n;
