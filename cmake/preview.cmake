@@ -49,7 +49,11 @@ set_target_properties(zorvex_preview PROPERTIES
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(zorvex_preview PRIVATE src ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(zorvex_preview PRIVATE zorvex_build_flags PkgConfig::CPP_HTTPLIB Threads::Threads)
-target_link_options(zorvex_preview PRIVATE -Wl,--no-undefined)
+# Every symbol it uses is found at link time, none left to the program. Not in the fuzz
+# build: clang's sanitizer runtimes are in the program there.
+if(NOT ZORVEX_FUZZ)
+  target_link_options(zorvex_preview PRIVATE -Wl,--no-undefined)
+endif()
 
 # Where the program looks for it: beside itself, else the installed place relative to
 # the installed program.
