@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build
 SANITIZE_DIR := build-sanitize
 TSAN_DIR := build-tsan
-# Where make install puts zorvex (bin, share/man, share/doc/zorvex, share/zorvex); DESTDIR
+# Where make install puts zorvex (bin, lib/zorvex, share/man, share/doc/zorvex, share/zorvex); DESTDIR
 # (for packaging) is put in front of every path.
 PREFIX ?= /usr/local
 
@@ -52,7 +52,7 @@ install: release
 uninstall:
 	@test -f $(RELEASE_DIR)/install_manifest.txt || { echo "$(RELEASE_DIR)/install_manifest.txt is missing: nothing to uninstall"; exit 1; }
 	sed 's|^|$(DESTDIR)|' $(RELEASE_DIR)/install_manifest.txt | xargs -d '\n' rm -f
-	for dir in "$(DESTDIR)$(PREFIX)/share/doc/zorvex" "$(DESTDIR)$(PREFIX)/share/zorvex"; do \
+	for dir in "$(DESTDIR)$(PREFIX)/share/doc/zorvex" "$(DESTDIR)$(PREFIX)/share/zorvex" "$(DESTDIR)$(PREFIX)/lib/zorvex"; do \
 	  [ ! -d "$$dir" ] || find "$$dir" -depth -type d -empty -delete; done
 	rm -f $(RELEASE_DIR)/install_manifest.txt
 

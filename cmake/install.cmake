@@ -1,9 +1,12 @@
-# make install: the programs, their man pages, the user's guides and the example scenes,
-# under CMAKE_INSTALL_PREFIX (the Makefile's PREFIX, default /usr/local). cmake --install
-# writes install_manifest.txt in the build directory, which make uninstall reads.
+# make install: the programs, the preview module, their man pages, the user's guides and
+# the example scenes, under CMAKE_INSTALL_PREFIX (the Makefile's PREFIX, default
+# /usr/local). cmake --install writes install_manifest.txt in the build directory, which
+# make uninstall reads.
 include(GNUInstallDirs)
 
 install(TARGETS zorvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The preview module, where the installed program looks for it (+D).
+install(TARGETS zorvex_preview LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zorvex)
 install(PROGRAMS scripts/zorvex-farm DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/zorvex.1 man/zorvex-farm.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

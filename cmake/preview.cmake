@@ -1,4 +1,7 @@
-# Preview (+D): the page, the event stream and the HTTP server of cpp-httplib.
+# Preview (+D): the page, the event stream and the HTTP server of cpp-httplib. The
+# program keeps the feed, the event text and the picture; the server is a module of its
+# own (zorvex-preview.so), loaded only for +D, so that no other run loads the HTTP
+# library and the TLS and compression libraries it needs.
 list(APPEND ZORVEX_SOURCES
   src/preview/preview.cpp
   src/preview/preview_events.cpp
@@ -7,10 +10,7 @@ list(APPEND ZORVEX_SOURCES
   src/preview/preview_server.cpp
   src/preview/preview_text.cpp
   src/preview/preview_token.cpp
-  src/preview/connection_gate.cpp
-  src/preview/request_stream.cpp
   src/preview/stream_tee.cpp
-  src/preview/preview_page.cpp
 )
 list(APPEND ZORVEX_UNIT_TESTS
   tests/unit/preview/preview_feed_test.cpp
@@ -31,6 +31,36 @@ set_source_files_properties(src/preview/preview_page.cpp PROPERTIES
 # flags it was compiled with (they change the classes' layout).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# The module: beside the program in the build directory, in LIBDIR/zorvex when
+# installed. It exports one function and needs none of the program's symbols.
+include(GNUInstallDirs)
+set(ZORVEX_PREVIEW_MODULE zorvex-preview.so)
+add_library(zorvex_preview MODULE
+  src/preview/http_server.cpp
+  src/preview/connection_gate.cpp
+  src/preview/request_stream.cpp
+  src/preview/preview_page.cpp
+  src/preview/preview_token.cpp
+)
+set_target_properties(zorvex_preview PROPERTIES
+  PREFIX "" OUTPUT_NAME zorvex-preview SUFFIX .so
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(zorvex_preview PRIVATE src ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(zorvex_preview PRIVATE zorvex_build_flags PkgConfig::CPP_HTTPLIB Threads::Threads)
+# Every symbol it uses is found at link time, none left to the program. Not in the fuzz
+# build: clang's sanitizer runtimes are in the program there.
+if(NOT ZORVEX_FUZZ)
+  target_link_options(zorvex_preview PRIVATE -Wl,--no-undefined)
+endif()
+
+# Where the program looks for it: beside itself, else the installed place relative to
+# the installed program.
+file(RELATIVE_PATH ZORVEX_PREVIEW_MODULE_INSTALLED ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/zorvex/${ZORVEX_PREVIEW_MODULE})
+set_source_files_properties(src/preview/preview_server.cpp PROPERTIES COMPILE_DEFINITIONS
+  "ZORVEX_PREVIEW_MODULE=\"${ZORVEX_PREVIEW_MODULE}\";ZORVEX_PREVIEW_MODULE_INSTALLED=\"${ZORVEX_PREVIEW_MODULE_INSTALLED}\"")
 
 # The page in a real headless Chromium (tests/preview/browser_test.mjs; status 77:
 # skipped, with the reason in one line, when chromium or playwright-core is missing).

@@ -56,18 +56,23 @@ const char* utf8_form(unsigned char c)
 // Writes a panel line already padded to its 74 columns. Drawing characters stay code
 // page 437 bytes, except under a UTF-8 locale, where they become the same glyphs in
 // UTF-8. Only the positions marked as drawing are translated, never the user's text.
+// The line goes out in one write: the error stream is unbuffered, and a write per
+// character made the banner alone a thousand system calls.
 void write_panel_line(std::FILE* stream, const std::string& line, const std::string& drawing)
 {
     const bool utf8 = text_is_utf8();
+    std::string text;
+    text.reserve(line.size() * 3 + 1);
     for (std::size_t i = 0; i < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         const char* glyph = (utf8 && drawing[i]) ? utf8_form(c) : nullptr;
         if (glyph)
-            std::fputs(glyph, stream);
+            text += glyph;
         else
-            std::fputc(c, stream);
+            text += static_cast<char>(c);
     }
-    std::fputc('\n', stream);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 void print_rule(std::FILE* stream, unsigned char left, unsigned char middle, unsigned char right)

@@ -85,7 +85,13 @@ void start_preview(const std::string& address_option, int port, const std::strin
     auto feed = std::make_unique<Preview_Feed>();
     feed->set_scene(scene_name);
     auto server = std::make_unique<Preview_Server>(*feed, token);
-    std::string why;
+    std::string module, why;
+    if (!server->load(module, why)) {
+        std::fprintf(Streams.Error,
+                     "Warning: the preview module %s cannot be loaded (%s); rendering without the preview.\n",
+                     module.c_str(), why.c_str());
+        return;
+    }
     if (!server->start(address, port > 0 ? port : 0, why)) {
         std::fprintf(Streams.Error,
                      "Warning: the preview cannot listen on %s port %d (%s); rendering without it.\n",

@@ -1,16 +1,16 @@
-// The preview's HTTP server (cpp-httplib): the page, the event stream and the finished
-// picture, to requests that carry the run's token; nothing from the file system.
+// The preview's HTTP server: the page, the event stream and the finished picture, to
+// requests that carry the run's token. The server itself is in the preview module
+// (zorvex-preview.so), which is loaded only when a preview is asked for, so that a run
+// without one never loads the HTTP library and what it needs.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "preview/preview_feed.h"
+#include "preview/preview_service.h"
 
 namespace zorvex {
-
-// The most viewers watching at once; the event stream answers 503 beyond it.
-constexpr int MAX_PREVIEW_VIEWERS = 16;
 
 class Preview_Server {
    public:
@@ -19,8 +19,11 @@ class Preview_Server {
     Preview_Server(const Preview_Server&) = delete;
     Preview_Server& operator=(const Preview_Server&) = delete;
 
-    // Listens on the address and port (0: a free port) and serves on a thread of its
-    // own. Answers false, with the reason in `why`, when it cannot.
+    // Loads the module from its place beside the program (or where make install puts
+    // it). Answers false, with the module's file and the loader's reason, when it cannot.
+    bool load(std::string& module, std::string& why);
+    // After load: listens on the address and port (0: a free port) and serves on a
+    // thread of its own. Answers false, with the reason in `why`, when it cannot.
     bool start(const std::string& address, int port, std::string& why);
     // The port it listens on.
     int port() const;

@@ -47,8 +47,10 @@ int window_rows(const Render_Area& area, int threads)
 
 }  // namespace
 
-Row_Scheduler::Row_Scheduler(const Render_Area& area, int threads) : area_(area)
+Row_Scheduler::Row_Scheduler(const Render_Area& area, int threads_asked) : area_(area)
 {
+    // A thread beyond the rows to trace would only be started and stopped.
+    const int threads = std::clamp(area_.last_row - area_.first_traced_row, 1, std::max(threads_asked, 1));
     window_ = window_rows(area_, threads);
     wake_batch_ = threads;
     await_batch_ = std::clamp((window_ - EXTRA_ROWS) / 2, 1, MAX_AWAITED_ROWS);
@@ -60,13 +62,12 @@ Row_Scheduler::Row_Scheduler(const Render_Area& area, int threads) : area_(area)
     next_pass_ = area_.first_traced_row;
     Trace_Stop.Requested.store(false);
     start_ = Thread_Start{Render, Shading, Blob_Scratch, Istacks->Max_Intersections, Streams};
+    threads_.resize(static_cast<std::size_t>(threads));
     try {
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+        threads_[0] = std::thread([this] { run_thread(0); });
     } catch (const std::system_error&) {
-        if (threads_.empty()) {
-            std::fprintf(Streams.Error, "Cannot start a render thread\n");
-            end_run(EXIT_STATUS_ERROR);
-        }
+        std::fprintf(Streams.Error, "Cannot start a render thread\n");
+        end_run(EXIT_STATUS_ERROR);
     }
 }
 
@@ -78,7 +79,7 @@ Row_Scheduler::~Row_Scheduler()
         Trace_Stop.Requested.store(true);
     }
     work_ready_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    threads_[0].join();
     Trace_Stop.Requested.store(false);  // rays traced after the render are traced in full
 }
 
@@ -317,6 +318,25 @@ bool Row_Scheduler::run(const Task& task, std::vector<Colour>& traced_row)
             break;
     }
     return trace_upper_pass(area_, slot, upper, Trace_Stop.Requested);
+}
+
+// Thread `index` starts threads 2 index + 1 and 2 index + 2 before it traces, and joins
+// them when it ends: the threads start one another in a tree, about log2 of their count
+// starts one after another instead of one per thread on the main thread. A thread that
+// cannot be started leaves its part of the tree out; the render goes on with the others.
+void Row_Scheduler::run_thread(std::size_t index)
+{
+    const std::size_t first_child = 2 * index + 1;
+    const std::size_t end = std::min(first_child + 2, threads_.size());
+    for (std::size_t child = first_child; child < end; ++child) {
+        try {
+            threads_[child] = std::thread([this, child] { run_thread(child); });
+        } catch (const std::system_error&) {
+        }
+    }
+    work();
+    for (std::size_t child = first_child; child < end; ++child)
+        if (threads_[child].joinable()) threads_[child].join();
 }
 
 // A tracing thread: takes tasks until the scheduler stops. A fatal error (or memory

@@ -33,9 +33,10 @@ struct Thread_Start {
 // running out) stops every thread and ends the run on the main thread, in wait_for_row.
 class Row_Scheduler {
    public:
-    // Starts the threads; a process short of memory or threads renders with the threads
-    // it could start, and ends the run with "Cannot start a render thread" when none.
-    Row_Scheduler(const Render_Area& area, int threads);
+    // Starts the threads (no more than the area has rows to trace); a process short of
+    // memory or threads renders with the threads it could start, and ends the run with
+    // "Cannot start a render thread" when none.
+    Row_Scheduler(const Render_Area& area, int threads_asked);
     // Stops the tracing threads (at their next ray: the trace stop request) and waits
     // for them.
     ~Row_Scheduler();
@@ -80,6 +81,7 @@ class Row_Scheduler {
     static Task_State& state_of(const Task& task);
     void finish_task(const Task& task);
     bool run(const Task& task, std::vector<Colour>& traced_row);
+    void run_thread(std::size_t index);
     void work();
     void fail(int status, std::string error_text, std::string output_text);
 
@@ -103,6 +105,8 @@ class Row_Scheduler {
     int awaited_last_ = -1;
     bool abort_ = false;  // also sets the trace stop request, read by every ray
     Thread_Failure failure_;
+    // Thread i is started and joined by thread (i - 1) / 2, thread 0 by the main thread;
+    // the vector keeps its size while they run.
     std::vector<std::thread> threads_;
 };
 

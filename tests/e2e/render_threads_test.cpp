@@ -73,6 +73,8 @@ TEST(Render_Threads, EveryThreadCountWritesTheSameBytesAndTheSameReport)
         // Taller than the rows in flight at every count: their slots are reused.
         {"threads/crand.zorv", {"+W48", "+H160"}, 160},
         {"threads/area_light.zorv", {"+W48", "+H160", "+A0.1"}, 160},
+        // Fewer rows than threads: only as many threads as rows are started.
+        {"threads/area_light.zorv", {"+W48", "+H2", "+A0.1"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene + (" " + c.options.back()));
