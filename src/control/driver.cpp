@@ -164,12 +164,18 @@ void write_last_resume_row()
         write_resume_record(resume_name(), resume_settings(), Run.Last_Resume_Row);
 }
 
+// The render buffers, the camera terms made on the render's threads.
+void init_render_buffers_on_threads()
+{
+    init_render_buffers(static_cast<unsigned>(resolved_thread_count()));
+}
+
 // Opens the output file (new, or read back and reopened for appending with +C) and
 // prepares the row buffers.
 void prepare_output()
 {
     if (!(Options.Option_Flags & OPT_DISK_OUTPUT)) {
-        init_render_buffers(static_cast<unsigned>(resolved_thread_count()));
+        init_render_buffers_on_threads();
         return;
     }
     if (Options.Option_Flags & OPT_CONTINUE) {
@@ -184,7 +190,7 @@ void prepare_output()
             Options.Option_Flags &= ~OPT_CONTINUE;
             open_new_output();
         }
-        init_render_buffers(static_cast<unsigned>(resolved_thread_count()));
+        init_render_buffers_on_threads();
         if (Options.Option_Flags & OPT_CONTINUE) {
             const std::vector<int> line_numbers = read_back_rows(*Run.Output_File);
             continue_after_rows(*Run.Output_File, line_numbers, rows_to_keep(line_numbers));
@@ -193,7 +199,7 @@ void prepare_output()
     }
     open_new_output();
     std::remove(resume_name().c_str());  // a record of an earlier render
-    init_render_buffers(static_cast<unsigned>(resolved_thread_count()));
+    init_render_buffers_on_threads();
 }
 
 // The render loop's row sink: writes each finished row to the output file; a row that
@@ -275,7 +281,7 @@ void run_sequence(int argc, char** argv)
     if (Options.Use_Bounding_Slabs) build_bounding_hierarchy();
     times.build_end = Phase_Times::Clock::now();
     if (Options.Band_Count > 0) {
-        init_render_buffers(static_cast<unsigned>(resolved_thread_count()));
+        init_render_buffers_on_threads();
         init_noise();
         set_render_phase(true);  // a stop signal now ends the band at its next row
         render_band_file(resolve_render_settings());

@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 
+#include "base/parallel_parts.h"
 #include "geometry/object_model.h"
 
 namespace zorvex {
@@ -146,21 +147,6 @@ struct Build_Range {
     long size() const { return last - first; }
 };
 
-// Runs work(first, last, part) on `parts` consecutive parts of [first, last), each on a
-// thread of its own but the last, which runs on the calling thread.
-template <class T, class Work>
-void in_parts(T* first, T* last, unsigned parts, Work work)
-{
-    const long size = last - first;
-    std::future<void> runs[64];
-    parts = std::min(parts, 64u);
-    for (unsigned p = 0; p + 1 < parts; ++p)
-        runs[p] =
-            std::async(std::launch::async, work, first + size * p / parts, first + size * (p + 1) / parts, p);
-    work(first + size * (parts - 1) / parts, last, parts - 1);
-    for (unsigned p = 0; p + 1 < parts; ++p) runs[p].get();
-}
-
 // The bins of one axis: each bin's box and count.
 struct Bins {
     Bounds box[SPLIT_BINS];
@@ -264,12 +250,12 @@ bool surface_split_along(const Build_Range& range, unsigned threads, Build_Range
     const Binning<Axis> binning{lane(range.centres.low, Axis), static_cast<float>(scale)};
     Bins bins;
     if (threads > 1 && range.size() >= PARALLEL_PASS_OBJECTS) {
-        Bins parts[64];
-        in_parts(range.first, range.last, threads,
-                 [&](const Build_Ref* first, const Build_Ref* last, unsigned p) {
-                     binning.fill(parts[p], first, last);
-                 });
-        for (unsigned p = 0; p < std::min(threads, 64u); ++p) bins.add(parts[p]);
+        Bins parts[MAX_PARALLEL_PARTS];
+        run_in_parts(range.first, range.last, threads,
+                     [&](const Build_Ref* first, const Build_Ref* last, unsigned p) {
+                         binning.fill(parts[p], first, last);
+                     });
+        for (unsigned p = 0; p < std::min(threads, MAX_PARALLEL_PARTS); ++p) bins.add(parts[p]);
     } else {
         binning.fill(bins, range.first, range.last);
     }
@@ -500,7 +486,7 @@ void make_references(const std::vector<const Object*>& objects, std::vector<Buil
         }
     };
     if (threads > 1 && static_cast<long>(objects.size()) >= PARALLEL_PASS_OBJECTS)
-        in_parts(refs.data(), refs.data() + refs.size(), threads, read);
+        run_in_parts(refs.data(), refs.data() + refs.size(), threads, read);
     else
         read(refs.data(), refs.data() + refs.size(), 0);
     std::size_t kept = 0;

@@ -44,11 +44,11 @@ TEST(PooledMemory, EverySizeGetsAlignedMemoryOfItsOwnAcrossManyBlocks)
     for (const Held& h : held) free_pooled_memory(h.memory, h.size);
 }
 
+// Only where objects come from the pools: the address-sanitizer builds give every object
+// its own heap allocation, and the sanitizer checks the size each delete is handed.
+#if !ZORVEX_CHECKED_MEMORY
 TEST(PooledMemory, AFreedObjectsSlotServesTheNextObjectOfItsSize)
 {
-#if ZORVEX_CHECKED_MEMORY
-    GTEST_SKIP() << "every object is its own heap allocation in this build";
-#endif
     // Freed through a pointer to Object, a smooth triangle gives back a slot of its own
     // size (the virtual destructor passes it), not of Object's.
     std::unique_ptr<Object> smooth = std::make_unique<Smooth_Triangle>();
@@ -61,6 +61,7 @@ TEST(PooledMemory, AFreedObjectsSlotServesTheNextObjectOfItsSize)
     free_pooled_memory(object_sized, sizeof(Object));
     free_pooled_memory(smooth_sized, sizeof(Smooth_Triangle));
 }
+#endif
 
 }  // namespace
 }  // namespace zorvex
